@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "app/options.h"
+#include "platform/engine.h"
+
+namespace abc {
+
+// The engine set up as every backend wants it: the scene scripts, stored settings, the device
+// language, the seed and the start-up hook.
+std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<SettingsStorage> storage);
+std::uint64_t chooseSeed(const RunOptions& o);
+
+int runHeadless(const Options& o);
+int runWindow(const Options& o);  // the desktop window, where this build has one
+
+}  // namespace abc

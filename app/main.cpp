@@ -1,0 +1,26 @@
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = abc::parseOptions(argc, argv, error);
+    if (!options) {
+        // A bad command line still gets an "error" event where a trace would go.
+        abc::Json event = abc::Json::object();
+        event.set("t", abc::Json::integer(0));
+        event.set("frame", abc::Json::integer(0));
+        event.set("ev", "error");
+        event.set("text", error);
+        std::printf("%s\n", event.dump().c_str());
+        std::fprintf(stderr, "%s\n%s", error.c_str(), abc::usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(abc::usage(), stdout);
+        return 0;
+    }
+    if (options->headless) return abc::runHeadless(*options);
+    return abc::runWindow(*options);
+}

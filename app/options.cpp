@@ -1,0 +1,118 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <filesystem>
+
+namespace abc {
+namespace {
+bool toInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+const char* usage() {
+    return "usage: alphabet [options]\n"
+           "  --headless              no window and no sound: virtual clock, scripted input, trace\n"
+           "  --content DIR           content folder (default: the built content)\n"
+           "  --settings FILE         stored settings file (headless default: in memory)\n"
+           "  --device-language NAME  the system language, e.g. English, Russian\n"
+           "  --seed N                random seed (printed in the first trace line)\n"
+           "  --scene NAME            first scene (default Splash)\n"
+           "  --script FILE|-         headless: the input script\n"
+           "  --trace FILE|-          the trace of what the app did (headless default: standard output)\n"
+           "  --fps N                 headless frame rate (default 60)\n"
+           "  --screen WxH            screen size in pixels (default 1280x720)\n"
+           "  --log                   log lines (debug level included) as trace events\n"
+           "  --fullscreen            window: start full screen (F11 toggles)\n"
+           "  --screenshot FILE       window: save the frame drawn --after SECONDS, then quit\n"
+           "  --after SECONDS         see --screenshot (0: the first drawn frame)\n"
+           "  --check-content [DIR]   check every document and scene file, report what is wrong\n"
+           "  --help                  this text\n";
+}
+
+std::string defaultContentDir(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::is_directory(dir / "content" / "Scenes", ec)) return (dir / "content").string();
+        if (dir == dir.root_path()) break;
+    }
+    return "content";
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    o.run.content = defaultContentDir(argc > 0 ? argv[0] : "alphabet");
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--log") {
+            o.run.log = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--content") {
+            if (!value(o.run.content)) return std::nullopt;
+        } else if (a == "--settings") {
+            if (!value(o.run.settingsFile)) return std::nullopt;
+        } else if (a == "--device-language") {
+            if (!value(o.run.deviceLanguage)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.run.scene)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(o.run.script)) return std::nullopt;
+        } else if (a == "--trace") {
+            if (!value(o.run.trace)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!toInt(v, n) || n < 0) return error = "--seed takes a whole number", std::nullopt;
+            o.run.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--fps") {
+            if (!value(v)) return std::nullopt;
+            if (!toInt(v, n) || n < 1 || n > 1000) return error = "--fps takes 1 to 1000", std::nullopt;
+            o.run.fps = static_cast<int>(n);
+        } else if (a == "--after") {
+            if (!value(v)) return std::nullopt;
+            try {
+                o.after = std::stod(v);
+            } catch (...) {
+                return error = "--after takes seconds", std::nullopt;
+            }
+            if (!(o.after >= 0)) return error = "--after takes seconds", std::nullopt;
+        } else if (a == "--screen") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 16 ||
+                h < 16 || w > 16384 || h > 16384)
+                return error = "--screen takes WxH, e.g. 1280x720", std::nullopt;
+            o.run.width = static_cast<int>(w);
+            o.run.height = static_cast<int>(h);
+        } else if (a == "--check-content") {
+            o.checkContent = o.run.content;
+            if (i + 1 < argc && argv[i + 1][0] != '-') o.checkContent = argv[++i];
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace abc

@@ -1,0 +1,55 @@
+#include "framework/initiate.h"
+
+#include <algorithm>
+
+#include "platform/log.h"
+
+namespace abc {
+
+void Initiate::Fade(Engine& engine, std::string_view scene, Color col, float damp) {
+    log::debug("call Fade " + std::string(scene));
+    ObjectRef o = engine.create("Fader");
+    Fader* f = engine.attach<Fader>(o);
+    f->fadeDamp = damp;
+    f->fadeScene = std::string(scene);
+    f->fadeColor = col;
+    f->start = true;
+    Json fields = Json::object();
+    fields.set("scene", scene);
+    fields.set("damp", damp);
+    Json color = Json::array();
+    for (float c : {col.r, col.g, col.b, col.a}) color.push(Json::number(c));
+    fields.set("color", color);
+    engine.emit("fade", fields);
+}
+
+void Fader::onGui(const GuiEvent&) {
+    if (!start) return;
+    Engine& e = engine();
+    e.guiRect({0, 0}, e.view().screen, fadeColor, alpha);
+    float target = isFadeIn ? -0.1f : 1.1f;
+    float t = std::min(1.0f, fadeDamp * static_cast<float>(e.dt()));
+    alpha += (target - alpha) * t;
+    if (alpha >= 1 && !isFadeIn) {
+        requestLoad();
+    } else if (alpha <= 0 && isFadeIn) {
+        e.destroy(object());
+        start = false;
+    }
+}
+
+void Fader::requestLoad() {
+    Engine& e = engine();
+    // A scene that does not exist would leave the screen covered for ever: uncover instead.
+    if (!e.sceneExists(fadeScene)) {
+        log::error("fade to a scene that does not exist: \"" + fadeScene + "\"; uncovering \"" + e.sceneName() + "\"");
+        isFadeIn = true;
+        return;
+    }
+    e.loadScene(fadeScene);
+    if (Object* o = e.get(object())) o->survivesSceneChange = true;
+}
+
+void Fader::onSceneLoaded() { isFadeIn = true; }
+
+}  // namespace abc

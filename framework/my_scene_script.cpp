@@ -1,0 +1,130 @@
+#include "framework/my_scene_script.h"
+
+#include <charconv>
+
+#include "platform/log.h"
+
+namespace abc {
+
+std::vector<std::string> split(std::string_view s, char sep) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t at = s.find(sep, start);
+        out.emplace_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return out;
+        start = at + 1;
+    }
+}
+
+std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
+    if (from.empty()) return s;
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+std::optional<float> parseDecimal(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    float v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+void MySceneScript::logCall(std::string_view what) const {
+    if (log::debugEnabled()) log::debug("call " + std::string(what));
+}
+
+void MySceneScript::bind(FieldBinder& b) { b.text("cfgName", cfgName); }
+
+void MySceneScript::start() {
+    lang = engine().settings().getText("lang", "en");
+    cfgName = replaceAll(cfgName, "{%LANG%}", lang);
+    audio = &engine().audioChannel(object());
+    cfg = loadCfgFile(cfgName);
+}
+
+Json MySceneScript::loadCfgFile(const std::string& name) {
+    logCall("loadCfgFile " + name);
+    if (name.empty()) return {};
+    auto text = engine().resources().text(name);
+    if (!text) return {};
+    std::string error;
+    Json doc = Json::parse(*text, &error);
+    if (!doc) log::warn("document " + name + " is unreadable: " + error);
+    return doc;
+}
+
+float MySceneScript::PlayAudioFile(std::string_view filename) { return PlayAudioFile(filename, 1.0f); }
+
+float MySceneScript::PlayAudioFile(std::string_view filename, float vol) {
+    logCall("PlayAudioFile " + std::string(filename));
+    if (filename.empty() || !audio) return 0;
+    std::string name(filename);
+    auto pieces = split(filename, ':');
+    if (pieces.size() >= 2) {
+        name = pieces[0];
+        if (auto v = parseDecimal(pieces[1]))
+            vol = *v;
+        else
+            log::warn("sound \"" + std::string(filename) + "\": volume is not a number; playing at " + std::to_string(vol));
+    }
+    ClipRef clip = engine().clip(name);
+    if (clip) {
+        if (Json v = cfg["sounds_vol"][name]; v.isNumber()) vol = v.f();
+        audio->clip = clip;
+        audio->volume = vol;
+        if (vol > 0) engine().play(*audio);
+    }
+    return audio->clip ? audio->clip.length : 0.0f;
+}
+
+Routine MySceneScript::PlaySoundList(std::vector<std::string> arr, float interval, Routine chained) {
+    for (const std::string& item : arr) {
+        auto pieces = split(item, ':');
+        float vol = 1;
+        if (pieces.size() >= 2) {
+            if (auto v = parseDecimal(pieces[1]))
+                vol = *v;
+            else
+                log::warn("sound \"" + item + "\": volume is not a number; playing at 1");
+        }
+        float a = pieces[0].empty() ? 0.0f : PlayAudioFile(pieces[0], vol);
+        delay += a + interval;
+        co_await seconds(a + interval);
+    }
+    if (chained) startRoutine(std::move(chained));
+}
+
+Vec2 MySceneScript::parseStringToVector2(std::string_view s) {
+    std::string clean;
+    for (char c : s)
+        if (c != '(' && c != ')' && c != ' ') clean += c;
+    auto pieces = split(clean, ',');
+    auto piece = [&](std::size_t i) {
+        if (i < pieces.size())
+            if (auto v = parseDecimal(pieces[i])) return *v;
+        log::warn("position \"" + std::string(s) + "\": piece " + std::to_string(i + 1) + " is not a number; reading 0");
+        return 0.0f;
+    };
+    return {piece(0), piece(1)};
+}
+
+void MySceneScript::PlayButtonEffect(ObjectRef o) {
+    engine().tweens().sequence()
+        .append(tw::scale(o, 1.1f, 0.2f).setEase(Ease::Linear))
+        .append(tw::scale(o, 1.0f, 0.2f).setEase(Ease::Linear));
+}
+
+std::string MySceneScript::getConnectionType() {
+    switch (engine().app().reachability) {
+        case 1: return "cdn";
+        case 2: return "wifi";
+        default: return "";
+    }
+}
+
+}  // namespace abc

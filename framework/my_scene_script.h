@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/script_no_analitics.h"
+
+namespace abc {
+
+// What every scene script has: the language, its document, one audio channel with the
+// "clip:volume" sound names, timed sound lists and the button pulse.
+class MySceneScript : public ScriptNoAnalitics {
+public:
+    AudioChannel* audio = nullptr;
+    Json cfg;
+    std::string cfgName;
+    float delay = 0;
+    std::string lang = "en";
+
+    void bind(FieldBinder& b) override;
+    void start() override;  // the base scene-start step
+
+    Json loadCfgFile(const std::string& name);
+    float PlayAudioFile(std::string_view filename);
+    float PlayAudioFile(std::string_view filename, float vol);
+    Routine PlaySoundList(std::vector<std::string> arr, float interval, Routine chained = {});
+    Vec2 parseStringToVector2(std::string_view s);
+    void PlayButtonEffect(ObjectRef o);
+    std::string getConnectionType();
+
+protected:
+    void logCall(std::string_view what) const;
+};
+
+// A decimal number with '.' as the point; nothing when the text is not one.
+std::optional<float> parseDecimal(std::string_view s);
+std::vector<std::string> split(std::string_view s, char sep);
+std::string replaceAll(std::string s, std::string_view from, std::string_view to);
+
+}  // namespace abc

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/json.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace abc {
+
+// The few I/O interfaces the engine declares; the window, browser and headless backends implement them.
+
+struct DrawImage {
+    TextureRef texture;
+    Vec2 center;  // screen pixels, origin bottom-left
+    Vec2 size;    // screen pixels
+    float rotationDeg = 0;  // counter-clockwise
+    Color color;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void begin(Vec2 screen, const Color& clear) = 0;
+    virtual void image(const DrawImage& d) = 0;
+    virtual void rect(Vec2 min, Vec2 max, const Color& c) = 0;  // screen pixels, bottom-left origin
+    virtual void end() = 0;
+    virtual bool screenshot(const std::string& file) = 0;
+};
+
+struct TextureInfo {
+    int width = 0, height = 0;
+    int id = 0;
+};
+
+class TextureLoader {
+public:
+    virtual ~TextureLoader() = default;
+    virtual std::optional<TextureInfo> load(const std::string& file) = 0;  // nothing when unreadable
+    virtual void release(int id) = 0;
+};
+
+struct ClipInfo {
+    int id = 0;
+    float length = 0;
+};
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual std::optional<ClipInfo> load(const std::string& file) = 0;
+    virtual void release(int clipId) = 0;
+    virtual void play(int channel, int clipId, float volume) = 0;  // replaces what the channel plays
+    virtual void stop(int channel) = 0;
+};
+
+class SettingsStorage {
+public:
+    virtual ~SettingsStorage() = default;
+    virtual std::optional<std::string> read() = 0;
+    virtual bool write(const std::string& text) = 0;
+    virtual void setAside() = 0;  // an unreadable file is kept under another name
+    virtual std::string describe() const = 0;
+};
+
+// Receives what the app did (the headless runner writes it as its trace).
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    virtual void event(std::string_view ev, Json fields) = 0;
+};
+
+}  // namespace abc

@@ -1,0 +1,277 @@
+#include "platform/headless/runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "platform/log.h"
+
+namespace abc {
+namespace {
+
+struct Arity {
+    const char* verb;
+    int min, max;
+};
+constexpr Arity kCommands[] = {
+    {"wait", 1, 1},    {"frames", 1, 1}, {"press", 2, 2},         {"move", 2, 2},           {"release", 2, 2},
+    {"touch", 3, 3},   {"tap", 1, 1},    {"drag", 2, 3},          {"key", 1, 1},            {"set", 2, 2},
+    {"dump", 1, 1},    {"dump-settings", 0, 0}, {"screenshot", 1, 1},
+};
+
+bool toNumber(const std::string& s, double& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+bool toInteger(const std::string& s, std::int64_t& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool checkArgs(const ScriptCommand& c, std::string& why) {
+    double d;
+    std::int64_t i;
+    const auto& a = c.args;
+    if (c.verb == "wait" && !(toNumber(a[0], d) && d >= 0)) why = "wait takes seconds";
+    if (c.verb == "frames" && !(toInteger(a[0], i) && i >= 0)) why = "frames takes a whole number";
+    if ((c.verb == "press" || c.verb == "move" || c.verb == "release") && !(toNumber(a[0], d) && toNumber(a[1], d)))
+        why = c.verb + " takes X Y";
+    if (c.verb == "touch") {
+        static const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
+        if (std::find(std::begin(kPhases), std::end(kPhases), a[0]) == std::end(kPhases))
+            why = "touch phase must be began, moved, stationary, ended or cancelled";
+        else if (!(toNumber(a[1], d) && toNumber(a[2], d)))
+            why = "touch takes PHASE X Y";
+    }
+    if (c.verb == "drag" && a.size() == 3 && !(toNumber(a[2], d) && d >= 0)) why = "drag takes seconds last";
+    if (c.verb == "key" && a[0] != "back") why = "the only key is back";
+    return why.empty();
+}
+
+TouchPhase phaseOf(const std::string& s) {
+    if (s == "began") return TouchPhase::Began;
+    if (s == "moved") return TouchPhase::Moved;
+    if (s == "ended") return TouchPhase::Ended;
+    if (s == "cancelled") return TouchPhase::Cancelled;
+    return TouchPhase::Stationary;
+}
+
+double number(const std::string& s) {
+    double d = 0;
+    toNumber(s, d);
+    return d;
+}
+
+}  // namespace
+
+Json vecJson(const Vec3& v) {
+    Json a = Json::array();
+    a.push(Json::number(v.x));
+    a.push(Json::number(v.y));
+    a.push(Json::number(v.z));
+    return a;
+}
+
+std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string& error) {
+    std::vector<ScriptCommand> out;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::istringstream words(raw);
+        ScriptCommand c{lineNo, {}, {}};
+        if (!(words >> c.verb) || c.verb[0] == '#') continue;
+        for (std::string w; words >> w;) c.args.push_back(w);
+        const Arity* arity = nullptr;
+        for (const auto& k : kCommands)
+            if (c.verb == k.verb) arity = &k;
+        std::string why;
+        if (!arity)
+            why = "unknown command \"" + c.verb + "\"";
+        else if (static_cast<int>(c.args.size()) < arity->min || static_cast<int>(c.args.size()) > arity->max)
+            why = "wrong number of arguments for " + c.verb;
+        else
+            checkArgs(c, why);
+        if (!why.empty()) {
+            error = "script line " + std::to_string(lineNo) + ": " + why + ": " + raw;
+            return std::nullopt;
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+void HeadlessRunner::advanceFrames(std::int64_t n) {
+    for (std::int64_t i = 0; i < n && !engine_.quitRequested(); ++i) {
+        engine_.frame(1.0 / fps_);
+        if (afterFrame) afterFrame();
+    }
+}
+
+int HeadlessRunner::run(const std::vector<ScriptCommand>& commands) {
+    for (const auto& c : commands) {
+        if (engine_.quitRequested()) break;
+        std::string error;
+        if (!execute(c, error)) {
+            std::string text = "script line " + std::to_string(c.line) + ": " + error;
+            Json f = Json::object();
+            f.set("text", text);
+            engine_.emit("error", f);
+            log::error(text);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+void HeadlessRunner::queuePress(Vec2 p) {
+    InputState& in = engine_.input();
+    in.mouseWentDown = true;
+    in.mouseHeld = true;
+    in.mousePos = p;
+    in.events.push_back(GuiEvent::Type::MouseDown);
+}
+
+void HeadlessRunner::queueMove(Vec2 p) {
+    InputState& in = engine_.input();
+    in.mousePos = p;
+    if (in.mouseHeld) in.events.push_back(GuiEvent::Type::MouseDrag);
+}
+
+void HeadlessRunner::queueRelease(Vec2 p) {
+    InputState& in = engine_.input();
+    in.mouseWentUp = true;
+    in.mouseHeld = false;
+    in.mousePos = p;
+    in.events.push_back(GuiEvent::Type::MouseUp);
+}
+
+bool HeadlessRunner::objectScreenPoint(const std::string& name, Vec2& out, std::string& error) const {
+    ObjectRef r = engine_.find(name);
+    if (r.empty()) {
+        error = "no active object named \"" + name + "\"";
+        return false;
+    }
+    out = engine_.view().worldToScreen(engine_.world().worldPosition(r));
+    return true;
+}
+
+bool HeadlessRunner::point(const std::string& spec, Vec2& out, std::string& error) const {
+    auto comma = spec.find(',');
+    double x, y;
+    if (comma != std::string::npos && toNumber(spec.substr(0, comma), x) && toNumber(spec.substr(comma + 1), y)) {
+        out = {static_cast<float>(x), static_cast<float>(y)};
+        return true;
+    }
+    return objectScreenPoint(spec, out, error);
+}
+
+bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
+    const auto& a = c.args;
+    auto at = [&](std::size_t i) { return static_cast<float>(number(a[i])); };
+    if (c.verb == "wait") {
+        advanceFrames(static_cast<std::int64_t>(std::llround(number(a[0]) * fps_)));
+    } else if (c.verb == "frames") {
+        advanceFrames(static_cast<std::int64_t>(number(a[0])));
+    } else if (c.verb == "press") {
+        queuePress({at(0), at(1)});
+    } else if (c.verb == "move") {
+        queueMove({at(0), at(1)});
+    } else if (c.verb == "release") {
+        queueRelease({at(0), at(1)});
+    } else if (c.verb == "touch") {
+        InputState& in = engine_.input();
+        Touch t{phaseOf(a[0]), {at(1), at(2)}};
+        if (in.touches.empty())
+            in.touches.push_back(t);
+        else
+            in.touches.front() = t;
+    } else if (c.verb == "tap") {
+        Vec2 p;
+        if (!objectScreenPoint(a[0], p, error)) return false;
+        queuePress(p);
+        advanceFrames(1);
+        queueRelease(p);
+        advanceFrames(1);
+    } else if (c.verb == "drag") {
+        Vec2 from, to;
+        if (!objectScreenPoint(a[0], from, error) || !point(a[1], to, error)) return false;
+        double secs = a.size() > 2 ? number(a[2]) : 0.3;
+        std::int64_t steps = std::max<std::int64_t>(1, std::llround(secs * fps_));
+        queuePress(from);
+        advanceFrames(1);
+        for (std::int64_t k = 1; k <= steps; ++k) {
+            float f = static_cast<float>(k) / static_cast<float>(steps);
+            queueMove({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+            advanceFrames(1);
+        }
+        queueRelease(to);
+        advanceFrames(1);
+    } else if (c.verb == "key") {
+        engine_.input().backReleased = true;
+        engine_.input().events.push_back(GuiEvent::Type::KeyUp);
+    } else if (c.verb == "set") {
+        std::int64_t i;
+        if (toInteger(a[1], i))
+            engine_.settings().setInt(a[0], i);
+        else
+            engine_.settings().setText(a[0], a[1]);
+    } else if (c.verb == "dump") {
+        ObjectRef r = engine_.world().find(a[0], false);
+        if (r.empty()) {
+            error = "no object named \"" + a[0] + "\"";
+            return false;
+        }
+        engine_.emit("object", dumpObject(r));
+    } else if (c.verb == "dump-settings") {
+        Json values = Json::parse(engine_.settings().serialize());
+        Json f = Json::object();
+        f.set("values", values ? values : Json::object());
+        engine_.emit("settings", f);
+    } else if (c.verb == "screenshot") {
+        Renderer* r = engine_.renderer();
+        if (!r) {
+            log::warn("screenshot " + a[0] + ": no renderer in this run");
+        } else if (!r->screenshot(a[0])) {
+            error = "could not write screenshot " + a[0];
+            return false;
+        }
+    }
+    return true;
+}
+
+Json HeadlessRunner::dumpObject(ObjectRef ref) const {
+    const World& w = engine_.world();
+    const Object& o = *w.get(ref);
+    Json f = Json::object();
+    f.set("name", o.name);
+    f.set("path", w.pathOf(ref));
+    f.set("active", w.activeInHierarchy(ref));
+    const Object* p = w.get(o.parent);
+    f.set("parent", p ? Json::text(p->name) : Json::null());
+    f.set("sibling", Json::integer(w.siblingIndex(ref)));
+    f.set("tag", o.tag);
+    f.set("local", vecJson(o.localPos));
+    Vec3 world = w.worldPosition(ref);
+    f.set("world", vecJson(world));
+    Vec2 s = engine_.view().worldToScreen(world);
+    Json screen = Json::array();
+    screen.push(Json::number(s.x));
+    screen.push(Json::number(s.y));
+    f.set("screen", screen);
+    f.set("rot", o.localRot);
+    f.set("scale", vecJson(o.localScale));
+    f.set("opacity", o.image ? Json::number(o.image->color.a) : Json::null());
+    f.set("image", o.image ? Json::text(o.image->source) : Json::null());
+    f.set("data", o.userData ? Json::text(o.userData->data) : Json::null());
+    f.set("data_i", o.userData ? Json::integer(o.userData->data_i) : Json::null());
+    f.set("json", o.userData && o.userData->json ? o.userData->json : Json::null());
+    return f;
+}
+
+}  // namespace abc

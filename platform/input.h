@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/math.h"
+
+namespace abc {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 pos;  // screen pixels, origin bottom-left
+};
+
+struct GuiEvent {
+    enum class Type { MouseDown, MouseUp, MouseDrag, KeyUp, Layout, Repaint };
+    Type type = Type::Layout;
+};
+
+// The input of one frame, latched at its start.
+struct InputState {
+    bool mouseWentDown = false;
+    bool mouseWentUp = false;
+    bool mouseHeld = false;
+    Vec2 mousePos;
+    std::vector<Touch> touches;
+    bool backReleased = false;
+    std::vector<GuiEvent::Type> events;  // input events of the frame, in order
+
+    // Edges last one frame; a finished touch goes, a lasting one turns stationary.
+    void nextFrame() {
+        mouseWentDown = mouseWentUp = backReleased = false;
+        events.clear();
+        std::erase_if(touches, [](const Touch& t) {
+            return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+        });
+        for (auto& t : touches) t.phase = TouchPhase::Stationary;
+    }
+};
+
+}  // namespace abc

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/json.h"
+#include "platform/math.h"
+
+namespace abc {
+
+class Script;
+
+// A handle to a scene object: reads as empty once its object is destroyed.
+struct ObjectRef {
+    std::uint32_t index = 0;
+    std::uint32_t gen = 0;  // 0 never names a live object
+    bool empty() const { return gen == 0; }
+    bool operator==(const ObjectRef&) const = default;
+};
+
+struct TextureRef {
+    int id = 0;  // 0: no texture
+    int width = 0, height = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+struct ClipRef {
+    int id = 0;  // 0: no clip
+    std::string name;  // under "Sounds/"
+    float length = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+struct Image {
+    TextureRef texture;
+    std::string source;  // resource path, for dumps and logs
+    Vec2 size;           // local units (texture pixels unless the scene says otherwise)
+    Color color{1, 1, 1, 1};
+    bool enabled = true;
+    bool takesHits = true;
+};
+
+struct Button {
+    std::string handler;
+    ObjectRef argument;  // the clicked object unless the scene names another
+};
+
+struct UserData {
+    std::string data;
+    std::int32_t data_i = 0;
+    Json json;
+};
+
+struct Canvas {
+    Vec2 size{1280, 720};
+};
+
+// One clip at a time; playing replaces what the channel was playing.
+struct AudioChannel {
+    int id = 0;
+    ClipRef clip;
+    float volume = 1;
+};
+
+struct Particle {
+    Vec3 pos, vel;
+    float age = 0, life = 1, spin = 0, rot = 0, size = 1;
+    Color color{1, 1, 1, 1};
+};
+
+struct ParticleEmitter {
+    bool emitting = false;
+    bool playing = false;
+    TextureRef texture;
+    std::string source;
+    float rate = 60;       // particles per second while emitting
+    float lifetime = 1.6f;
+    float speedMin = 250, speedMax = 520;
+    float gravity = -600;  // canvas units per second squared
+    float size = 1;
+    int maxParticles = 400;
+    float carry = 0;  // fractional particle owed from the last step
+    std::vector<Particle> live;
+};
+
+class Object {
+public:
+    ObjectRef self;
+    std::string name;
+    std::string tag;
+    bool active = true;
+
+    Vec3 localPos;
+    float localRot = 0;  // degrees about the screen normal
+    Vec3 localScale{1, 1, 1};
+    ObjectRef parent;
+    std::vector<ObjectRef> children;
+
+    std::optional<Image> image;
+    std::optional<Button> button;
+    std::optional<Canvas> canvas;
+    std::unique_ptr<UserData> userData;
+    std::unique_ptr<AudioChannel> audio;
+    std::unique_ptr<ParticleEmitter> particles;
+    std::vector<std::unique_ptr<Script>> scripts;
+
+    bool survivesSceneChange = false;
+    bool destroyRequested = false;
+    int sceneId = 0;
+};
+
+}  // namespace abc
