@@ -1,0 +1,111 @@
+#pragma once
+
+// Runs real scenes in-process through the headless runner, on fixture or real content, and
+// keeps the trace as JSON values for assertions.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/runner.h"
+#include "platform/log.h"
+
+namespace abc::testing {
+
+inline std::string sourcePath(const std::string& rel) { return std::string(ALPHABET_SOURCE_DIR) + "/" + rel; }
+
+class CollectingSink : public EventSink {
+public:
+    explicit CollectingSink(const Engine*& e) : engine_(e) {}
+    void event(std::string_view ev, Json fields) override {
+        Json line = Json::object();
+        line.set("t", static_cast<float>(engine_ ? engine_->time() : 0.0));
+        line.set("frame", Json::integer(engine_ ? engine_->frameNumber() : 0));
+        line.set("ev", ev);
+        for (const auto& k : fields.keys()) line.set(k, fields[k]);
+        events.push_back(line);
+    }
+    std::vector<Json> events;
+
+private:
+    const Engine*& engine_;
+};
+
+class SceneRun {
+public:
+    // content: a folder under the source tree, e.g. "tests/fixtures/nav" or "content".
+    explicit SceneRun(const std::string& content, RunOptions o = {}, std::unique_ptr<SettingsStorage> storage = nullptr)
+        : sink_(enginePtr_) {
+        o.content = content.empty() || content[0] == '/' ? content : sourcePath(content);
+        if (!o.seed) o.seed = 1;
+        options_ = o;
+        engine_ = makeEngine(o, std::move(storage));
+        enginePtr_ = engine_.get();
+        engine_->setTextureLoader(&textures_);
+        engine_->setAudio(&audio_);
+        engine_->setSink(&sink_);
+        runner_ = std::make_unique<HeadlessRunner>(*engine_, o.fps);
+        log::setSink([this](log::Level level, std::string_view text) {
+            logs.push_back(std::string(log::name(level)) + ": " + std::string(text));
+        });
+    }
+    ~SceneRun() { log::setSink({}); }
+
+    Engine& engine() { return *engine_; }
+    // Starts the first scene (it is built by the first frame that runs).
+    void start(const std::string& scene) { engine_->start(scene); }
+
+    // Runs script lines; a bad line fails the test.
+    void run(const std::string& script) {
+        std::string error;
+        auto commands = parseScript(script, error);
+        ASSERT_TRUE(commands.has_value()) << error;
+        int status = runner_->run(*commands);
+        ASSERT_EQ(status, 0) << "script failed: " << (errors().empty() ? "" : errors().back().dump());
+    }
+    void frames(int n) { runner_->advanceFrames(n); }
+    void seconds(double s) { runner_->advanceFrames(static_cast<std::int64_t>(std::llround(s * options_.fps))); }
+
+    std::vector<Json> of(std::string_view ev) const {
+        std::vector<Json> out;
+        for (const auto& e : sink_.events)
+            if (e["ev"].str() == ev) out.push_back(e);
+        return out;
+    }
+    std::vector<Json> errors() const { return of("error"); }
+    // Names of the clips played, in order.
+    std::vector<std::string> sounds() const {
+        std::vector<std::string> out;
+        for (const auto& e : of("sound")) out.push_back(e["clip"].str());
+        return out;
+    }
+    Json dump(const std::string& name) {
+        std::size_t before = sink_.events.size();
+        run("dump " + name);
+        return sink_.events.size() > before ? sink_.events.back() : Json();
+    }
+    void clearEvents() { sink_.events.clear(); }
+    const std::vector<Json>& events() const { return sink_.events; }
+    template <class T>
+    T* script() const {
+        return engine_->findScript<T>();
+    }
+    HeadlessRunner& runner() { return *runner_; }
+
+    std::vector<std::string> logs;
+
+private:
+    const Engine* enginePtr_ = nullptr;
+    CollectingSink sink_;
+    RunOptions options_;
+    HeadlessTextures textures_;
+    HeadlessAudio audio_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<HeadlessRunner> runner_;
+};
+
+}  // namespace abc::testing
