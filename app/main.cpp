@@ -2,6 +2,8 @@
 
 #include "app/app.h"
 #include "app/options.h"
+#include "app/script_table.h"
+#include "tools/content_checker.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
         std::fputs(abc::usage(), stdout);
         return 0;
     }
+    if (options->checkContent) return abc::runContentCheck(*options->checkContent, abc::sceneScripts());
     if (options->headless) return abc::runHeadless(*options);
     return abc::runWindow(*options);
 }

@@ -1,0 +1,105 @@
+#include "tools/content_checker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/resources.h"
+
+namespace abc {
+namespace {
+namespace fs = std::filesystem;
+
+const fs::path kFixture = fs::path(ALPHABET_SOURCE_DIR) / "tests/fixtures/checker";
+
+ScriptRegistry knownScripts() {
+    ScriptRegistry r;
+    for (const char* name : {"Splash", "Mainmenu", "Alphabet", "Letter", "Puzzle", "Words", "Balloons"})
+        r.add(name, [] { return nullptr; });
+    return r;
+}
+
+// A copy of the fixture with one file's text changed.
+fs::path brokenCopy(const std::string& file, const std::string& from, const std::string& to) {
+    fs::path dir = fs::temp_directory_path() / ("checker-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                                "-" + std::to_string(std::hash<std::string>{}(file + from + to)));
+    fs::remove_all(dir);
+    fs::copy(kFixture, dir, fs::copy_options::recursive);
+    if (from.empty()) {
+        fs::remove(dir / file);
+        return dir;
+    }
+    std::string text = *readFile(dir / file);
+    auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from << " not in " << file;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    std::ofstream(dir / file, std::ios::binary) << text;
+    return dir;
+}
+
+std::string describe(const std::vector<ContentFault>& faults) {
+    std::string s;
+    for (const auto& f : faults) s += f.file + ": " + f.key + ": " + f.what + "\n";
+    return s;
+}
+
+TEST(ContentChecker, FindsNothingWrongInAHealthyFolder) {
+    auto faults = checkContent(kFixture, knownScripts());
+    EXPECT_TRUE(faults.empty()) << describe(faults);
+}
+
+struct SeededFault {
+    const char* name;
+    const char* file;
+    const char* from;  // empty: the file is removed
+    const char* to;
+    const char* faultFile;
+    const char* faultKey;
+};
+
+class ContentCheckerFaults : public ::testing::TestWithParam<SeededFault> {};
+
+TEST_P(ContentCheckerFaults, ReportsEachSeededFaultWithFileAndKey) {
+    const SeededFault& c = GetParam();
+    fs::path dir = brokenCopy(c.file, c.from, c.to);
+    auto faults = checkContent(dir, knownScripts());
+    fs::remove_all(dir);
+    bool found = false;
+    for (const auto& f : faults) found |= f.file == c.faultFile && f.key.find(c.faultKey) != std::string::npos;
+    EXPECT_TRUE(found) << c.name << " not reported; got:\n" << describe(faults);
+}
+
+TEST(ContentChecker, PassesOnTheRealContent) {
+    fs::path real = fs::path(ALPHABET_SOURCE_DIR) / "content";
+    if (!fs::exists(real / "Pictures") || !fs::exists(real / "Scenes"))
+        GTEST_SKIP() << "the content is not generated yet (tools/content/make_content.sh)";
+    auto faults = checkContent(real, knownScripts());
+    EXPECT_TRUE(faults.empty()) << describe(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContentCheckerFaults,
+    ::testing::Values(
+        SeededFault{"missing langs", "JSON/Splash.json", "\"langs\"", "\"lang\"", "JSON/Splash.json", "langs"},
+        SeededFault{"missing title sound", "JSON/enAlphabet.json", "[\"s\"]", "[\"nope\"]", "JSON/enAlphabet.json", "sounds.titles[0]"},
+        SeededFault{"card outside the letter list", "Scenes/enAlphabet.json", "card_1", "card_2", "Scenes/enAlphabet.json", "card_2"},
+        SeededFault{"card without a number", "Scenes/enAlphabet.json", "card_1", "cardone", "Scenes/enAlphabet.json", "cardone"},
+        SeededFault{"missing letter picture", "JSON/enLetter.json", "\"img\": \"a\"", "\"img\": \"zz\"", "JSON/enLetter.json", "list[0].items[0].img"},
+        SeededFault{"container not in the scene", "JSON/enLetter.json", "\"container\": \"box_letter\", \"snd\"", "\"container\": \"box_9\", \"snd\"", "JSON/enLetter.json", "list[1].items[0].container"},
+        SeededFault{"narration sound missing", "JSON/enLetter.json", "\"startsnd\": \"s\"}", "\"startsnd\": \"s,x\"}", "JSON/enLetter.json", "list[1].startsnd"},
+        SeededFault{"word character without a letter", "JSON/enWords.json", "\"AB\"", "\"AC\"", "JSON/enWords.json", "words[0].text"},
+        SeededFault{"missing word key", "JSON/ruWords.json", "\"scale\": 1, ", "", "JSON/ruWords.json", "words[0].scale"},
+        SeededFault{"missing eto_slovo", "JSON/enWords.json", ", \"eto_slovo\": \"s\"", "", "JSON/enWords.json", "sounds.eto_slovo"},
+        SeededFault{"missing document", "JSON/enLetter.json", "", "", "Scenes/enLetter.json", ""},
+        SeededFault{"unknown script class", "Scenes/Words.json", "\"Words\"", "\"Wordz\"", "Scenes/Words.json", "script.class"},
+        SeededFault{"missing scene picture", "Scenes/enAlphabet.json", "Pictures/p\"}, \"button\": {\"handler\": \"onCardClick\"}},\n    {\"name\": \"card_1\"", "Pictures/q\"}, \"button\": {\"handler\": \"onCardClick\"}},\n    {\"name\": \"card_1\"", "Scenes/enAlphabet.json", "image.src"}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+}  // namespace
+}  // namespace abc

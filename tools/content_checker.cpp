@@ -1,0 +1,307 @@
+#include "tools/content_checker.h"
+
+#include <cstdio>
+#include <map>
+
+#include "framework/my_scene_script.h"
+#include "platform/resources.h"
+
+namespace abc {
+namespace {
+namespace fs = std::filesystem;
+
+class Checker {
+public:
+    Checker(const fs::path& root, const ScriptRegistry& scripts) : root_(root), res_(root), scripts_(scripts) {}
+
+    std::vector<ContentFault> run() {
+        std::error_code ec;
+        for (auto& entry : fs::directory_iterator(root_ / "Scenes", ec))
+            if (entry.path().extension() == ".json") checkScene(entry.path().stem().string());
+        if (ec) fault("Scenes", "", "no Scenes folder");
+        return std::move(faults_);
+    }
+
+private:
+    void fault(std::string file, std::string key, std::string what) {
+        faults_.push_back({std::move(file), std::move(key), std::move(what)});
+    }
+
+    Json document(const std::string& path, const std::string& from) {
+        if (auto it = docs_.find(path); it != docs_.end()) return it->second;
+        Json doc;
+        auto text = res_.text(path);
+        if (!text) {
+            fault(from, "", "document " + path + " does not exist");
+        } else {
+            std::string error;
+            doc = Json::parse(*text, &error);
+            if (!doc) fault(path + ".json", "", "unreadable: " + error);
+        }
+        docs_[path] = doc;
+        return doc;
+    }
+
+    Json need(const Json& parent, const std::string& key, Json::Kind kind, const std::string& file, const std::string& at) {
+        Json v = parent[key];
+        std::string where = at.empty() ? key : at + "." + key;
+        if (v.isNothing())
+            fault(file, where, "missing");
+        else if (v.kind() != kind)
+            fault(file, where, "has the wrong type");
+        return v;
+    }
+
+    Json needList(const Json& parent, const std::string& key, const std::string& file, const std::string& at, std::size_t min = 1) {
+        Json v = need(parent, key, Json::Kind::Array, file, at);
+        if (v.isArray() && v.size() < min)
+            fault(file, (at.empty() ? key : at + "." + key), "needs at least " + std::to_string(min) + " entries");
+        return v;
+    }
+
+    void picture(const std::string& path, const std::string& file, const std::string& key) {
+        if (path.empty() || !res_.exists(path, {".png"})) fault(file, key, "picture \"" + path + "\" does not exist");
+    }
+
+    void sound(const std::string& name, const std::string& file, const std::string& key) {
+        std::string clip = split(name, ':')[0];
+        if (clip.empty()) return;  // an empty name is a pause
+        if (!res_.exists("Sounds/" + clip, {".ogg", ".wav"})) fault(file, key, "sound \"" + clip + "\" does not exist");
+    }
+
+    void soundList(const Json& list, const std::string& file, const std::string& key) {
+        for (std::size_t i = 0; i < list.size(); ++i) sound(list.at(i).str(), file, key + "[" + std::to_string(i) + "]");
+    }
+
+    static std::string idx(const std::string& key, std::size_t i) { return key + "[" + std::to_string(i) + "]"; }
+
+    // ---- scene files ----
+
+    void checkScene(const std::string& name) {
+        std::string file = "Scenes/" + name + ".json";
+        Json scene = document("Scenes/" + name, file);
+        if (!scene) return;
+        std::vector<std::pair<Json, std::string>> work;
+        Json roots = scene["objects"];
+        if (!roots.isArray()) fault(file, "objects", "missing");
+        for (std::size_t i = 0; i < roots.size(); ++i) work.emplace_back(roots.at(i), idx("objects", i));
+        std::vector<std::pair<Json, std::string>> withScripts;
+        std::vector<Json> all;
+        while (!work.empty()) {
+            auto [o, at] = work.back();
+            work.pop_back();
+            all.push_back(o);
+            if (Json img = o["image"]; img.isObject() && !img["src"].str().empty()) picture(img["src"].str(), file, at + ".image.src");
+            if (o["script"].isObject()) withScripts.emplace_back(o, at);
+            Json kids = o["children"];
+            for (std::size_t i = 0; i < kids.size(); ++i) work.emplace_back(kids.at(i), at + "." + idx("children", i));
+        }
+        for (auto& [o, at] : withScripts) {
+            std::string cls = o["script"]["class"].str();
+            if (!scripts_.has(cls)) {
+                fault(file, at + ".script.class", "no script class \"" + cls + "\"");
+                continue;
+            }
+            checkScript(cls, name, o, all, file);
+        }
+    }
+
+    static bool hasObject(const std::vector<Json>& all, const std::string& name) {
+        for (const auto& o : all)
+            if (o["name"].str() == name) return true;
+        return false;
+    }
+
+    void checkScript(const std::string& cls, const std::string& scene, const Json& o, const std::vector<Json>& all, const std::string& file) {
+        std::string lang = scene.rfind("ru", 0) == 0 ? "ru" : "en";
+        if (cls == "Splash") return checkSplash();
+        if (cls == "Alphabet") return checkAlphabet(replaceAll(o["script"]["fields"]["cfgName"].str(), "{%LANG%}", lang), lang, all, file);
+        if (cls == "Letter") return checkLetter("JSON/" + o["userdata"]["data"].str(), lang, all, file);
+        if (cls == "Puzzle" || cls == "Words" || cls == "Balloons")
+            for (const char* l : {"en", "ru"}) {
+                if (cls == "Puzzle") checkPuzzle(std::string("JSON/") + l + "Puzzle", file);
+                if (cls == "Words") checkWords(std::string("JSON/") + l + "Words", file, true);
+                if (cls == "Balloons") checkBalloons(l, file);
+            }
+    }
+
+    void checkSplash() {
+        const std::string f = "JSON/Splash.json";
+        Json d = document("JSON/Splash", "Scenes/Splash.json");
+        if (d) need(d, "langs", Json::Kind::Object, f, "");
+    }
+
+    void checkAlphabet(const std::string& cfg, const std::string& lang, const std::vector<Json>& all, const std::string& scene) {
+        if (cfg.empty()) return fault(scene, "script.fields.cfgName", "missing");
+        Json d = document(cfg, scene);
+        if (!d) return;
+        std::string f = cfg + ".json";
+        Json titles = needList(need(d, "sounds", Json::Kind::Object, f, ""), "titles", f, "sounds");
+        soundList(titles, f, "sounds.titles");
+        Json letters = document("JSON/" + lang + "Letter", scene)["list"];
+        for (const auto& o : all) {
+            if (o["button"]["handler"].str() != "onCardClick") continue;
+            auto pieces = split(o["name"].str(), '_');
+            std::string nameKey = "card \"" + o["name"].str() + "\"";
+            if (pieces.size() < 2 || !parseDecimal(pieces[1])) {
+                fault(scene, nameKey, "name has no letter number after '_'");
+                continue;
+            }
+            int n = static_cast<int>(*parseDecimal(pieces[1]));
+            if (n < 0 || n >= static_cast<int>(letters.size()))
+                fault(scene, nameKey, "letter number " + std::to_string(n) + " is outside the letter list");
+        }
+    }
+
+    void checkLetter(const std::string& cfg, const std::string& lang, const std::vector<Json>& all, const std::string& scene) {
+        Json d = document(cfg, scene);
+        if (!d) return;
+        std::string f = cfg + ".json";
+        std::string base = need(d, "path", Json::Kind::Text, f, "").str() + lang + "/";
+        Json containers = needList(d, "containers", f, "");
+        for (std::size_t i = 0; i < containers.size(); ++i)
+            if (!hasObject(all, containers.at(i).str())) fault(scene, idx("containers", i), "no object \"" + containers.at(i).str() + "\" in the scene");
+        for (const char* obj : {"sticker1", "sticker2", "sticker3", "title", "next", "play", "stop"})
+            if (!hasObject(all, obj)) fault(scene, obj, "the letter page needs this object");
+        Json list = needList(d, "list", f, "");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Json e = list.at(i);
+            std::string at = idx("list", i);
+            need(e, "startsnd", Json::Kind::Text, f, at);
+            for (const auto& s : split(e["startsnd"].str(), ',')) sound(s, f, at + ".startsnd");
+            Json items = need(e, "items", Json::Kind::Array, f, at);
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                Json p = items.at(k);
+                std::string pat = at + "." + idx("items", k);
+                need(p, "name", Json::Kind::Text, f, pat);
+                std::string c = need(p, "container", Json::Kind::Text, f, pat).str();
+                if (!c.empty() && !hasObject(all, c)) fault(f, pat + ".container", "no object \"" + c + "\" in " + scene);
+                if (p.has("img")) picture(base + p["img"].str(), f, pat + ".img");
+                if (p.has("snd")) sound(p["snd"].str(), f, pat + ".snd");
+                Json extra = p["items"];
+                for (std::size_t x = 0; x < extra.size(); ++x) {
+                    std::string xat = pat + "." + idx("items", x);
+                    std::string c2 = need(extra.at(x), "container", Json::Kind::Text, f, xat).str();
+                    if (!c2.empty() && !hasObject(all, c2)) fault(f, xat + ".container", "no object \"" + c2 + "\" in " + scene);
+                    picture(base + need(extra.at(x), "img", Json::Kind::Text, f, xat).str(), f, xat + ".img");
+                }
+            }
+        }
+    }
+
+    void checkSounds(const Json& d, const std::string& f, bool etoSlovo) {
+        Json sounds = need(d, "sounds", Json::Kind::Object, f, "");
+        soundList(needList(sounds, "titles", f, "sounds"), f, "sounds.titles");
+        soundList(needList(sounds, "valid", f, "sounds"), f, "sounds.valid");
+        if (etoSlovo) sound(need(sounds, "eto_slovo", Json::Kind::Text, f, "sounds").str(), f, "sounds.eto_slovo");
+    }
+
+    void descriptor(const Json& p, const std::string& prefix, const std::string& f, const std::string& at, bool needName) {
+        if (needName) need(p, "name", Json::Kind::Text, f, at);
+        picture(prefix + need(p, "img", Json::Kind::Text, f, at).str(), f, at + ".img");
+        need(p, "scale", Json::Kind::Number, f, at);
+        need(p, "pos", Json::Kind::Text, f, at);
+        sound(need(p, "snd", Json::Kind::Text, f, at).str(), f, at + ".snd");
+    }
+
+    void checkPuzzle(const std::string& cfg, const std::string& scene) {
+        Json d = document(cfg, scene);
+        if (!d) return;
+        std::string f = cfg + ".json";
+        Json items = needList(d, "items", f, "", 3);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            std::string at = idx("items", i);
+            descriptor(need(items.at(i), "letter", Json::Kind::Object, f, at), "", f, at + ".letter", true);
+            Json images = needList(items.at(i), "images", f, at);
+            for (std::size_t k = 0; k < images.size(); ++k) descriptor(images.at(k), "", f, at + "." + idx("images", k), false);
+        }
+        checkSounds(d, f, false);
+    }
+
+    void checkWords(const std::string& cfg, const std::string& scene, bool asWordsGame) {
+        Json d = document(cfg, scene);
+        if (!d) return;
+        std::string f = cfg + ".json";
+        std::string lang = cfg.substr(5, 2);
+        std::string path = replaceAll(need(d, "path", Json::Kind::Text, f, "").str(), "{0}", lang);
+        Json letters = needList(d, "letters", f, "", asWordsGame ? 1 : 2);
+        std::map<std::string, bool> names;
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            Json l = letters.at(i);
+            std::string at = idx("letters", i);
+            names.emplace(need(l, "name", Json::Kind::Text, f, at).str(), true);
+            picture(path + need(l, "img", Json::Kind::Text, f, at).str(), f, at + ".img");
+            need(l, "pos", Json::Kind::Text, f, at);
+            sound(need(l, asWordsGame ? "snd1" : "snd", Json::Kind::Text, f, at).str(), f, at + (asWordsGame ? ".snd1" : ".snd"));
+        }
+        Json words = needList(d, "words", f, "", asWordsGame ? 1 : 2);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            Json w = words.at(i);
+            std::string at = idx("words", i);
+            std::string text = need(w, "text", Json::Kind::Text, f, at).str();
+            picture(path + need(w, "img", Json::Kind::Text, f, at).str(), f, at + ".img");
+            sound(need(w, "snd", Json::Kind::Text, f, at).str(), f, at + ".snd");
+            if (asWordsGame) {
+                need(w, "scale", Json::Kind::Number, f, at);
+                need(w, "pos", Json::Kind::Text, f, at);
+            }
+            for (const std::string& ch : characters(text))
+                if (!names.count(ch)) fault(f, at + ".text", "character \"" + ch + "\" has no letter entry");
+        }
+        if (!asWordsGame) return;
+        Json apples = needList(d, "apples", f, "");
+        for (std::size_t i = 0; i < apples.size(); ++i)
+            if (apples.at(i).size() > 7) fault(f, idx("apples", i), "more than seven apples");
+        checkSounds(d, f, true);
+    }
+
+    void checkBalloons(const std::string& lang, const std::string& scene) {
+        std::string cfg = "JSON/" + lang + "Balloons";
+        Json d = document(cfg, scene);
+        if (d) {
+            std::string f = cfg + ".json";
+            std::string path = replaceAll(need(d, "path", Json::Kind::Text, f, "").str(), "{0}", lang);
+            for (int k = 1; k <= 11; ++k) picture(path + "b" + std::to_string(k), f, "path");
+            picture(path + "cloud", f, "path");
+            checkSounds(d, f, false);
+        }
+        checkWords("JSON/" + lang + "Words", scene, false);
+    }
+
+    // One letter per character: UTF-8 sequences stay whole.
+    static std::vector<std::string> characters(const std::string& s) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < s.size();) {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            out.push_back(s.substr(i, n));
+            i += n;
+        }
+        return out;
+    }
+
+    fs::path root_;
+    Resources res_;
+    const ScriptRegistry& scripts_;
+    std::map<std::string, Json> docs_;
+    std::vector<ContentFault> faults_;
+};
+
+}  // namespace
+
+std::vector<ContentFault> checkContent(const fs::path& root, const ScriptRegistry& scripts) {
+    return Checker(root, scripts).run();
+}
+
+int runContentCheck(const std::string& root, const ScriptRegistry& scripts) {
+    auto faults = checkContent(root, scripts);
+    for (const auto& f : faults)
+        std::printf("%s: %s%s%s\n", f.file.c_str(), f.key.c_str(), f.key.empty() ? "" : ": ", f.what.c_str());
+    if (faults.empty())
+        std::printf("content check: %s is fine\n", root.c_str());
+    else
+        std::printf("content check: %zu faults in %s\n", faults.size(), root.c_str());
+    return faults.empty() ? 0 : 1;
+}
+
+}  // namespace abc
