@@ -11,50 +11,65 @@
 namespace abc {
 
 struct Json::Node {
+    struct Number {
+        float real;
+        std::int64_t whole;
+    };
     using Items = std::vector<Json>;
     using Entries = std::vector<Entry>;
+    // The alternatives follow the order of Kind, after Nothing.
+    using Value = std::variant<std::monostate, bool, Number, std::string, Items, Entries>;
 
-    explicit Node(Kind k) : kind(k) {
-        if (k == Kind::Text) data.emplace<std::string>();
-        if (k == Kind::Array) data.emplace<Items>();
-        if (k == Kind::Object) data.emplace<Entries>();
-    }
+    template <typename T, typename... Args>
+    explicit Node(std::in_place_type_t<T> type, Args&&... args)
+        : value(type, std::forward<Args>(args)...) {}
+    explicit Node(Value v) : value(std::move(v)) {}
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node();
 
-    std::string* textData() { return std::get_if<std::string>(&data); }
-    Items* items() { return std::get_if<Items>(&data); }
-    Entries* entries() { return std::get_if<Entries>(&data); }
-    const std::string* textData() const { return std::get_if<std::string>(&data); }
-    const Items* items() const { return std::get_if<Items>(&data); }
-    const Entries* entries() const { return std::get_if<Entries>(&data); }
+    // The value held by the handle's node when it is a T; null otherwise.
+    template <typename T>
+    static T* of(const Json& v) {
+        return v.node_ ? std::get_if<T>(&v.node_->value) : nullptr;
+    }
+
+    Kind kind() const { return static_cast<Kind>(value.index() + 1); }
 
     std::size_t childCount() const {
-        if (const Items* list = items()) return list->size();
-        if (const Entries* list = entries()) return list->size();
+        if (const Items* items = std::get_if<Items>(&value)) return items->size();
+        if (const Entries* entries = std::get_if<Entries>(&value)) return entries->size();
         return 0;
     }
+
     const Json& child(std::size_t i) const {
-        if (const Items* list = items()) return (*list)[i];
-        return (*entries())[i].second;
+        if (const Items* items = std::get_if<Items>(&value)) return (*items)[i];
+        return std::get<Entries>(value)[i].second;
     }
-    Json& child(std::size_t i) { return const_cast<Json&>(std::as_const(*this).child(i)); }
 
-    // Hands every child node over to `out`, leaving this node's containers empty.
+    // The same scalar, or an empty container of the same kind.
+    Value shell() const {
+        if (std::holds_alternative<Items>(value)) return Items();
+        if (std::holds_alternative<Entries>(value)) return Entries();
+        return value;
+    }
+
+    // Hands every child node over to `out`, leaving this node's container empty.
     void releaseChildren(std::vector<std::shared_ptr<Node>>& out) {
-        for (std::size_t i = 0; i < childCount(); ++i) {
-            if (child(i).node_) out.push_back(std::move(child(i).node_));
+        if (Items* items = std::get_if<Items>(&value)) {
+            for (Json& item : *items) {
+                if (item.node_) out.push_back(std::move(item.node_));
+            }
+            items->clear();
+        } else if (Entries* entries = std::get_if<Entries>(&value)) {
+            for (Entry& entry : *entries) {
+                if (entry.second.node_) out.push_back(std::move(entry.second.node_));
+            }
+            entries->clear();
         }
-        if (Items* list = items()) list->clear();
-        if (Entries* list = entries()) list->clear();
     }
 
-    Kind kind;
-    bool flag = false;
-    float real = 0;
-    std::int64_t whole = 0;
-    std::variant<std::monostate, std::string, Items, Entries> data;
+    Value value;
 };
 
 // A deep tree must not unwind through nested destructors: children that only this tree holds
@@ -84,7 +99,9 @@ public:
         T* allocate(std::size_t n) { return static_cast<T*>(pool->take(n * sizeof(T), alignof(T))); }
         void deallocate(T*, std::size_t) { pool->drop(); }
         template <typename U>
-        bool operator==(const Allocator<U>& other) const { return pool == other.pool; }
+        bool operator==(const Allocator<U>& other) const {
+            return pool == other.pool;
+        }
         Pool* pool;
     };
 
@@ -95,16 +112,25 @@ public:
         ~Claim() { pool_->drop(); }
         Claim(const Claim&) = delete;
         Claim& operator=(const Claim&) = delete;
-        Pool* get() const { return pool_; }
+        Pool& operator*() const { return *pool_; }
+        Pool* operator->() const { return pool_; }
 
     private:
         Pool* pool_;
     };
 
-    Json make(Kind kind) { return Json(std::make_shared<Node>(kind)); }
+    template <typename T, typename... Args>
+    Json make(Args&&... args) {
+        return Json(std::allocate_shared<Node>(Allocator<Node>(this), std::in_place_type<T>,
+                                               std::forward<Args>(args)...));
+    }
+    Json make(Node::Value value) {
+        return Json(std::allocate_shared<Node>(Allocator<Node>(this), std::move(value)));
+    }
 
 private:
     static constexpr std::size_t kFirstBlock = 4096;
+    // Small enough to come from the heap and be reused, rather than mapped fresh each time.
     static constexpr std::size_t kLargestBlock = 64 * 1024;
 
     Pool() = default;
@@ -182,7 +208,9 @@ std::int64_t exponentOf(std::string_view part) {
     const bool negative = part[p] == '-';
     if (part[p] == '-' || part[p] == '+') ++p;
     std::int64_t value = 0;
-    for (; p < part.size(); ++p) value = std::min<std::int64_t>(value * 10 + (part[p] - '0'), 1'000'000'000);
+    for (; p < part.size(); ++p) {
+        value = std::min<std::int64_t>(value * 10 + (part[p] - '0'), 1'000'000'000);
+    }
     return negative ? -value : value;
 }
 
@@ -284,7 +312,7 @@ private:
         if (pos_ >= text_.size()) return fail(pos_, "expected a value, found the end of the text");
         const char c = text_[pos_];
         if (c == '{' || c == '[') {
-            Json container = pool_.get()->make(c == '{' ? Kind::Object : Kind::Array);
+            Json container = c == '{' ? pool_->make<Node::Entries>() : pool_->make<Node::Items>();
             Node* node = container.node_.get();
             place(root, std::move(container));
             ++pos_;
@@ -303,14 +331,12 @@ private:
         if (c == '"') {
             std::string_view raw;
             if (!readText(raw)) return {};
-            Json v = pool_.get()->make(Kind::Text);
-            v.node_->textData()->assign(raw);
-            return v;
+            return pool_->make<std::string>(raw);
         }
         if (c == '-' || isDigit(c)) return readNumber();
-        if (readWord("true")) return readBool(true);
-        if (readWord("false")) return readBool(false);
-        if (readWord("null")) return pool_.get()->make(Kind::Null);
+        if (readWord("true")) return pool_->make<bool>(true);
+        if (readWord("false")) return pool_->make<bool>(false);
+        if (readWord("null")) return pool_->make<std::monostate>();
         fail(pos_, "expected a value");
         return {};
     }
@@ -324,16 +350,8 @@ private:
         const std::string_view token = text_.substr(pos_, end - pos_);
         pos_ = end;
         const bool hasPoint = token.find('.') != std::string_view::npos;
-        Json v = pool_.get()->make(Kind::Number);
-        v.node_->real = readFloat(token);
-        v.node_->whole = hasPoint ? 0 : readInteger(token);
-        return v;
-    }
-
-    Json readBool(bool b) {
-        Json v = pool_.get()->make(Kind::Bool);
-        v.node_->flag = b;
-        return v;
+        return pool_->make<Node::Number>(
+            Node::Number{readFloat(token), hasPoint ? 0 : readInteger(token)});
     }
 
     bool readWord(std::string_view word) {
@@ -360,7 +378,7 @@ private:
 
     // Before each child of an object comes its key and a colon.
     bool startChild() {
-        if (open_.back().node->kind != Kind::Object) return true;
+        if (open_.back().node->kind() != Kind::Object) return true;
         skipSpace();
         std::string_view key;
         if (!atChar('"')) return fail(pos_, "expected a key text");
@@ -375,27 +393,28 @@ private:
     void place(Json& root, Json value) {
         if (open_.empty()) {
             root = std::move(value);
-        } else if (open_.back().node->kind == Kind::Array) {
+        } else if (open_.back().node->kind() == Kind::Array) {
             items_.push_back(std::move(value));
         } else {
             entries_.back().second = std::move(value);
         }
     }
 
-    bool atCloser() const { return atChar(open_.back().node->kind == Kind::Object ? '}' : ']'); }
+    bool atCloser() const { return atChar(open_.back().node->kind() == Kind::Object ? '}' : ']'); }
 
     const char* expectedAfterChild() const {
-        return open_.back().node->kind == Kind::Object ? "expected ',' or '}'" : "expected ',' or ']'";
+        return open_.back().node->kind() == Kind::Object ? "expected ',' or '}'"
+                                                         : "expected ',' or ']'";
     }
 
     void close() {
         ++pos_;
         const Frame frame = open_.back();
         open_.pop_back();
-        if (Node::Items* items = frame.node->items()) {
+        if (auto* items = std::get_if<Node::Items>(&frame.node->value)) {
             moveTail(items_, frame.start, *items);
         } else {
-            moveTail(entries_, frame.start, *frame.node->entries());
+            moveTail(entries_, frame.start, std::get<Node::Entries>(frame.node->value));
         }
     }
 
@@ -442,13 +461,13 @@ public:
         while (!open_.empty()) {
             Frame& frame = open_.back();
             if (frame.next == frame.node->childCount()) {
-                out_ += frame.node->kind == Kind::Object ? '}' : ']';
+                out_ += frame.node->kind() == Kind::Object ? '}' : ']';
                 open_.pop_back();
                 continue;
             }
             const std::size_t i = frame.next++;
             if (i > 0) out_ += ',';
-            if (const Node::Entries* entries = frame.node->entries()) {
+            if (const auto* entries = std::get_if<Node::Entries>(&frame.node->value)) {
                 text((*entries)[i].first);
                 out_ += ':';
             }
@@ -467,17 +486,15 @@ private:
         switch (v.kind()) {
             case Kind::Nothing:
             case Kind::Null: out_ += "null"; break;
-            case Kind::Bool: out_ += v.node_->flag ? "true" : "false"; break;
-            case Kind::Number: number(v.node_->real, v.node_->whole); break;
-            case Kind::Text: text(*v.node_->textData()); break;
-            case Kind::Array: open(v, '['); break;
-            case Kind::Object: open(v, '{'); break;
+            case Kind::Bool: out_ += v.b() ? "true" : "false"; break;
+            case Kind::Number: number(v.f(), v.i()); break;
+            case Kind::Text: text(v.str()); break;
+            case Kind::Array:
+            case Kind::Object:
+                out_ += v.isObject() ? '{' : '[';
+                open_.push_back({v.node_.get(), 0});
+                break;
         }
-    }
-
-    void open(const Json& v, char opener) {
-        out_ += opener;
-        open_.push_back({v.node_.get(), 0});
     }
 
     // Texts go out raw, as they were read. A text made in code may hold a quote that would end
@@ -531,42 +548,24 @@ private:
 Json::Json() = default;
 Json::Json(std::shared_ptr<Node> node) : node_(std::move(node)) {}
 
-Json Json::make(Kind kind, Pool* pool) {
-    return pool ? pool->make(kind) : Json(std::make_shared<Node>(kind));
-}
-Json Json::null() { return make(Kind::Null); }
-Json Json::array() { return make(Kind::Array); }
-Json Json::object() { return make(Kind::Object); }
-Json Json::newEmpty() { return object(); }
-
-Json Json::boolean(bool b) {
-    Json v = make(Kind::Bool);
-    v.node_->flag = b;
-    return v;
-}
-
+Json Json::null() { return Json(std::make_shared<Node>(std::monostate())); }
+Json Json::boolean(bool b) { return Json(std::make_shared<Node>(b)); }
 Json Json::number(float f, std::int64_t i) {
-    Json v = make(Kind::Number);
-    v.node_->real = f;
-    v.node_->whole = i;
-    return v;
+    return Json(std::make_shared<Node>(Node::Number{f, i}));
 }
-
 Json Json::number(float f) { return number(f, truncatedToInteger(f)); }
 Json Json::integer(std::int64_t i) { return number(static_cast<float>(i), i); }
-
-Json Json::text(std::string s) {
-    Json v = make(Kind::Text);
-    *v.node_->textData() = std::move(s);
-    return v;
-}
+Json Json::text(std::string s) { return Json(std::make_shared<Node>(std::move(s))); }
+Json Json::array() { return Json(std::make_shared<Node>(Node::Items())); }
+Json Json::object() { return Json(std::make_shared<Node>(Node::Entries())); }
+Json Json::newEmpty() { return object(); }
 
 Json Json::parse(std::string_view text, std::string* error) { return Reader(text).read(error); }
 
-Json::Kind Json::kind() const { return node_ ? node_->kind : Kind::Nothing; }
+Json::Kind Json::kind() const { return node_ ? node_->kind() : Kind::Nothing; }
 
 Json Json::operator[](std::string_view key) const {
-    const Node::Entries* entries = node_ ? node_->entries() : nullptr;
+    const Node::Entries* entries = Node::of<Node::Entries>(*this);
     if (!entries) return {};
     for (const Entry& entry : *entries) {
         if (entry.first == key) return entry.second;
@@ -575,10 +574,9 @@ Json Json::operator[](std::string_view key) const {
 }
 
 bool Json::has(std::string_view key) const {
-    const Node::Entries* entries = node_ ? node_->entries() : nullptr;
-    if (!entries) return false;
-    return std::any_of(entries->begin(), entries->end(),
-                       [key](const Entry& entry) { return entry.first == key; });
+    const Node::Entries* entries = Node::of<Node::Entries>(*this);
+    return entries && std::any_of(entries->begin(), entries->end(),
+                                  [key](const Entry& entry) { return entry.first == key; });
 }
 
 Json Json::at(std::size_t i) const {
@@ -597,7 +595,7 @@ std::vector<Json> Json::children() const {
 
 std::vector<std::string> Json::keys() const {
     std::vector<std::string> list;
-    if (const Node::Entries* entries = node_ ? node_->entries() : nullptr) {
+    if (const Node::Entries* entries = Node::of<Node::Entries>(*this)) {
         list.reserve(entries->size());
         for (const Entry& entry : *entries) list.push_back(entry.first);
     }
@@ -605,16 +603,27 @@ std::vector<std::string> Json::keys() const {
 }
 
 const std::string& Json::str() const {
-    const std::string* t = node_ ? node_->textData() : nullptr;
+    const std::string* t = Node::of<std::string>(*this);
     return t ? *t : kEmptyText;
 }
 
-float Json::f() const { return isNumber() ? node_->real : 0.0f; }
-std::int64_t Json::i() const { return isNumber() ? node_->whole : 0; }
-bool Json::b() const { return isBool() && node_->flag; }
+float Json::f() const {
+    const Node::Number* n = Node::of<Node::Number>(*this);
+    return n ? n->real : 0.0f;
+}
+
+std::int64_t Json::i() const {
+    const Node::Number* n = Node::of<Node::Number>(*this);
+    return n ? n->whole : 0;
+}
+
+bool Json::b() const {
+    const bool* b = Node::of<bool>(*this);
+    return b && *b;
+}
 
 void Json::set(std::string_view key, Json v) {
-    Node::Entries* entries = node_ ? node_->entries() : nullptr;
+    Node::Entries* entries = Node::of<Node::Entries>(*this);
     if (!entries) return;
     const auto found = std::find_if(entries->begin(), entries->end(),
                                     [key](const Entry& entry) { return entry.first == key; });
@@ -630,40 +639,35 @@ void Json::set(std::string_view key, int i) { set(key, integer(i)); }
 void Json::set(std::string_view key, bool b) { set(key, boolean(b)); }
 
 void Json::push(Json v) {
-    if (Node::Items* items = node_ ? node_->items() : nullptr) items->push_back(std::move(v));
-}
-
-// A new node of the same kind and scalar value; containers come back empty.
-Json Json::shell(const Json& from, Pool* pool) {
-    if (!from) return {};
-    Json v = make(from.kind(), pool);
-    v.node_->flag = from.node_->flag;
-    v.node_->real = from.node_->real;
-    v.node_->whole = from.node_->whole;
-    if (const std::string* t = from.node_->textData()) *v.node_->textData() = *t;
-    return v;
+    if (Node::Items* items = Node::of<Node::Items>(*this)) items->push_back(std::move(v));
 }
 
 // Fills the copied containers from a work list of (original, copy) pairs instead of recursing.
 Json Json::copy() const {
+    if (!node_) return {};
     const Pool::Claim pool;
-    Json root = shell(*this, pool.get());
+    Json root = pool->make(node_->shell());
     std::vector<std::pair<const Node*, Node*>> pending;
     if (size() > 0) pending.emplace_back(node_.get(), root.node_.get());
     while (!pending.empty()) {
         const auto [from, to] = pending.back();
         pending.pop_back();
         const std::size_t count = from->childCount();
-        Node::Items* items = to->items();
-        Node::Entries* entries = to->entries();
+        auto* items = std::get_if<Node::Items>(&to->value);
+        auto* entries = std::get_if<Node::Entries>(&to->value);
         if (items) items->reserve(count);
         if (entries) entries->reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             const Json& original = from->child(i);
-            Json duplicate = shell(original, pool.get());
-            if (original.size() > 0) pending.emplace_back(original.node_.get(), duplicate.node_.get());
+            Json duplicate = original ? pool->make(original.node_->shell()) : Json();
+            if (original.size() > 0) {
+                pending.emplace_back(original.node_.get(), duplicate.node_.get());
+            }
             if (items) items->push_back(std::move(duplicate));
-            if (entries) entries->emplace_back((*from->entries())[i].first, std::move(duplicate));
+            if (entries) {
+                entries->emplace_back(std::get<Node::Entries>(from->value)[i].first,
+                                      std::move(duplicate));
+            }
         }
     }
     return root;

@@ -82,8 +82,6 @@ private:
     using Entry = std::pair<std::string, Json>;
 
     explicit Json(std::shared_ptr<Node> node);
-    static Json make(Kind kind, Pool* pool = nullptr);
-    static Json shell(const Json& from, Pool* pool);
 
     std::shared_ptr<Node> node_;
 };

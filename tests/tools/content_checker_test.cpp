@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/script_table.h"
 #include "platform/resources.h"
 
 namespace abc {
@@ -74,7 +75,7 @@ TEST(ContentChecker, PassesOnTheRealContent) {
     fs::path real = fs::path(ALPHABET_SOURCE_DIR) / "content";
     if (!fs::exists(real / "Pictures") || !fs::exists(real / "Scenes"))
         GTEST_SKIP() << "the content is not generated yet (tools/content/make_content.sh)";
-    auto faults = checkContent(real, knownScripts());
+    auto faults = checkContent(real, sceneScripts());
     EXPECT_TRUE(faults.empty()) << describe(faults);
 }
 
