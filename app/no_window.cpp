@@ -1,6 +1,6 @@
 #include "app/app.h"
 
-#ifndef ALPHABET_HAVE_SDL
+#if !defined(ALPHABET_HAVE_SDL) && !defined(__EMSCRIPTEN__)
 #include <cstdio>
 
 namespace abc {

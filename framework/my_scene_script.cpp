@@ -1,8 +1,8 @@
 #include "framework/my_scene_script.h"
 
-#include <charconv>
 
 #include "platform/log.h"
+#include "platform/number_text.h"
 
 namespace abc {
 
@@ -28,10 +28,9 @@ std::optional<float> parseDecimal(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    float v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-    return v;
+    auto v = parseNumber(s);
+    if (!v) return std::nullopt;
+    return static_cast<float>(*v);
 }
 
 void MySceneScript::logCall(std::string_view what) const {

@@ -1,9 +1,23 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+// The browser build's standard library still has coroutines under std::experimental.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace abc::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace abc::coro
+#else
+#include <experimental/coroutine>
+namespace abc::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace abc::coro
+#endif
 
 namespace abc {
 
@@ -19,15 +33,15 @@ class Routine {
 public:
     struct promise_type {
         float wait = 0;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
         auto await_transform(Seconds s) {
             struct Awaiter {
                 bool await_ready() const noexcept { return false; }
-                void await_suspend(std::coroutine_handle<>) const noexcept {}
+                void await_suspend(coro::coroutine_handle<>) const noexcept {}
                 void await_resume() const noexcept {}
             };
             wait = s.value;
@@ -45,8 +59,8 @@ public:
 
 private:
     friend class Scheduler;
-    explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
-    std::coroutine_handle<promise_type> h_;
+    explicit Routine(coro::coroutine_handle<promise_type> h) : h_(h) {}
+    coro::coroutine_handle<promise_type> h_;
 };
 
 // What a script keeps in a field to stop a started routine later. Empty by default.

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "platform/number_text.h"
 
 namespace abc {
 namespace {
@@ -20,9 +21,9 @@ constexpr Arity kCommands[] = {
 };
 
 bool toNumber(const std::string& s, double& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
+    auto v = parseNumber(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool toInteger(const std::string& s, std::int64_t& out) {
@@ -227,7 +228,7 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
             error = "no object named \"" + a[0] + "\"";
             return false;
         }
-        engine_.emit("object", dumpObject(r));
+        engine_.emit("object", dumpObject(engine_, r));
     } else if (c.verb == "dump-settings") {
         Json values = Json::parse(engine_.settings().serialize());
         Json f = Json::object();
@@ -245,8 +246,8 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
     return true;
 }
 
-Json HeadlessRunner::dumpObject(ObjectRef ref) const {
-    const World& w = engine_.world();
+Json dumpObject(const Engine& engine, ObjectRef ref) {
+    const World& w = engine.world();
     const Object& o = *w.get(ref);
     Json f = Json::object();
     f.set("name", o.name);
@@ -259,7 +260,7 @@ Json HeadlessRunner::dumpObject(ObjectRef ref) const {
     f.set("local", vecJson(o.localPos));
     Vec3 world = w.worldPosition(ref);
     f.set("world", vecJson(world));
-    Vec2 s = engine_.view().worldToScreen(world);
+    Vec2 s = engine.view().worldToScreen(world);
     Json screen = Json::array();
     screen.push(Json::number(s.x));
     screen.push(Json::number(s.y));

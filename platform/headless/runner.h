@@ -50,12 +50,13 @@ private:
     void queuePress(Vec2 p);
     void queueMove(Vec2 p);
     void queueRelease(Vec2 p);
-    Json dumpObject(ObjectRef ref) const;
 
     Engine& engine_;
     int fps_;
 };
 
 Json vecJson(const Vec3& v);
+// What `dump NAME` reports of an object.
+Json dumpObject(const Engine& engine, ObjectRef ref);
 
 }  // namespace abc
