@@ -10,6 +10,7 @@ PACKAGES=(
   espeak-ng sox vorbis-tools librsvg2-bin fonts-sil-andika imagemagick
   xvfb xauth xdotool
   nodejs npm
+  emscripten chromium
 )
 
 missing=()

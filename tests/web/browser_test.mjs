@@ -1,0 +1,103 @@
+// End to end in a real browser with a touch screen: the page loads, the splash fades into the
+// menu, a touch opens the word game, a letter dragged by touch onto its card is accepted.
+import { createRequire } from 'node:module';
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+const require = createRequire(process.env.ALPHABET_NPM + '/package.json');
+const { chromium } = require('playwright-core');
+
+const site = process.argv[2];
+const shots = process.argv[3] || '/tmp';
+const port = 8200 + Math.floor(Math.random() * 700);
+let failures = 0;
+
+function check(ok, what) {
+  console.log((ok ? 'ok: ' : 'FAILED: ') + what);
+  if (!ok) failures++;
+  return ok;
+}
+
+async function waitFor(pred, ms, what) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (pred()) return true;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return check(false, 'in time: ' + what);
+}
+
+const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
+                     {stdio: 'ignore'});
+await new Promise((r) => setTimeout(r, 600));
+
+const exe = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
+const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+              '--disable-sync', '--disable-quic', '--autoplay-policy=no-user-gesture-required'];
+const browser = await chromium.launch({executablePath: exe, args});
+try {
+  const context = await browser.newContext({viewport: {width: 1280, height: 720}, hasTouch: true, isMobile: true,
+                                            deviceScaleFactor: 1, locale: 'en-US'});
+  const page = await context.newPage();
+  const trace = [];
+  let firstFrameMs = null;
+  page.on('console', (m) => {
+    const t = m.text();
+    if (t.startsWith('TRACE ')) trace.push(JSON.parse(t.slice(6)));
+    if (t.startsWith('FIRST_FRAME ')) firstFrameMs = Number(t.slice(12));
+  });
+  const started = Date.now();
+  await page.goto(`http://127.0.0.1:${port}/alphabet.html`);
+  const scene = (name) => trace.some((e) => e.ev === 'scene' && e.name === name);
+  const dump = async (name) => JSON.parse(await page.evaluate((n) => Module.UTF8ToString ?
+      Module.UTF8ToString(Module._alphabet_dump(Module.stringToNewUTF8(n))) : 'null', name));
+  // Screen pixels of the app (origin bottom-left) to page pixels.
+  const toPage = (s) => ({x: s[0], y: 720 - s[1]});
+
+  if (await waitFor(() => scene('Splash'), 60000, 'the splash shows')) {
+    check(firstFrameMs !== null, `first frame of the splash after ${firstFrameMs} ms (navigation to frame: ${Date.now() - started} ms)`);
+  }
+  await waitFor(() => scene('enMainmenu'), 10000, 'the splash fades into the menu');
+  await page.waitForTimeout(700);  // the cover lifts
+  const item = await dump('item3');
+  check(item !== null, 'the words item is in the menu');
+  await page.touchscreen.tap(toPage(item.screen).x, toPage(item.screen).y);
+  await waitFor(() => scene('Words'), 10000, 'a touch on the words item opens the word game');
+  await page.waitForTimeout(2500);  // cards and letters arrive, the cover lifts
+
+  let letter = null, card = null;
+  for (let k = 1; k <= 7 && !letter; k++) {
+    const d = await dump('letter_' + k);
+    if (d && d.active && d.json && d.json.blocked === false) letter = d;
+  }
+  for (let c = 1; c <= 7 && letter && !card; c++) {
+    const d = await dump('card' + c);
+    if (d && d.json && d.json.letter === letter.json.letter && d.json.blocked === false) card = d;
+  }
+  if (check(letter && card, 'a free letter and its card')) {
+    const cdp = await context.newCDPSession(page);
+    const from = toPage(letter.screen);
+    const to = toPage([card.screen[0] - 30, card.screen[1] + 50]);
+    const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: p ? [{x: p.x, y: p.y}] : []});
+    const before = trace.length;
+    await touch('touchStart', from);
+    await page.waitForTimeout(80);
+    for (let i = 1; i <= 15; i++) {
+      await touch('touchMove', {x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15});
+      await page.waitForTimeout(30);
+    }
+    await page.waitForTimeout(80);
+    await touch('touchEnd', null);
+    await waitFor(() => trace.slice(before).some((e) => e.ev === 'sound' && e.clip === 'correct'), 5000,
+                  '"correct" is heard after the letter is dropped on its card');
+  }
+  await page.waitForTimeout(600);
+  await page.screenshot({path: path.join(shots, 'browser-words.png')});
+  check(fs.existsSync(path.join(shots, 'browser-words.png')), 'a screenshot is taken');
+} finally {
+  await browser.close();
+  server.kill();
+}
+console.log(`browser: ${failures ? 0 : 1} passed, ${failures ? 1 : 0} failed`);
+process.exit(failures ? 1 : 0);
