@@ -4,9 +4,13 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 #include <variant>
+
+#include "platform/number_text.h"
 
 namespace abc {
 
@@ -23,10 +27,13 @@ struct Json::Node {
     template <typename T, typename... Args>
     explicit Node(std::in_place_type_t<T> type, Args&&... args)
         : value(type, std::forward<Args>(args)...) {}
-    explicit Node(Value v) : value(std::move(v)) {}
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node();
+
+    // A handle to a new heap node holding a T made from `args`.
+    template <typename T, typename... Args>
+    static Json make(Args&&... args);
 
     // The value held by the handle's node when it is a T; null otherwise.
     template <typename T>
@@ -45,13 +52,6 @@ struct Json::Node {
     const Json& child(std::size_t i) const {
         if (const Items* items = std::get_if<Items>(&value)) return (*items)[i];
         return std::get<Entries>(value)[i].second;
-    }
-
-    // The same scalar, or an empty container of the same kind.
-    Value shell() const {
-        if (std::holds_alternative<Items>(value)) return Items();
-        if (std::holds_alternative<Entries>(value)) return Entries();
-        return value;
     }
 
     // Hands every child node over to `out`, leaving this node's container empty.
@@ -89,14 +89,16 @@ Json::Node::~Node() {
 // blocks instead of taking one heap allocation each, and the blocks go with the last node.
 // Only the builder allocates; nodes may be released from anywhere.
 class Json::Pool {
-public:
+  public:
     template <typename T>
     struct Allocator {
         using value_type = T;
         explicit Allocator(Pool* p) : pool(p) {}
         template <typename U>
         Allocator(const Allocator<U>& other) : pool(other.pool) {}
-        T* allocate(std::size_t n) { return static_cast<T*>(pool->take(n * sizeof(T), alignof(T))); }
+        T* allocate(std::size_t n) {
+            return static_cast<T*>(pool->take(n * sizeof(T), alignof(T)));
+        }
         void deallocate(T*, std::size_t) { pool->drop(); }
         template <typename U>
         bool operator==(const Allocator<U>& other) const {
@@ -107,15 +109,14 @@ public:
 
     // The builder's own claim on a new pool, given up when building ends.
     class Claim {
-    public:
+      public:
         Claim() : pool_(new Pool) {}
         ~Claim() { pool_->drop(); }
         Claim(const Claim&) = delete;
         Claim& operator=(const Claim&) = delete;
-        Pool& operator*() const { return *pool_; }
         Pool* operator->() const { return pool_; }
 
-    private:
+      private:
         Pool* pool_;
     };
 
@@ -124,11 +125,21 @@ public:
         return Json(std::allocate_shared<Node>(Allocator<Node>(this), std::in_place_type<T>,
                                                std::forward<Args>(args)...));
     }
-    Json make(Node::Value value) {
-        return Json(std::allocate_shared<Node>(Allocator<Node>(this), std::move(value)));
+    // A node with the same scalar, or an empty container of the same kind.
+    Json makeShell(const Node& from) {
+        return std::visit(
+            [this](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, Node::Items> || std::is_same_v<T, Node::Entries>) {
+                    return make<T>();
+                } else {
+                    return make<T>(value);
+                }
+            },
+            from.value);
     }
 
-private:
+  private:
     static constexpr std::size_t kFirstBlock = 4096;
     // Small enough to come from the heap and be reused, rather than mapped fresh each time.
     static constexpr std::size_t kLargestBlock = 64 * 1024;
@@ -166,8 +177,12 @@ namespace {
 
 const std::string kEmptyText;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::int64_t truncatedToInteger(float f) {
     constexpr float kLimit = 9223372036854775808.0f;  // 2^63, exact in a float
@@ -240,10 +255,16 @@ float outOfRangeFloat(std::string_view token) {
 }
 
 float readFloat(std::string_view token) {
+#if defined(__cpp_lib_to_chars)
     float value = 0;
     const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
     if (result.ec == std::errc::result_out_of_range) return outOfRangeFloat(token);
     return value;
+#else
+    // The browser build's library has no floating-point from_chars; its C locale is fixed.
+    const std::string copy(token);
+    return std::strtof(copy.c_str(), nullptr);  // out of range: infinity or 0, as above
+#endif
 }
 
 // The token read as a 64-bit integer; 0 when it has a '.', an exponent, or does not fit.
@@ -261,7 +282,7 @@ std::int64_t readInteger(std::string_view token) {
 // every open container collect on shared scratch lists until it closes, so each container's
 // list is allocated once at its final size.
 class Json::Reader {
-public:
+  public:
     explicit Reader(std::string_view text) : text_(text) {}
 
     Json read(std::string* error) {
@@ -270,7 +291,7 @@ public:
         return root;
     }
 
-private:
+  private:
     struct Frame {
         Node* node;
         std::size_t start;  // where its children begin on the scratch list
@@ -455,7 +476,7 @@ private:
 
 // Writes a value without recursion, keeping a stack of the containers being written.
 class Json::Writer {
-public:
+  public:
     std::string write(const Json& root) {
         value(root);
         while (!open_.empty()) {
@@ -476,7 +497,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     struct Frame {
         const Node* node;
         std::size_t next;
@@ -485,10 +506,18 @@ private:
     void value(const Json& v) {
         switch (v.kind()) {
             case Kind::Nothing:
-            case Kind::Null: out_ += "null"; break;
-            case Kind::Bool: out_ += v.b() ? "true" : "false"; break;
-            case Kind::Number: number(v.f(), v.i()); break;
-            case Kind::Text: text(v.str()); break;
+            case Kind::Null:
+                out_ += "null";
+                break;
+            case Kind::Bool:
+                out_ += v.b() ? "true" : "false";
+                break;
+            case Kind::Number:
+                number(v.f(), v.i());
+                break;
+            case Kind::Text:
+                text(v.str());
+                break;
             case Kind::Array:
             case Kind::Object:
                 out_ += v.isObject() ? '{' : '[';
@@ -503,8 +532,7 @@ private:
     void text(std::string_view t) {
         out_ += '"';
         std::size_t p = 0;
-        for (std::size_t q = t.find_first_of("\"\\"); q != std::string_view::npos;
-             q = t.find_first_of("\"\\", p)) {
+        for (std::size_t q = quoteOrBackslash(t, 0); q < t.size(); q = quoteOrBackslash(t, p)) {
             const bool escapesNext = t[q] == '\\' && q + 1 < t.size();
             out_.append(t.substr(p, q - p));
             out_ += '\\';
@@ -513,6 +541,11 @@ private:
         }
         out_.append(t.substr(p));
         out_ += '"';
+    }
+
+    static std::size_t quoteOrBackslash(std::string_view t, std::size_t p) {
+        while (p < t.size() && t[p] != '"' && t[p] != '\\') ++p;
+        return p;
     }
 
     // An integer that carries the float exactly is written as the integer. Otherwise the
@@ -533,8 +566,8 @@ private:
             out_ += f < 0 ? "-1e999" : "1e999";  // reads back as the same infinity
             return;
         }
-        const std::string_view shortest(buffer,
-                                        std::to_chars(buffer, buffer + sizeof buffer, f).ptr);
+        const std::string text = formatFloat(f);
+        const std::string_view shortest(text);
         out_.append(shortest);
         if (shortest.find_first_of(".e") == std::string_view::npos && readInteger(shortest) != i) {
             out_ += ".0";
@@ -548,21 +581,46 @@ private:
 Json::Json() = default;
 Json::Json(std::shared_ptr<Node> node) : node_(std::move(node)) {}
 
-Json Json::null() { return Json(std::make_shared<Node>(std::monostate())); }
-Json Json::boolean(bool b) { return Json(std::make_shared<Node>(b)); }
-Json Json::number(float f, std::int64_t i) {
-    return Json(std::make_shared<Node>(Node::Number{f, i}));
+template <typename T, typename... Args>
+Json Json::Node::make(Args&&... args) {
+    return Json(std::make_shared<Node>(std::in_place_type<T>, std::forward<Args>(args)...));
 }
-Json Json::number(float f) { return number(f, truncatedToInteger(f)); }
-Json Json::integer(std::int64_t i) { return number(static_cast<float>(i), i); }
-Json Json::text(std::string s) { return Json(std::make_shared<Node>(std::move(s))); }
-Json Json::array() { return Json(std::make_shared<Node>(Node::Items())); }
-Json Json::object() { return Json(std::make_shared<Node>(Node::Entries())); }
-Json Json::newEmpty() { return object(); }
 
-Json Json::parse(std::string_view text, std::string* error) { return Reader(text).read(error); }
+Json Json::null() {
+    return Node::make<std::monostate>();
+}
+Json Json::boolean(bool b) {
+    return Node::make<bool>(b);
+}
+Json Json::number(float f, std::int64_t i) {
+    return Node::make<Node::Number>(Node::Number{f, i});
+}
+Json Json::number(float f) {
+    return number(f, truncatedToInteger(f));
+}
+Json Json::integer(std::int64_t i) {
+    return number(static_cast<float>(i), i);
+}
+Json Json::text(std::string s) {
+    return Node::make<std::string>(std::move(s));
+}
+Json Json::array() {
+    return Node::make<Node::Items>();
+}
+Json Json::object() {
+    return Node::make<Node::Entries>();
+}
+Json Json::newEmpty() {
+    return object();
+}
 
-Json::Kind Json::kind() const { return node_ ? node_->kind() : Kind::Nothing; }
+Json Json::parse(std::string_view text, std::string* error) {
+    return Reader(text).read(error);
+}
+
+Json::Kind Json::kind() const {
+    return node_ ? node_->kind() : Kind::Nothing;
+}
 
 Json Json::operator[](std::string_view key) const {
     const Node::Entries* entries = Node::of<Node::Entries>(*this);
@@ -584,7 +642,9 @@ Json Json::at(std::size_t i) const {
     return node_->child(i);
 }
 
-std::size_t Json::size() const { return node_ ? node_->childCount() : 0; }
+std::size_t Json::size() const {
+    return node_ ? node_->childCount() : 0;
+}
 
 std::vector<Json> Json::children() const {
     std::vector<Json> list;
@@ -631,12 +691,24 @@ void Json::set(std::string_view key, Json v) {
     entries->emplace_back(std::string(key), std::move(v));
 }
 
-void Json::set(std::string_view key, std::string_view s) { set(key, text(std::string(s))); }
-void Json::set(std::string_view key, const char* s) { set(key, std::string_view(s)); }
-void Json::set(std::string_view key, float f) { set(key, number(f)); }
-void Json::set(std::string_view key, std::int64_t i) { set(key, integer(i)); }
-void Json::set(std::string_view key, int i) { set(key, integer(i)); }
-void Json::set(std::string_view key, bool b) { set(key, boolean(b)); }
+void Json::set(std::string_view key, std::string_view s) {
+    set(key, text(std::string(s)));
+}
+void Json::set(std::string_view key, const char* s) {
+    set(key, std::string_view(s));
+}
+void Json::set(std::string_view key, float f) {
+    set(key, number(f));
+}
+void Json::set(std::string_view key, std::int64_t i) {
+    set(key, integer(i));
+}
+void Json::set(std::string_view key, int i) {
+    set(key, integer(i));
+}
+void Json::set(std::string_view key, bool b) {
+    set(key, boolean(b));
+}
 
 void Json::push(Json v) {
     if (Node::Items* items = Node::of<Node::Items>(*this)) items->push_back(std::move(v));
@@ -646,7 +718,7 @@ void Json::push(Json v) {
 Json Json::copy() const {
     if (!node_) return {};
     const Pool::Claim pool;
-    Json root = pool->make(node_->shell());
+    Json root = pool->makeShell(*node_);
     std::vector<std::pair<const Node*, Node*>> pending;
     if (size() > 0) pending.emplace_back(node_.get(), root.node_.get());
     while (!pending.empty()) {
@@ -659,7 +731,7 @@ Json Json::copy() const {
         if (entries) entries->reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             const Json& original = from->child(i);
-            Json duplicate = original ? pool->make(original.node_->shell()) : Json();
+            Json duplicate = original ? pool->makeShell(*original.node_) : Json();
             if (original.size() > 0) {
                 pending.emplace_back(original.node_.get(), duplicate.node_.get());
             }
@@ -673,6 +745,8 @@ Json Json::copy() const {
     return root;
 }
 
-std::string Json::dump() const { return Writer().write(*this); }
+std::string Json::dump() const {
+    return Writer().write(*this);
+}
 
 }  // namespace abc

@@ -13,13 +13,15 @@ namespace abc {
 // A value of a scene document. Json is a cheap handle to a shared node: copying the handle
 // shares the value, so a write through one handle shows through every other handle to the same
 // node (scene objects point into loaded documents this way). copy() makes an independent value.
+// The nodes of a parsed or copied document share one block store, which lives as long as any
+// handle into that document does.
 //
 // Reading rules: object keys stay in document order and a key may occur twice (lookup finds the
 // first); texts are kept exactly as written between the quotes, escapes uninterpreted; a number
 // keeps a float and, when its text has no '.', a 64-bit integer (0 otherwise). Nesting depth is
 // unlimited: reading, copying, writing and destroying never recurse.
 class Json {
-public:
+  public:
     enum class Kind { Nothing, Null, Bool, Number, Text, Array, Object };
 
     Json();  // nothing: the absent value
@@ -74,7 +76,7 @@ public:
     std::string dump() const;
     bool same(const Json& other) const { return node_ == other.node_; }
 
-private:
+  private:
     struct Node;
     class Pool;
     class Reader;
