@@ -1,0 +1,403 @@
+#!/usr/bin/env python3
+"""Checks the generated content against the documents and the catalogue.
+
+Usage: check_assets.py [CONTENT_DIR]   (default: the repository's content/)
+
+Prints one line per fault ("FAULT: where: what") and a closing "N passed, N failed" line;
+exits 1 when anything is wrong. Needs sox and ImageMagick's identify.
+"""
+
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+ALPHABETS = {
+    "en": "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+    "ru": "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
+}
+RUSSIAN_SPEAKING = {"Russian", "Ukrainian", "Belarusian"}
+SYSTEM_LANGUAGES = (
+    "Afrikaans Arabic Basque Belarusian Bulgarian Catalan Chinese Czech Danish Dutch English "
+    "Estonian Faroese Finnish French German Greek Hebrew Hungarian Icelandic Indonesian Italian "
+    "Japanese Korean Latvian Lithuanian Norwegian Polish Portuguese Romanian Russian "
+    "SerboCroatian Slovak Slovenian Spanish Swedish Thai Turkish Ukrainian Vietnamese "
+    "ChineseSimplified ChineseTraditional Unknown"
+).split()
+EFFECTS = ("crystal", "correct", "wrong", "ballhlop")
+NAME = re.compile(r"^[a-z0-9_]+$")
+
+# Picture sizes as the catalogue (content/README.md) gives them: (pattern, width, height).
+SIZES = [
+    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons)", 1280, 720),
+    (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand)", 120, 120),
+    (r"UI/item_(alphabet|puzzle|words|balloons)", 260, 260),
+    (r"UI/card_board", 100, 120),
+    (r"UI/apple", 130, 130),
+    (r"UI/slot", 150, 170),
+    (r"UI/frame_word", 380, 380),
+    (r"UI/frame_(target|piece)", 220, 220),
+    (r"UI/burst", 200, 200),
+    (r"UI/sticker[123]", 130, 130),
+    (r"UI/particle", 24, 24),
+    (r"UI/icon", 512, 512),
+    (r"UI/(en|ru)/logo", 600, 200),
+    (r"UI/(en|ru)/title_no_words", 640, 110),
+    (r"Balloons/b([1-9]|1[01])", 150, 200),
+    (r"Balloons/cloud", 140, 95),
+    (r"Letters/(en|ru)/(upper|lower)_[a-z]+", 320, 320),
+    (r"Letter/(en|ru)/pair_[a-z]+", 420, 300),
+    (r"Letter/(en|ru)/[a-z0-9_]+", 240, 240),
+    (r"Words/[a-z0-9_]+", 300, 300),
+]
+REQUIRED_PICTURES = (
+    [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons".split()]
+    + [f"UI/{n}" for n in "home next prev play stop lang_en lang_ru hand card_board apple slot "
+       "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon".split()]
+    + [f"UI/item_{n}" for n in "alphabet puzzle words balloons".split()]
+    + [f"UI/{lang}/{n}" for lang in ALPHABETS for n in ("logo", "title_no_words")]
+    + [f"Balloons/b{k}" for k in range(1, 12)]
+    + ["Balloons/cloud"]
+)
+
+APPLE_X, APPLE_Y, APPLE_GAP = (-120, 560), (-60, 300), 150
+
+
+class Checker:
+    def __init__(self, root):
+        self.root = root.resolve()
+        self.passed = 0
+        self.faults = []
+
+    def check(self, ok, where, what):
+        if ok:
+            self.passed += 1
+        else:
+            self.faults.append(f"FAULT: {where}: {what}")
+        return ok
+
+    # --- resources -------------------------------------------------------------------
+
+    def resource(self, path, ext):
+        """The file of a resource path, or None when the path would leave the content root."""
+        if not isinstance(path, str) or not path or path.startswith("/") or "\\" in path:
+            return None
+        if any(part in ("", ".", "..") for part in path.split("/")):
+            return None
+        file = (self.root / f"{path}.{ext}").resolve()
+        return file if file.is_relative_to(self.root) else None
+
+    def picture(self, where, path):
+        file = self.resource(path, "png")
+        if self.check(file is not None, where, f"picture path {path!r} leaves the content root"):
+            self.check(file.is_file(), where, f"picture {path!r} does not exist")
+
+    def sound(self, where, name):
+        if not isinstance(name, str):
+            self.check(False, where, f"sound name {name!r} is not a text")
+            return
+        clip, _, vol = name.partition(":")
+        if vol:
+            try:
+                ok = 0 <= float(vol) <= 1
+            except ValueError:
+                ok = False
+            self.check(ok, where, f"sound {name!r}: volume is not a number from 0 to 1")
+        if self.check(bool(NAME.match(clip)), where, f"sound name {clip!r} is not [a-z0-9_]"):
+            self.check((self.root / "Sounds" / f"{clip}.ogg").is_file(), where, f"sound {clip!r} does not exist")
+
+    # --- generated files -------------------------------------------------------------
+
+    def clips(self):
+        files = sorted((self.root / "Sounds").glob("*.ogg"))
+        if not self.check(bool(files), "Sounds", "no clips (run tools/content/make_content.sh)"):
+            return
+        for name in EFFECTS:
+            self.check((self.root / "Sounds" / f"{name}.ogg").is_file(), "Sounds", f"effect {name!r} missing")
+        with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+            for file, facts in zip(files, pool.map(clip_facts, files)):
+                self.clip(file, facts)
+
+    def clip(self, file, facts):
+        where = f"Sounds/{file.name}"
+        self.check(bool(NAME.match(file.stem)), where, "file name is not [a-z0-9_]")
+        if not self.check(facts is not None, where, "not a readable sound file"):
+            return
+        seconds, rate, channels, peak = facts
+        self.check(0.1 < seconds < 6, where, f"lasts {seconds:.3f} s (must be over 0.1 s and under 6 s)")
+        self.check(peak < 0.999, where, f"peak {peak:.4f} reaches full scale")
+        self.check(channels == 1, where, f"{channels} channels (must be mono)")
+        self.check(rate in (22050, 44100), where, f"{rate} Hz (must be 22050 or 44100)")
+
+    def pictures(self):
+        base = self.root / "Pictures"
+        files = sorted(base.rglob("*.png"))
+        if not self.check(bool(files), "Pictures", "no pictures (run tools/content/make_content.sh)"):
+            return
+        names = {f.relative_to(base).with_suffix("").as_posix() for f in files}
+        for name in REQUIRED_PICTURES:
+            self.check(name in names, "Pictures", f"{name} missing")
+        catalogue = (self.root / "README.md").read_text(encoding="utf-8")
+        inside = [f for f in files if f.resolve().is_relative_to(self.root)]
+        for file in sorted(set(files) - set(inside)):
+            self.check(False, f"Pictures/{file.relative_to(base)}", "links out of the content root")
+        files = inside
+        facts = picture_facts(files)
+        for file in files:
+            self.picture_file(file.relative_to(base).with_suffix("").as_posix(), facts.get(file), catalogue)
+
+    def picture_file(self, name, facts, catalogue):
+        where = f"Pictures/{name}.png"
+        self.check(bool(NAME.match(name.rsplit("/", 1)[-1])), where, "file name is not [a-z0-9_]")
+        if not self.check(facts is not None, where, "does not open as a picture"):
+            return
+        width, height, has_alpha, alpha_max = facts
+        if self.check(has_alpha, where, "has no alpha channel"):
+            self.check(alpha_max > 0, where, "fully transparent")
+        size = next(((w, h) for pattern, w, h in SIZES if re.fullmatch(pattern, name)), None)
+        if self.check(size is not None, where, "not in the catalogue's list of sizes"):
+            self.check((width, height) == size, where, f"{width} x {height}, the catalogue says {size[0]} x {size[1]}")
+        if name.startswith("Words/"):
+            self.check(f"| {name} |" in catalogue, where, "word picture not listed in content/README.md")
+
+    # --- documents -------------------------------------------------------------------
+
+    def document(self, name):
+        file = self.root / "JSON" / f"{name}.json"
+        try:
+            doc = json.loads(file.read_text(encoding="utf-8"))
+        except (OSError, UnicodeDecodeError, json.JSONDecodeError) as error:
+            self.check(False, f"JSON/{name}.json", f"unreadable: {error}")
+            return None
+        if not self.check(isinstance(doc, dict), f"JSON/{name}.json", "not a JSON object"):
+            return None
+        return doc
+
+    def keys(self, where, obj, *keys):
+        if not self.check(isinstance(obj, dict), where, "not an object"):
+            return False
+        missing = [k for k in keys if k not in obj]
+        return self.check(not missing, where, f"missing {', '.join(missing)}")
+
+    def sound_list(self, where, value, at_least=1):
+        if self.check(isinstance(value, list) and len(value) >= at_least, where,
+                      f"needs a list of at least {at_least} sound names"):
+            for i, name in enumerate(value):
+                self.sound(f"{where}[{i}]", name)
+
+    def sounds_block(self, where, doc, *lists):
+        if self.keys(where, doc, "sounds", "sounds_vol") and self.keys(f"{where}: sounds", doc["sounds"], *lists):
+            for key in lists:
+                self.sound_list(f"{where}: sounds.{key}", doc["sounds"][key])
+
+    def splash(self):
+        doc = self.document("Splash")
+        if doc is None or not self.keys("Splash", doc, "langs"):
+            return
+        langs = doc["langs"]
+        for name in SYSTEM_LANGUAGES:
+            want = "ru" if name in RUSSIAN_SPEAKING else "en"
+            self.check(langs.get(name) == want, f"Splash: langs.{name}", f"is {langs.get(name)!r}, want {want!r}")
+
+    def alphabet(self, lang):
+        where = f"{lang}Alphabet"
+        doc = self.document(where)
+        if doc is not None:
+            self.sounds_block(where, doc, "titles")
+
+    def letter_pages(self, lang):
+        where = f"{lang}Letter"
+        doc = self.document(where)
+        if doc is None or not self.keys(where, doc, "path", "containers", "list", "sounds_vol"):
+            return
+        containers = doc["containers"]
+        pages = doc["list"]
+        if not self.check(isinstance(pages, list) and len(pages) == len(ALPHABETS[lang]), where,
+                          f"list has {len(pages) if isinstance(pages, list) else 'no'} pages, "
+                          f"the alphabet {len(ALPHABETS[lang])} letters"):
+            return
+        folder = f"{doc['path']}{lang}/"
+        for n, (page, letter) in enumerate(zip(pages, ALPHABETS[lang])):
+            at = f"{where}: list[{n}] ({letter})"
+            if not self.keys(at, page, "items", "startsnd"):
+                continue
+            for piece in page["startsnd"].split(","):
+                if piece:
+                    self.sound(f"{at}: startsnd", piece)
+            for key in ("special", "title"):
+                if key in page:
+                    self.check(type(page[key]) is int, at, f"{key!r} must be an integer (1, not 1.0)")
+            boxes = [item.get("container") for item in page["items"] if isinstance(item, dict)]
+            self.check(boxes == containers, at, f"items fill {boxes}, the containers are {containers}")
+            letter_item = page["items"][0] if page["items"] else {}
+            self.check(letter in str(letter_item.get("name", "")), at, "first item does not name its letter")
+            for i, item in enumerate(page["items"]):
+                self.letter_item(f"{at}: items[{i}]", item, folder, containers)
+
+    def letter_item(self, where, item, folder, containers):
+        if not self.keys(where, item, "name", "container", "snd"):
+            return
+        self.check(item["container"] in containers, where, f"container {item['container']!r} is not listed")
+        self.sound(where, item["snd"])
+        if "img" in item:
+            self.picture(where, folder + item["img"])
+        for j, extra in enumerate(item.get("items", [])):
+            if self.keys(f"{where}: items[{j}]", extra, "container", "img"):
+                self.picture(f"{where}: items[{j}]", folder + extra["img"])
+
+    def puzzle(self, lang):
+        where = f"{lang}Puzzle"
+        doc = self.document(where)
+        if doc is None or not self.keys(where, doc, "items"):
+            return
+        self.sounds_block(where, doc, "titles", "valid")
+        items = doc["items"]
+        self.check(len(items) >= 3, where, "needs at least 3 items")
+        for i, item in enumerate(items):
+            at = f"{where}: items[{i}]"
+            if not self.keys(at, item, "letter", "images"):
+                continue
+            if self.keys(f"{at}: letter", item["letter"], "name", "img", "scale", "pos", "snd"):
+                self.picture(f"{at}: letter", item["letter"]["img"])
+                self.sound(f"{at}: letter", item["letter"]["snd"])
+            self.check(len(item["images"]) >= 1, at, "needs at least one image")
+            for j, image in enumerate(item["images"]):
+                if self.keys(f"{at}: images[{j}]", image, "img", "scale", "pos", "snd"):
+                    self.picture(f"{at}: images[{j}]", image["img"])
+                    self.sound(f"{at}: images[{j}]", image["snd"])
+
+    def words(self, lang):
+        where = f"{lang}Words"
+        doc = self.document(where)
+        if doc is None or not self.keys(where, doc, "path", "words", "letters", "apples"):
+            return
+        self.sounds_block(where, doc, "titles", "valid")
+        if self.keys(f"{where}: sounds", doc.get("sounds"), "eto_slovo"):
+            self.sound(f"{where}: sounds.eto_slovo", doc["sounds"]["eto_slovo"])
+        path = doc["path"].replace("{0}", lang)
+        letters = {}
+        for i, entry in enumerate(doc["letters"]):
+            at = f"{where}: letters[{i}]"
+            if self.keys(at, entry, "name", "img", "pos", "snd1", "snd"):
+                letters.setdefault(entry["name"], entry)
+                self.picture(at, path + entry["img"])
+                self.sound(at, entry["snd1"])
+                self.sound(at, entry["snd"])
+        used = set()
+        self.check(len(doc["words"]) >= 30, where, f"only {len(doc['words'])} words (at least 30)")
+        for i, word in enumerate(doc["words"]):
+            at = f"{where}: words[{i}]"
+            if not self.keys(at, word, "text", "img", "scale", "pos", "snd"):
+                continue
+            text = word["text"]
+            self.check(2 <= len(text) <= 7, at, f"{text!r} has {len(text)} letters (2 to 7)")
+            self.check(text == text.upper(), at, f"{text!r} is not in capitals")
+            for ch in text:
+                self.check(ch in letters, at, f"{text!r}: no letter entry for {ch!r}")
+            used.update(text)
+            self.picture(at, path + word["img"])
+            self.sound(at, word["snd"])
+        for letter in ALPHABETS[lang]:
+            self.check(letter in letters, where, f"no letter entry for {letter!r}")
+            self.check(letter in used, where, f"no word uses the letter {letter!r}")
+        self.apples(where, doc["apples"])
+
+    def apples(self, where, layouts):
+        self.check(len(layouts) >= 6, where, f"{len(layouts)} apple layouts (at least 6)")
+        for i, layout in enumerate(layouts):
+            at = f"{where}: apples[{i}]"
+            try:
+                points = [tuple(float(v) for v in p.replace("(", "").replace(")", "").split(",")) for p in layout]
+            except (AttributeError, ValueError):
+                self.check(False, at, "a position is not 'x,y'")
+                continue
+            self.check(len(points) == 7, at, f"{len(points)} apples (exactly 7)")
+            for x, y in points:
+                inside = APPLE_X[0] <= x <= APPLE_X[1] and APPLE_Y[0] <= y <= APPLE_Y[1]
+                self.check(inside, at, f"apple at {x:g},{y:g} is outside the tree")
+            gap = min((math.dist(p, q) for k, p in enumerate(points) for q in points[k + 1:]), default=APPLE_GAP)
+            self.check(gap >= APPLE_GAP, at, f"two apples only {gap:.0f} apart (at least {APPLE_GAP})")
+
+    def balloons(self, lang):
+        where = f"{lang}Balloons"
+        doc = self.document(where)
+        if doc is None or not self.keys(where, doc, "path"):
+            return
+        self.sounds_block(where, doc, "titles", "valid")
+        path = doc["path"].replace("{0}", lang)
+        for name in [f"b{k}" for k in range(1, 12)] + ["cloud"]:
+            self.picture(where, path + name)
+
+    def run(self):
+        self.clips()
+        self.pictures()
+        self.splash()
+        self.document("Mainmenu")
+        for lang in ALPHABETS:
+            self.alphabet(lang)
+            self.letter_pages(lang)
+            self.puzzle(lang)
+            self.words(lang)
+            self.balloons(lang)
+        return self
+
+
+def clip_facts(file):
+    """(seconds, rate, channels, peak) of a sound file, or None when sox cannot read it."""
+    try:
+        out = subprocess.run(["sox", "-V3", str(file), "-n", "stat"], capture_output=True, text=True, check=True).stderr
+    except (OSError, subprocess.CalledProcessError):
+        return None
+    field = lambda key: re.search(rf"^{key}\s*:\s*(\S+)", out, re.M).group(1)
+    try:
+        rate = int(field("Sample Rate"))
+        channels = int(field("Channels"))
+        seconds = float(field(r"Length \(seconds\)"))
+        peak = max(abs(float(field("Maximum amplitude"))), abs(float(field("Minimum amplitude"))))
+    except (AttributeError, ValueError):
+        return None
+    return seconds, rate, channels, peak
+
+
+def picture_facts(files):
+    """{file: (width, height, has alpha, largest alpha 0..1)} for every file identify reads."""
+    chunks = [files[i : i + 40] for i in range(0, len(files), 40)]
+    facts = {}
+    with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        for found in pool.map(identify, chunks):
+            facts.update(found)
+    return facts
+
+
+def identify(files):
+    """One identify for many files; a file it cannot read is left out of the answer."""
+    run = subprocess.run(
+        ["identify", "-format", "%w %h %A %[fx:maxima.a] %i\n"] + [f"png:{f}" for f in files],
+        capture_output=True, text=True,
+    )
+    found = {}
+    for line in run.stdout.splitlines():
+        try:
+            w, h, alpha, alpha_max, name = line.split(" ", 4)
+            has_alpha = alpha != "False"
+            found[Path(name)] = (int(w), int(h), has_alpha, float(alpha_max) if has_alpha else 1.0)
+        except ValueError:
+            continue
+    return found
+
+
+def main(argv):
+    root = Path(argv[1]) if len(argv) > 1 else Path(__file__).resolve().parents[2] / "content"
+    checker = Checker(root).run()
+    for line in checker.faults:
+        print(line)
+    print(f"content: {checker.passed} passed, {len(checker.faults)} failed")
+    return 1 if checker.faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Shows that the content checker finds the faults it is there for.
+
+A copy of the generated content (hard links, so it is cheap) gets one fault per case, each in
+a different file or key; the checker must name every one. Run tools/content/make_content.sh
+first.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+CONTENT = HERE.parents[1] / "content"
+CHECKER = HERE / "check_assets.py"
+
+
+def link_or_copy(src, dst):
+    try:
+        os.link(src, dst)
+    except OSError:  # another file system
+        shutil.copy2(src, dst)
+
+
+def replace(path, data):
+    """Write a new file in place of a hard link, leaving the original content alone."""
+    path.unlink(missing_ok=True)
+    path.write_bytes(data)
+
+
+def edit_json(root, name, change):
+    path = root / "JSON" / f"{name}.json"
+    doc = json.loads(path.read_text(encoding="utf-8"))
+    change(doc)
+    replace(path, json.dumps(doc, ensure_ascii=False, indent=2).encode())
+
+
+def sound(root, clip, *synth):
+    wav = root / f"{clip}.wav"
+    subprocess.run(["sox", "-q", "-n", "-r", "22050", "-b", "16", *synth[:2], str(wav), "synth", *synth[2:]], check=True)
+    ogg = root / "Sounds" / f"{clip}.ogg"
+    ogg.unlink()
+    subprocess.run(["oggenc", "-Q", "-q", "4", str(wav), "-o", str(ogg)], check=True)
+    wav.unlink()
+
+
+def picture(root, name, *convert_args):
+    path = root / "Pictures" / f"{name}.png"
+    path.unlink()
+    subprocess.run(["convert", *convert_args, f"PNG32:{path}"], check=True)
+
+
+def drop_words_with(letter):
+    return lambda d: d.update(words=[w for w in d["words"] if letter not in w["text"]])
+
+
+def set_word_text(i, text):
+    return lambda d: d["words"][i].update(text=text)
+
+
+def set_first_puzzle_image(img):
+    return lambda d: d["items"][0]["images"][0].update(img=img)
+
+
+def apple_on_apple(d):
+    d["apples"][0][1] = d["apples"][0][0]
+
+
+# name, how to break the copy, the fault line expected (a part of it; or several).
+CASES = [
+    ("missing sound", lambda r: (r / "Sounds/en_word_cat.ogg").unlink(), "sound 'en_word_cat' does not exist"),
+    ("clip too long", lambda r: sound(r, "en_word_dog", "-c", "1", "7", "sine", "440", "gain", "-6"),
+     "Sounds/en_word_dog.ogg: lasts 7.0"),
+    ("clip too short", lambda r: sound(r, "ru_word_kot", "-c", "1", "0.05", "sine", "440", "gain", "-6"),
+     "Sounds/ru_word_kot.ogg: lasts 0.0"),
+    ("clip at full scale", lambda r: sound(r, "correct", "-c", "1", "0.5", "square", "300", "gain", "4"), "Sounds/correct.ogg: peak"),
+    ("stereo clip", lambda r: sound(r, "wrong", "-c", "2", "0.5", "sine", "300", "gain", "-6"), "2 channels"),
+    ("transparent picture", lambda r: picture(r, "UI/apple", "-size", "130x130", "xc:none"),
+     "Pictures/UI/apple.png: fully transparent"),
+    ("broken picture", lambda r: replace(r / "Pictures/UI/home.png", b"not a picture"),
+     "Pictures/UI/home.png: does not open as a picture"),
+    ("picture of the wrong size", lambda r: picture(r, "UI/slot", "-size", "100x100", "xc:red"),
+     "Pictures/UI/slot.png: 100 x 100, the catalogue says 150 x 170"),
+    ("missing picture", lambda r: (r / "Pictures/Balloons/b7.png").unlink(), "picture 'Pictures/Balloons/b7' does not exist"),
+    ("word letter without entry", lambda r: edit_json(r, "enWords", set_word_text(0, "ÇAT")), "no letter entry for 'Ç'"),
+    ("alphabet letter in no word", lambda r: edit_json(r, "ruWords", drop_words_with("Щ")), "no word uses the letter 'Щ'"),
+    ("letter page missing", lambda r: edit_json(r, "enLetter", lambda d: d["list"].pop()), "list has 25 pages"),
+    ("path out of the root", lambda r: edit_json(r, "enPuzzle", set_first_puzzle_image("../../etc/passwd")),
+     "picture path '../../etc/passwd' leaves the content root"),
+    ("link out of the root", lambda r: (r / "Pictures/Words/cat.png").unlink() or os.symlink("/etc/hostname", r / "Pictures/Words/cat.png"),
+     ("picture path 'Pictures/Words/cat' leaves the content root",
+      "Pictures/Words/cat.png: links out of the content root")),
+    ("apples on top of each other", lambda r: edit_json(r, "enWords", apple_on_apple), "two apples only 0 apart"),
+    ("special as a float", lambda r: edit_json(r, "ruLetter", lambda d: d["list"][27].update(special=1.0)),
+     "'special' must be an integer"),
+    ("wrong system language", lambda r: edit_json(r, "Splash", lambda d: d["langs"].update(Ukrainian="en")),
+     "Splash: langs.Ukrainian: is 'en', want 'ru'"),
+    ("sound volume out of range", lambda r: edit_json(r, "enAlphabet", lambda d: d["sounds"]["titles"].append("wrong:3")),
+     "volume is not a number from 0 to 1"),
+]
+
+
+def run_checker(root):
+    return subprocess.run([sys.executable, str(CHECKER), str(root)], capture_output=True, text=True)
+
+
+class CheckAssets(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not (CONTENT / "Sounds").is_dir() or not (CONTENT / "Pictures").is_dir():
+            raise RuntimeError("no generated content: run tools/content/make_content.sh first")
+        cls.tmp = tempfile.TemporaryDirectory()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def copy(self, name):
+        root = Path(self.tmp.name) / name.replace(" ", "_")
+        shutil.copytree(CONTENT, root, copy_function=link_or_copy, ignore=shutil.ignore_patterns(".key"))
+        return root
+
+    def test_the_generated_content_has_no_fault(self):
+        result = run_checker(CONTENT)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertRegex(result.stdout, r"content: \d+ passed, 0 failed")
+
+    def test_every_fault_of_a_broken_copy_is_reported(self):
+        # The faults sit in different files and keys, so one copy holds them all and one run
+        # of the checker must name each of them.
+        root = self.copy("broken")
+        for _, breaks, _ in CASES:
+            breaks(root)
+        result = run_checker(root)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        for name, _, faults in CASES:
+            for fault in [faults] if isinstance(faults, str) else faults:
+                with self.subTest(name):
+                    self.assertIn(fault, result.stdout)
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

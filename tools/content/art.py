@@ -1,0 +1,578 @@
+"""Hand-written SVG for the interface pictures: backgrounds, buttons, frames, balloons.
+
+One style throughout: large rounded shapes, a bright fill with a darker outline, a soft
+highlight and a soft shadow. Each function returns the SVG text of one picture; PICTURES
+maps an output path (under Pictures/, no extension) to (width, height, svg).
+"""
+
+import math
+
+FONT = 'font-family="Andika" font-weight="bold"'
+
+# Fill and outline of the cheerful palette (letters use it too).
+PALETTE = [
+    ("#ff5a5f", "#b3202a"),  # red
+    ("#ff9f1c", "#b35f00"),  # orange
+    ("#ffd23f", "#b38600"),  # yellow
+    ("#3ddc84", "#138a4a"),  # green
+    ("#2ec4b6", "#0e7c72"),  # teal
+    ("#4d96ff", "#1b4fb3"),  # blue
+    ("#9b5de5", "#5b2a99"),  # violet
+    ("#ff6fb5", "#b3246b"),  # pink
+]
+
+BALLOON_COLOURS = [
+    ("#ff4d4d", "#b31e1e"),  # red
+    ("#ff9a1f", "#b35c00"),  # orange
+    ("#ffd93d", "#b38f00"),  # yellow
+    ("#a3e635", "#5b8a12"),  # lime
+    ("#22c55e", "#12733a"),  # green
+    ("#14b8a6", "#0b6e64"),  # teal
+    ("#38bdf8", "#0c6fa0"),  # sky blue
+    ("#3b82f6", "#1d4aa8"),  # blue
+    ("#8b5cf6", "#5130a8"),  # violet
+    ("#f472b6", "#b02f73"),  # pink
+    ("#d946ef", "#8c1aa0"),  # magenta
+]
+
+
+def svg(w, h, body, defs=""):
+    return (
+        f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+        f'width="{w}" height="{h}" viewBox="0 0 {w} {h}"><defs>{defs}</defs>{body}</svg>\n'
+    )
+
+
+def vgrad(gid, top, bottom):
+    return (
+        f'<linearGradient id="{gid}" x1="0" y1="0" x2="0" y2="1">'
+        f'<stop offset="0" stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/>'
+        f"</linearGradient>"
+    )
+
+
+def rgrad(gid, inner, outer):
+    return (
+        f'<radialGradient id="{gid}" cx="0.5" cy="0.5" r="0.5">'
+        f'<stop offset="0" stop-color="{inner}"/><stop offset="1" stop-color="{outer}"/>'
+        f"</radialGradient>"
+    )
+
+
+def lighten(hex_colour, amount):
+    r, g, b = (int(hex_colour[i : i + 2], 16) for i in (1, 3, 5))
+    mix = lambda c: round(c + (255 - c) * amount)
+    return f"#{mix(r):02x}{mix(g):02x}{mix(b):02x}"
+
+
+def outlined_text(x, y, size, text, fill, stroke, width, anchor="middle"):
+    return (
+        f'<text x="{x}" y="{y}" {FONT} font-size="{size}" text-anchor="{anchor}" '
+        f'fill="{fill}" stroke="{stroke}" stroke-width="{width}" stroke-linejoin="round" '
+        f'paint-order="stroke">{text}</text>'
+    )
+
+
+def star_points(cx, cy, outer, inner, n=5, turn=-90):
+    pts = []
+    for i in range(2 * n):
+        r = outer if i % 2 == 0 else inner
+        a = math.radians(turn + i * 180 / n)
+        pts.append(f"{cx + r * math.cos(a):.1f},{cy + r * math.sin(a):.1f}")
+    return " ".join(pts)
+
+
+def cloud_shape(x, y, s, fill="#ffffff", opacity=1.0, stroke=None):
+    """A cloud of overlapping circles around (x, y), about 140 x 80 at s = 1."""
+    circles = [(-40, 10, 30), (-8, -12, 38), (32, -2, 32), (50, 16, 22), (0, 18, 30), (-58, 22, 18)]
+    parts = "".join(
+        f'<circle cx="{x + dx * s:.1f}" cy="{y + dy * s:.1f}" r="{r * s:.1f}"/>' for dx, dy, r in circles
+    )
+    outline = ""
+    if stroke:
+        outline = f'<g fill="{stroke}" transform="translate(0,{3 * s:.1f})">{parts}</g>'
+    return f'<g opacity="{opacity}">{outline}<g fill="{fill}">{parts}</g></g>'
+
+
+def hills(colours, h=720, w=1280):
+    far, near = colours
+    return (
+        f'<path d="M0 {h - 190} Q {w * 0.25} {h - 300} {w * 0.55} {h - 200} T {w} {h - 220} '
+        f'V {h} H 0 Z" fill="{far}"/>'
+        f'<path d="M0 {h - 110} Q {w * 0.3} {h - 200} {w * 0.6} {h - 120} T {w} {h - 130} '
+        f'V {h} H 0 Z" fill="{near}"/>'
+    )
+
+
+def sun(cx, cy, r):
+    rays = "".join(
+        f'<rect x="{cx - 7}" y="{cy - r - 34}" width="14" height="26" rx="7" fill="#ffc93c" '
+        f'transform="rotate({a} {cx} {cy})"/>'
+        for a in range(0, 360, 30)
+    )
+    return (
+        f"{rays}<circle cx='{cx}' cy='{cy}' r='{r}' fill='#ffd93d' stroke='#f4a900' stroke-width='6'/>"
+        f"<circle cx='{cx - r * 0.3:.1f}' cy='{cy - r * 0.3:.1f}' r='{r * 0.35:.1f}' fill='#fff3b0' "
+        f"opacity='0.7'/>"
+    )
+
+
+def flowers(points):
+    out = []
+    for i, (x, y) in enumerate(points):
+        fill = PALETTE[i % len(PALETTE)][0]
+        petals = "".join(
+            f'<circle cx="{x + 11 * math.cos(math.radians(a)):.1f}" '
+            f'cy="{y + 11 * math.sin(math.radians(a)):.1f}" r="8" fill="{fill}"/>'
+            for a in range(0, 360, 72)
+        )
+        out.append(f'{petals}<circle cx="{x}" cy="{y}" r="6" fill="#fff3b0"/>')
+    return "".join(out)
+
+
+SKY = vgrad("sky", "#6cc8ff", "#d4f1ff")
+
+
+def bg_splash():
+    body = (
+        '<rect width="1280" height="720" fill="url(#sky)"/>'
+        + sun(1080, 150, 80)
+        + cloud_shape(260, 140, 1.5)
+        + cloud_shape(620, 90, 1.0, opacity=0.9)
+        + hills(("#8fdc6a", "#5cc45a"))
+        + flowers([(140, 650), (360, 675), (720, 660), (980, 680), (1180, 650)])
+    )
+    return svg(1280, 720, body, SKY)
+
+
+def bg_menu():
+    bands = ["#ff6b6b", "#ffa94d", "#ffe066", "#8ce99a", "#74c0fc", "#b197fc"]
+    arcs = "".join(
+        f'<path d="M {140 + i * 28} 640 A {500 - i * 28} {460 - i * 28} 0 0 1 {1140 - i * 28} 640" '
+        f'fill="none" stroke="{c}" stroke-width="30" opacity="0.55"/>'
+        for i, c in enumerate(bands)
+    )
+    body = (
+        '<rect width="1280" height="720" fill="url(#sky)"/>'
+        + arcs
+        + cloud_shape(170, 120, 1.2)
+        + cloud_shape(1110, 170, 1.3)
+        + hills(("#a3e08a", "#6fcf6a"))
+    )
+    return svg(1280, 720, body, SKY)
+
+
+def bg_alphabet():
+    dots = "".join(
+        f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff" opacity="0.45"/>'
+        for x, y, r in [(90, 90, 26), (1190, 110, 34), (70, 620, 30), (1210, 630, 24), (640, 40, 14)]
+    )
+    body = (
+        '<rect width="1280" height="720" fill="url(#g)"/>'
+        + dots
+        + '<rect x="50" y="70" width="1180" height="600" rx="48" fill="#ffffff" opacity="0.55"/>'
+    )
+    return svg(1280, 720, body, vgrad("g", "#ffe8a8", "#ffd1e0"))
+
+
+def bg_letter():
+    # Soft panels behind the big letter (canvas -330,30) and the word boxes.
+    panels = (
+        '<rect x="90" y="170" width="440" height="320" rx="48" fill="#ffffff" opacity="0.6"/>'
+        + "".join(
+            f'<circle cx="{640 + x}" cy="{360 - y}" r="140" fill="#ffffff" opacity="0.55"/>'
+            for x, y in [(180, 150), (440, 150), (310, -150)]
+        )
+    )
+    body = (
+        '<rect width="1280" height="720" fill="url(#sky)"/>'
+        + cloud_shape(120, 80, 0.9, opacity=0.9)
+        + cloud_shape(660, 60, 0.8, opacity=0.8)
+        + hills(("#b5e89a", "#86d677"))
+        + panels
+    )
+    return svg(1280, 720, body, SKY)
+
+
+def bg_puzzle():
+    bubbles = "".join(
+        f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff" opacity="{o}"/>'
+        for x, y, r, o in [
+            (120, 120, 50, 0.25), (1150, 90, 70, 0.2), (300, 620, 40, 0.25), (1000, 600, 60, 0.2),
+            (640, 360, 240, 0.12), (80, 420, 24, 0.3), (1220, 420, 30, 0.3), (760, 80, 20, 0.3),
+        ]
+    )
+    body = '<rect width="1280" height="720" fill="url(#g)"/>' + bubbles
+    return svg(1280, 720, body, vgrad("g", "#a5b4fc", "#f0abfc"))
+
+
+def bg_words():
+    # Tree crown around canvas (220, 120) = image (860, 240), where the apples lie.
+    crown = "".join(
+        f'<circle cx="{x}" cy="{y}" r="{r}" fill="{c}"/>'
+        for x, y, r, c in [
+            (700, 250, 190, "#3fae49"), (1020, 250, 200, "#3fae49"), (860, 130, 190, "#3fae49"),
+            (860, 330, 200, "#3fae49"), (860, 240, 230, "#52c157"), (690, 200, 120, "#52c157"),
+            (1040, 200, 130, "#52c157"), (860, 110, 120, "#63d06a"),
+        ]
+    )
+    trunk = '<path d="M 820 420 Q 830 540 800 640 L 930 640 Q 895 540 905 420 Z" fill="#a0672f" stroke="#6e4420" stroke-width="6"/>'
+    body = (
+        '<rect width="1280" height="720" fill="url(#sky)"/>'
+        + sun(120, 90, 50)
+        + cloud_shape(420, 90, 0.9, opacity=0.9)
+        + '<path d="M0 560 Q 640 500 1280 560 V 720 H 0 Z" fill="#7fd36b"/>'
+        + trunk
+        + crown
+        + flowers([(60, 690), (500, 700), (1220, 690)])
+    )
+    return svg(1280, 720, body, SKY)
+
+
+def bg_balloons():
+    body = (
+        '<rect width="1280" height="720" fill="url(#g)"/>'
+        + cloud_shape(180, 160, 1.2, opacity=0.9)
+        + cloud_shape(1060, 110, 1.4, opacity=0.9)
+        + cloud_shape(650, 300, 0.8, opacity=0.6)
+        + '<path d="M0 650 Q 320 610 640 640 T 1280 630 V 720 H 0 Z" fill="#7fd36b"/>'
+    )
+    return svg(1280, 720, body, vgrad("g", "#4fb3ff", "#c9ecff"))
+
+
+def round_button(fill, stroke, icon):
+    defs = rgrad("b", lighten(fill, 0.35), fill)
+    body = (
+        '<circle cx="60" cy="64" r="53" fill="#000000" opacity="0.18"/>'
+        f'<circle cx="60" cy="58" r="52" fill="url(#b)" stroke="{stroke}" stroke-width="6"/>'
+        '<ellipse cx="48" cy="34" rx="24" ry="12" fill="#ffffff" opacity="0.35"/>'
+        + icon
+    )
+    return svg(120, 120, body, defs)
+
+
+ICON = 'fill="#ffffff" stroke="#ffffff" stroke-width="6" stroke-linejoin="round" stroke-linecap="round"'
+
+
+def button_home():
+    icon = (
+        f'<path d="M 60 30 L 90 56 H 82 V 84 H 38 V 56 H 30 Z" {ICON}/>'
+        '<rect x="53" y="64" width="14" height="20" rx="3" fill="#ff9f1c"/>'
+    )
+    return round_button("#ff9f1c", "#b35f00", icon)
+
+
+def button_arrow(direction):
+    d = "M 36 58 H 76 M 62 40 L 82 58 L 62 76"
+    flip = "" if direction > 0 else ' transform="matrix(-1 0 0 1 120 0)"'
+    icon = f'<path d="{d}" fill="none" stroke="#ffffff" stroke-width="13" stroke-linecap="round" stroke-linejoin="round"{flip}/>'
+    return round_button("#3ddc84", "#138a4a", icon)
+
+
+def button_play():
+    return round_button("#4d96ff", "#1b4fb3", f'<path d="M 48 36 L 84 58 L 48 80 Z" {ICON}/>')
+
+
+def button_stop():
+    return round_button("#ff5a5f", "#b3202a", f'<rect x="40" y="38" width="40" height="40" rx="6" {ICON}/>')
+
+
+def button_lang(text, fill, stroke):
+    return round_button(fill, stroke, outlined_text(60, 74, 44, text, "#ffffff", stroke, 6))
+
+
+def tile(fill, stroke, content, size=260):
+    defs = vgrad("t", lighten(fill, 0.45), fill)
+    body = (
+        f'<rect x="14" y="20" width="{size - 28}" height="{size - 28}" rx="44" fill="#000000" opacity="0.16"/>'
+        f'<rect x="12" y="10" width="{size - 24}" height="{size - 26}" rx="44" fill="url(#t)" '
+        f'stroke="{stroke}" stroke-width="8"/>'
+        f'<ellipse cx="{size * 0.36}" cy="40" rx="70" ry="16" fill="#ffffff" opacity="0.35"/>' + content
+    )
+    return svg(size, size, body, defs)
+
+
+def item_alphabet():
+    letters = [("A", 0, -8), ("B", 5, 0), ("C", 1, 8)]
+    blocks = ""
+    for i, (ch, colour, rot) in enumerate(letters):
+        x = 68 + i * 62
+        f, s = PALETTE[colour]
+        blocks += (
+            f'<g transform="rotate({rot} {x} 140)">'
+            + outlined_text(x, 170, 110, ch, f, s, 12)
+            + "</g>"
+        )
+    return tile("#ffe066", "#b38600", blocks)
+
+
+def jigsaw(x, y, s, fill, stroke):
+    d = (
+        "M 0 0 H 35 C 35 -18 65 -18 65 0 H 100 V 35 C 118 35 118 65 100 65 V 100 "
+        "H 65 C 65 82 35 82 35 100 H 0 V 65 C 18 65 18 35 0 35 Z"
+    )
+    return (
+        f'<path d="{d}" transform="translate({x} {y}) scale({s})" fill="{fill}" stroke="{stroke}" '
+        f'stroke-width="{6 / s:.1f}" stroke-linejoin="round"/>'
+    )
+
+
+def item_puzzle():
+    content = (
+        jigsaw(42, 70, 0.95, "#4d96ff", "#1b4fb3")
+        + outlined_text(90, 150, 72, "A", "#ffffff", "#1b4fb3", 8)
+        + f'<g transform="rotate(12 170 170)">{jigsaw(128, 118, 0.85, "#ff9f1c", "#b35f00")}</g>'
+        + '<circle cx="170" cy="160" r="22" fill="#ff5a5f" stroke="#b3202a" stroke-width="5"/>'
+        + '<path d="M 170 138 Q 176 126 186 124" fill="none" stroke="#138a4a" stroke-width="5" stroke-linecap="round"/>'
+    )
+    return tile("#c4b5fd", "#5b2a99", content)
+
+
+def apple_shape(cx, cy, r, highlight=True):
+    """A red apple whose round body is centred at (cx, cy)."""
+    body = (
+        f'<path d="M {cx} {cy - r * 0.72} C {cx + r * 0.55} {cy - r * 1.12} {cx + r * 1.12} {cy - r * 0.55} '
+        f'{cx + r * 0.98} {cy + r * 0.1} C {cx + r * 0.88} {cy + r * 0.75} {cx + r * 0.42} {cy + r * 1.02} '
+        f'{cx} {cy + r * 0.86} C {cx - r * 0.42} {cy + r * 1.02} {cx - r * 0.88} {cy + r * 0.75} '
+        f'{cx - r * 0.98} {cy + r * 0.1} C {cx - r * 1.12} {cy - r * 0.55} {cx - r * 0.55} {cy - r * 1.12} '
+        f'{cx} {cy - r * 0.72} Z" fill="url(#apple)" stroke="#a1121d" stroke-width="{max(3, r * 0.09):.1f}" '
+        'stroke-linejoin="round"/>'
+    )
+    stem = (
+        f'<path d="M {cx} {cy - r * 0.68} Q {cx + r * 0.04} {cy - r * 1.02} {cx + r * 0.18} {cy - r * 1.12}" '
+        f'fill="none" stroke="#6e4420" stroke-width="{max(3, r * 0.1):.1f}" stroke-linecap="round"/>'
+    )
+    leaf = (
+        f'<path d="M {cx + r * 0.08} {cy - r * 0.9} Q {cx + r * 0.5} {cy - r * 1.32} {cx + r * 0.82} {cy - r * 1.0} '
+        f'Q {cx + r * 0.45} {cy - r * 0.72} {cx + r * 0.08} {cy - r * 0.9} Z" fill="#3ddc84" '
+        f'stroke="#138a4a" stroke-width="{max(2, r * 0.06):.1f}" stroke-linejoin="round"/>'
+    )
+    shine = (
+        f'<ellipse cx="{cx - r * 0.45}" cy="{cy - r * 0.3}" rx="{r * 0.2}" ry="{r * 0.32}" '
+        f'fill="#ffffff" opacity="0.45" transform="rotate(25 {cx - r * 0.45} {cy - r * 0.3})"/>'
+        if highlight
+        else ""
+    )
+    return body + stem + leaf + shine
+
+
+APPLE_DEFS = (
+    '<radialGradient id="apple" cx="0.4" cy="0.35" r="0.7">'
+    '<stop offset="0" stop-color="#ff7a7a"/><stop offset="1" stop-color="#e0202e"/></radialGradient>'
+)
+
+
+def item_words():
+    cards = "".join(
+        f'<rect x="{40 + i * 62}" y="168" width="54" height="62" rx="10" fill="#ffffff" '
+        f'stroke="{PALETTE[c][1]}" stroke-width="5"/>'
+        + outlined_text(67 + i * 62, 216, 46, ch, PALETTE[c][0], PALETTE[c][1], 5)
+        for i, (ch, c) in enumerate([("C", 0), ("A", 5), ("T", 3)])
+    )
+    content = apple_shape(130, 105, 58) + cards
+    return tile("#b2f2bb", "#2b8a3e", content).replace("<defs>", "<defs>" + APPLE_DEFS)
+
+
+def balloon(cx, cy, rx, ry, fill, stroke, string_to=None):
+    knot_y = cy + ry
+    string = ""
+    if string_to:
+        sx, sy = string_to
+        string = (
+            f'<path d="M {cx} {knot_y + 8} C {cx - 14} {knot_y + 30} {cx + 14} {(knot_y + sy) / 2 + 10} '
+            f'{sx} {sy}" fill="none" stroke="#5f6b7a" stroke-width="3" stroke-linecap="round"/>'
+        )
+    return (
+        string
+        + f'<path d="M {cx - 8} {knot_y + 10} L {cx + 8} {knot_y + 10} L {cx} {knot_y - 2} Z" fill="{stroke}" '
+        f'stroke="{stroke}" stroke-width="3" stroke-linejoin="round"/>'
+        + f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{fill}" stroke="{stroke}" stroke-width="5"/>'
+        + f'<ellipse cx="{cx - rx * 0.38:.1f}" cy="{cy - ry * 0.4:.1f}" rx="{rx * 0.2:.1f}" ry="{ry * 0.3:.1f}" '
+        f'fill="#ffffff" opacity="0.5" transform="rotate(20 {cx - rx * 0.38:.1f} {cy - ry * 0.4:.1f})"/>'
+    )
+
+
+def item_balloons():
+    content = (
+        balloon(80, 100, 38, 46, *BALLOON_COLOURS[0], string_to=(125, 232))
+        + balloon(180, 95, 38, 46, *BALLOON_COLOURS[7], string_to=(130, 232))
+        + balloon(130, 72, 40, 48, *BALLOON_COLOURS[2], string_to=(128, 232))
+    )
+    return tile("#a5d8ff", "#1864ab", content)
+
+
+def card_board():
+    body = (
+        '<rect x="6" y="9" width="88" height="107" rx="18" fill="#000000" opacity="0.15"/>'
+        '<rect x="5" y="4" width="90" height="108" rx="18" fill="#fffdf5" stroke="#ffb347" stroke-width="5"/>'
+        '<rect x="12" y="10" width="76" height="22" rx="11" fill="#ffffff" opacity="0.7"/>'
+    )
+    return svg(100, 120, body)
+
+
+def apple():
+    # Body centred at (65, 70): letters sit 5 units below the picture's centre.
+    return svg(130, 130, '<ellipse cx="65" cy="122" rx="40" ry="6" fill="#000000" opacity="0.12"/>' + apple_shape(65, 70, 52), APPLE_DEFS)
+
+
+def slot():
+    body = (
+        '<rect x="6" y="10" width="140" height="156" rx="22" fill="#000000" opacity="0.15"/>'
+        '<rect x="5" y="5" width="140" height="156" rx="22" fill="#ffffff" stroke="#4d96ff" stroke-width="6"/>'
+        '<rect x="22" y="22" width="106" height="122" rx="16" fill="#e3efff" stroke="#b7d3ff" '
+        'stroke-width="4" stroke-dasharray="12 8"/>'
+    )
+    return svg(150, 170, body)
+
+
+def frame(size, fill, stroke, inner, width):
+    r = size * 0.16
+    body = (
+        f'<rect x="{width / 2 + 3}" y="{width / 2 + 6}" width="{size - width - 6}" height="{size - width - 6}" '
+        f'rx="{r}" fill="#000000" opacity="0.15"/>'
+        f'<rect x="{width / 2}" y="{width / 2}" width="{size - width}" height="{size - width}" rx="{r}" '
+        f'fill="{inner}" stroke="{fill}" stroke-width="{width}"/>'
+        f'<rect x="{width / 2}" y="{width / 2}" width="{size - width}" height="{size - width}" rx="{r}" '
+        f'fill="none" stroke="{stroke}" stroke-width="4"/>'
+        f'<rect x="{width}" y="{width}" width="{size - 2 * width}" height="{size - 2 * width}" rx="{r * 0.7}" '
+        f'fill="none" stroke="{stroke}" stroke-width="3" opacity="0.5"/>'
+    )
+    return svg(size, size, body)
+
+
+def balloon_picture(k):
+    fill, stroke = BALLOON_COLOURS[k]
+    return svg(150, 200, balloon(75, 75, 62, 68, fill, stroke, string_to=(78, 197)))
+
+
+def cloud():
+    return svg(140, 95, cloud_shape(72, 46, 0.92, stroke="#b9d4ea"))
+
+
+def burst():
+    body = (
+        f'<polygon points="{star_points(100, 100, 96, 56, 12)}" fill="#ffd93d" stroke="#ff9f1c" '
+        'stroke-width="6" stroke-linejoin="round"/>'
+        f'<polygon points="{star_points(100, 100, 58, 34, 12, -75)}" fill="#fff3b0"/>'
+        '<circle cx="100" cy="100" r="20" fill="#ffffff"/>'
+    )
+    return svg(200, 200, body)
+
+
+def sticker(shape):
+    return svg(130, 130, '<circle cx="65" cy="69" r="58" fill="#000000" opacity="0.15"/>'
+               '<circle cx="65" cy="64" r="58" fill="#ffffff" stroke="#ffe3a3" stroke-width="4"/>' + shape)
+
+
+def sticker_star():
+    return sticker(
+        f'<polygon points="{star_points(65, 68, 46, 20)}" fill="#ffd23f" stroke="#e09b00" '
+        'stroke-width="6" stroke-linejoin="round"/>'
+        '<circle cx="55" cy="58" r="6" fill="#ffffff" opacity="0.6"/>'
+    )
+
+
+def sticker_heart():
+    return sticker(
+        '<path d="M 65 100 C 20 72 22 36 45 32 C 56 30 63 38 65 46 C 67 38 74 30 85 32 '
+        'C 108 36 110 72 65 100 Z" fill="#ff5a8a" stroke="#b3244f" stroke-width="6" stroke-linejoin="round"/>'
+        '<ellipse cx="48" cy="48" rx="8" ry="11" fill="#ffffff" opacity="0.5"/>'
+    )
+
+
+def sticker_sun():
+    rays = "".join(
+        f'<rect x="61" y="16" width="8" height="16" rx="4" fill="#ffb000" transform="rotate({a} 65 64)"/>'
+        for a in range(0, 360, 45)
+    )
+    return sticker(
+        rays
+        + '<circle cx="65" cy="64" r="28" fill="#ffd93d" stroke="#e09b00" stroke-width="5"/>'
+        '<circle cx="56" cy="60" r="3.5" fill="#6e4420"/><circle cx="74" cy="60" r="3.5" fill="#6e4420"/>'
+        '<path d="M 55 71 Q 65 80 75 71" fill="none" stroke="#6e4420" stroke-width="4" stroke-linecap="round"/>'
+    )
+
+
+def title_banner(text, size):
+    body = (
+        '<rect x="8" y="14" width="624" height="90" rx="45" fill="#000000" opacity="0.15"/>'
+        '<rect x="6" y="6" width="628" height="92" rx="46" fill="#fff6d5" stroke="#ff9f1c" stroke-width="7"/>'
+        + outlined_text(320, 52 + size * 0.35, size, text, "#ff6b3d", "#ffffff", 6)
+    )
+    return svg(640, 110, body)
+
+
+def logo(text, size, spacing):
+    """Each letter in its own colour and tilt, with a white halo so it reads on any ground."""
+    letters, x = "", 300 - (len(text) - 1) * size * spacing / 2
+    for i, ch in enumerate(text):
+        fill, stroke = PALETTE[(i * 3) % len(PALETTE)]
+        rot = (-6, 5, -3, 6, -5, 4)[i % 6]
+        cx, y = x + i * size * spacing, 100 + size * 0.35
+        letters += (
+            f'<g transform="rotate({rot} {cx:.1f} 100)">'
+            + outlined_text(f"{cx:.1f}", y, size, ch, "#ffffff", "#ffffff", size * 0.22)
+            + outlined_text(f"{cx:.1f}", y, size, ch, fill, stroke, size * 0.1)
+            + "</g>"
+        )
+    return svg(600, 200, letters)
+
+
+def icon():
+    defs = vgrad("t", "#8fd8ff", "#4d96ff") + APPLE_DEFS
+    body = (
+        '<rect x="16" y="16" width="480" height="480" rx="110" fill="url(#t)" stroke="#1b4fb3" stroke-width="12"/>'
+        '<ellipse cx="200" cy="90" rx="150" ry="34" fill="#ffffff" opacity="0.3"/>'
+        + outlined_text(215, 390, 330, "A", "#ffd23f", "#b35f00", 26)
+        + apple_shape(380, 370, 70)
+    )
+    return svg(512, 512, body, defs)
+
+
+def particle():
+    defs = rgrad("p", "#ffffff", "#ffd23f")
+    return svg(24, 24, f'<polygon points="{star_points(12, 12.5, 11, 5)}" fill="url(#p)" stroke="#ffb000" '
+               'stroke-width="1.2" stroke-linejoin="round"/>', defs)
+
+
+def pictures():
+    pics = {
+        "UI/bg_splash": bg_splash(),
+        "UI/bg_menu": bg_menu(),
+        "UI/bg_alphabet": bg_alphabet(),
+        "UI/bg_letter": bg_letter(),
+        "UI/bg_puzzle": bg_puzzle(),
+        "UI/bg_words": bg_words(),
+        "UI/bg_balloons": bg_balloons(),
+        "UI/home": button_home(),
+        "UI/next": button_arrow(1),
+        "UI/prev": button_arrow(-1),
+        "UI/play": button_play(),
+        "UI/stop": button_stop(),
+        "UI/lang_en": button_lang("EN", "#4d96ff", "#1b4fb3"),
+        "UI/lang_ru": button_lang("РУ", "#ff5a5f", "#b3202a"),
+        "UI/item_alphabet": item_alphabet(),
+        "UI/item_puzzle": item_puzzle(),
+        "UI/item_words": item_words(),
+        "UI/item_balloons": item_balloons(),
+        "UI/card_board": card_board(),
+        "UI/apple": apple(),
+        "UI/slot": slot(),
+        "UI/frame_word": frame(380, "#ffb347", "#c96f00", "#fffaf0", 22),
+        "UI/frame_target": frame(220, "#4d96ff", "#1b4fb3", "#eef5ff", 16),
+        "UI/frame_piece": frame(220, "#ff9f1c", "#b35f00", "#fff4e5", 16),
+        "UI/burst": burst(),
+        "UI/sticker1": sticker_star(),
+        "UI/sticker2": sticker_heart(),
+        "UI/sticker3": sticker_sun(),
+        "UI/en/title_no_words": title_banner("No word starts with this letter", 36),
+        "UI/ru/title_no_words": title_banner("С этой буквы слова не начинаются", 31),
+        "UI/en/logo": logo("ABC", 200, 0.7),
+        "UI/ru/logo": logo("Азбука", 130, 0.64),
+        "UI/icon": icon(),
+        "UI/particle": particle(),
+        "Balloons/cloud": cloud(),
+    }
+    for k in range(len(BALLOON_COLOURS)):
+        pics[f"Balloons/b{k + 1}"] = balloon_picture(k)
+    return pics

@@ -1,0 +1,136 @@
+#!/bin/bash
+# Makes one output file of a content build. The argument is one line of a job list written
+# by plan.py: tab-separated fields, the first naming the kind of job.
+set -Eeuo pipefail
+
+# English: festival's US HTS voice, a little slower than its default (-r below 1) and scaled
+# down so that it never clips. Russian: espeak-ng, whose dictionary stresses words right.
+EN_VOICE=(text2wave -eval "(voice_cmu_us_slt_arctic_hts)"
+  -eval "(set! hts_engine_params (append hts_engine_params '((\"-r\" 0.85))))" -scale 0.5)
+RU_VOICE=(espeak-ng -v ru+f3 -s 130 -z)
+RATE=22050
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "[content] FAILED: $*" >&2
+  exit 1
+}
+
+# Level first (so that the silence threshold is relative to the voice), trim leading and
+# trailing silence (at -60 dB: a closing "f" or "s" is quiet), soften the cut ends (a fade-in
+# on the reversed sound is the fade-out), level
+# to -1 dBFS peak, leave a breath at both ends.
+level() {
+  sox "$1" -b 16 -c 1 "$2" rate "$RATE" norm -1 \
+    silence 1 0.02 0.1% fade q 0.005 reverse silence 1 0.02 0.1% fade q 0.02 reverse \
+    norm -1 pad 0.04 0.06
+}
+
+peak() {
+  sox "$1" -n stat 2>&1 | awk '/^Maximum amplitude/ { a = $3 } /^Minimum amplitude/ { b = -$3 }
+    END { print (a > b ? a : b) }'
+}
+
+# Vorbis can overshoot the peak of its input; lower the level until the decoded clip stays
+# clearly below full scale.
+encode() {
+  local gain=0
+  while :; do
+    sox "$1" -b 16 "$work/enc.wav" gain "$gain"
+    oggenc -Q -q 4 "$work/enc.wav" -o "$2"
+    awk -v p="$(peak "$2")" 'BEGIN { exit !(p < 0.97) }' && return 0
+    [ "$gain" -gt -4 ] || fail "clip stays too loud after encoding: $2"
+    gain=$((gain - 1))
+  done
+}
+
+# Every picture is written as 8-bit RGBA (PNG32), opaque backgrounds too.
+render_svg() { # src out
+  rsvg-convert "$1" -o "$work/raw.png"
+  convert "$work/raw.png" "PNG32:$2"
+}
+
+render_fit() { # src out box_w box_h w h: trim, shrink into the box, centre on a w x h ground
+  rsvg-convert "$1" -o "$work/raw.png"
+  convert "$work/raw.png" -trim +repage -resize "$3x$4>" -background none -gravity center \
+    -extent "$5x$6" "PNG32:$2"
+}
+
+render_emoji() { # src out size: the artwork with a small margin, centred on a square
+  local inner=$(($3 * 94 / 100))
+  rsvg-convert -w "$inner" -h "$inner" -a "$1" -o "$work/raw.png"
+  convert "$work/raw.png" -background none -gravity center -extent "$3x$3" "PNG32:$2"
+}
+
+voice() { # lang textfile out
+  case "$1" in
+  en) "${EN_VOICE[@]}" -o "$work/raw.wav" "$2" >/dev/null 2>&1 ;;
+  ru) "${RU_VOICE[@]}" -w "$work/raw.wav" -f "$2" ;;
+  *) fail "no voice for language $1" ;;
+  esac
+  level "$work/raw.wav" "$work/clip.wav"
+  encode "$work/clip.wav" "$3"
+}
+
+synth() { # out channels seconds synth-and-effects...
+  local out=$1 channels=$2 seconds=$3
+  shift 3
+  # The channel count belongs to the null input: a chord needs one channel per tone, and the
+  # output keeps whatever the effects leave (remix - makes it mono).
+  sox -r "$RATE" -c "$channels" -n -b 16 "$out" synth "$seconds" "$@"
+}
+
+# Notes one after another, each with its own soft attack and a long ring, mixed together:
+# chime OUT SECONDS STEP FREQ... (note k starts at k * STEP seconds).
+chime() {
+  local out=$1 seconds=$2 step=$3 k=0 notes=()
+  shift 3
+  for f in "$@"; do
+    synth "$work/note$k.wav" 1 "$seconds" sine "$f" fade q 0.006 "$seconds" "$seconds" \
+      pad "$(awk -v k=$k -v s="$step" 'BEGIN { print k * s }')" 0
+    notes+=("$work/note$k.wav")
+    k=$((k + 1))
+  done
+  if [ ${#notes[@]} -eq 1 ]; then cp "${notes[0]}" "$out"; else sox -m "${notes[@]}" "$out"; fi
+}
+
+effect() { # name out
+  local raw="$work/raw.wav"
+  case "$1" in
+  crystal) # five high notes rising one after another, shimmering, with a soft echo
+    chime "$work/notes.wav" 0.9 0.08 2093 2637 3136 3951 4186
+    sox "$work/notes.wav" "$raw" tremolo 9 35 echo 0.8 0.6 90 0.3 ;;
+  correct) # two bright notes, a fifth apart, ringing out
+    chime "$raw" 0.4 0.07 1318.5 1975.5 ;;
+  wrong) # a soft low hum that wobbles and falls
+    synth "$raw" 1 0.38 triangle 220-170 gain -8 lowpass 700 tremolo 16 50 fade h 0.03 0.38 0.16 ;;
+  ballhlop) # a quick falling pop with a puff of noise
+    synth "$work/tone.wav" 1 0.15 sine 750-120 fade q 0.002 0.15 0.11
+    synth "$work/puff.wav" 1 0.05 pinknoise gain -6 highpass 900 fade q 0.001 0.05 0.045
+    sox -m "$work/tone.wav" "$work/puff.wav" "$raw" gain -1 ;;
+  *) fail "unknown effect $1" ;;
+  esac
+  sox "$raw" -e signed-integer -b 16 -c 1 "$work/clip.wav" norm -1
+  encode "$work/clip.wav" "$2"
+}
+
+run() {
+  local kind fields
+  IFS=$'\t' read -r -a fields <<<"$1"
+  kind=${fields[0]}
+  case "$kind" in
+  svg) render_svg "${fields[@]:1}" ;;
+  fit) render_fit "${fields[@]:1}" ;;
+  emoji) render_emoji "${fields[@]:1}" ;;
+  voice) voice "${fields[@]:1}" ;;
+  effect) effect "${fields[@]:1}" ;;
+  *) fail "unknown job kind: $kind" ;;
+  esac
+}
+
+[ $# -eq 1 ] || fail "usage: job.sh JOB-LINE"
+job_line=$1
+trap 'echo "[content] FAILED: $job_line" >&2' ERR
+run "$job_line"

@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""Writes the documents (content/JSON/*.json) and the word tables of content/README.md.
+
+The documents are committed and read by the app; they are made from lexicon.py so that a
+word, its picture and its clips can never disagree. Run again after editing the lexicon.
+"""
+
+import json
+import math
+import random
+import sys
+from pathlib import Path
+
+import lexicon as L
+
+ROOT = Path(__file__).resolve().parents[2]
+CONTENT = ROOT / "content"
+
+SYSTEM_LANGUAGES = (
+    "Afrikaans Arabic Basque Belarusian Bulgarian Catalan Chinese Czech Danish Dutch English "
+    "Estonian Faroese Finnish French German Greek Hebrew Hungarian Icelandic Indonesian Italian "
+    "Japanese Korean Latvian Lithuanian Norwegian Polish Portuguese Romanian Russian "
+    "SerboCroatian Slovak Slovenian Spanish Swedish Thai Turkish Ukrainian Vietnamese "
+    "ChineseSimplified ChineseTraditional Unknown"
+).split()
+RUSSIAN_SPEAKING = {"Russian", "Ukrainian", "Belarusian"}
+
+# Letter pictures are 320 px squares, word pictures 300 px (see README.md).
+PUZZLE_LETTER_SCALE = 0.47  # a letter fills ~150 px of its 220 px frame
+PUZZLE_PICTURE_SCALE = 0.57  # a picture fills ~170 px of its 220 px frame
+WORD_PICTURE_SCALE = 1.0  # 300 px in the 360 px picture holder
+LETTER_ON_APPLE = "0,-5"  # the apple's round body sits a little below the picture's centre
+
+# Apple field of the words game (canvas units): the tree crown right of the picture holder.
+APPLE_X = (-120, 560)
+APPLE_Y = (-60, 300)
+APPLE_CROWN = (220, 120, 380, 210)  # centre and radii of the crown ellipse the apples keep to
+APPLE_GAP = 150
+APPLE_LAYOUTS = 8
+APPLES_PER_LAYOUT = 7
+
+
+def clip(lang, kind, name):
+    return f"{lang}_{kind}_{name}"
+
+
+def phrase(lang, name):
+    assert name in L.PHRASES[lang], name
+    return f"{lang}_{name}"
+
+
+def praise(lang):
+    return sorted(phrase(lang, k) for k in L.PHRASES[lang] if k.startswith("praise_"))
+
+
+def titles(lang, prefix):
+    return sorted(phrase(lang, k) for k in L.PHRASES[lang] if k.startswith(prefix))
+
+
+def starts_with(word, letter):
+    return word.text.startswith(letter.upper)
+
+
+def splash():
+    return {"langs": {n: "ru" if n in RUSSIAN_SPEAKING else "en" for n in SYSTEM_LANGUAGES}}
+
+
+def mainmenu():
+    return {"about": "Main menu: the alphabet board, the puzzle, the words game and the balloons."}
+
+
+def alphabet(lang):
+    return {"sounds": {"titles": [phrase(lang, "alphabet_title")]}, "sounds_vol": {}}
+
+
+def letter_page(lang, letter):
+    words = [L.WORDS[lang][w] for w in L.LETTER_PAGES[lang][letter.id]]
+    items = [
+        {
+            "name": letter.upper + letter.lower,
+            "container": "box_letter",
+            "img": f"pair_{letter.id}",
+            "snd": clip(lang, "letter", letter.id),
+        }
+    ]
+    for box, word in enumerate(words, 1):
+        items.append(
+            {
+                "name": word.id,
+                "container": f"box_{box}",
+                "img": word.picture,
+                "snd": clip(lang, "word", word.id),
+            }
+        )
+    narration = [clip(lang, "letter", letter.id)]
+    page = {"items": items}
+    if letter.id in L.SPECIAL_LETTERS[lang]:
+        narration.append(phrase(lang, "no_words_start"))
+        page.update({"special": 1, "title": 1})
+    narration += [clip(lang, "word", w.id) for w in words]
+    page["startsnd"] = ",".join(narration)
+    return page
+
+
+def letters_doc(lang):
+    return {
+        "path": "Pictures/Letter/",
+        "containers": ["box_letter", "box_1", "box_2", "box_3"],
+        "sounds_vol": {},
+        "list": [letter_page(lang, letter) for letter in L.ALPHABETS[lang]],
+    }
+
+
+def puzzle(lang):
+    items = []
+    for letter in L.ALPHABETS[lang]:
+        words = [w for w in L.WORDS[lang].values() if starts_with(w, letter)]
+        if not words:
+            continue
+        items.append(
+            {
+                "letter": {
+                    "name": letter.upper,
+                    "img": f"Pictures/Letters/{lang}/upper_{letter.id}",
+                    "scale": PUZZLE_LETTER_SCALE,
+                    "pos": "0,0",
+                    "snd": clip(lang, "letter", letter.id),
+                },
+                "images": [
+                    {
+                        "img": f"Pictures/Words/{w.picture}",
+                        "scale": PUZZLE_PICTURE_SCALE,
+                        "pos": "0,0",
+                        "snd": clip(lang, "word", w.id),
+                    }
+                    for w in words
+                ],
+            }
+        )
+    return {
+        "items": items,
+        "sounds": {"titles": titles(lang, "puzzle_title_"), "valid": praise(lang)},
+        "sounds_vol": {},
+    }
+
+
+def in_crown(p):
+    cx, cy, rx, ry = APPLE_CROWN
+    return ((p[0] - cx) / rx) ** 2 + ((p[1] - cy) / ry) ** 2 <= 1
+
+
+def apple_layouts():
+    """Seven apples per layout, well apart, in the tree crown; fixed seed, so stable output."""
+    rng = random.Random(20240601)
+    layouts = []
+    while len(layouts) < APPLE_LAYOUTS:
+        points = []
+        for _ in range(2000):
+            p = (rng.uniform(*APPLE_X), rng.uniform(*APPLE_Y))
+            if in_crown(p) and all(math.dist(p, q) >= APPLE_GAP for q in points):
+                points.append(p)
+                if len(points) == APPLES_PER_LAYOUT:
+                    break
+        if len(points) == APPLES_PER_LAYOUT:
+            layouts.append([f"{round(x)},{round(y)}" for x, y in points])
+    return layouts
+
+
+def words_doc(lang):
+    words = [L.WORDS[lang][w] for w in L.GAME_WORDS[lang]]
+    return {
+        "path": "Pictures/",
+        "words": [
+            {
+                "text": w.text,
+                "img": f"Words/{w.picture}",
+                "scale": WORD_PICTURE_SCALE,
+                "pos": "0,0",
+                "snd": clip(lang, "word", w.id),
+            }
+            for w in words
+        ],
+        "letters": [
+            {
+                "name": letter.upper,
+                "img": f"Letters/{lang}/upper_{letter.id}",
+                "pos": LETTER_ON_APPLE,
+                "snd1": clip(lang, "letter", letter.id),
+                "snd": clip(lang, "letter", letter.id),
+            }
+            for letter in L.ALPHABETS[lang]
+        ],
+        "apples": apple_layouts(),
+        "sounds": {
+            "titles": titles(lang, "words_title_"),
+            "valid": praise(lang),
+            "eto_slovo": phrase(lang, "this_is_word"),
+        },
+        "sounds_vol": {},
+    }
+
+
+def balloons(lang):
+    return {
+        "path": "Pictures/Balloons/",
+        "sounds": {"titles": titles(lang, "pop_title_"), "valid": praise(lang)},
+        "sounds_vol": {},
+    }
+
+
+def documents():
+    docs = {"Splash": splash(), "Mainmenu": mainmenu()}
+    for lang in L.LANGS:
+        docs[f"{lang}Alphabet"] = alphabet(lang)
+        docs[f"{lang}Letter"] = letters_doc(lang)
+        docs[f"{lang}Puzzle"] = puzzle(lang)
+        docs[f"{lang}Words"] = words_doc(lang)
+        docs[f"{lang}Balloons"] = balloons(lang)
+    return docs
+
+
+def word_tables():
+    lines = []
+    for lang in L.LANGS:
+        pages = {}
+        for letter in L.ALPHABETS[lang]:
+            for w in L.LETTER_PAGES[lang][letter.id]:
+                pages.setdefault(w, []).append(letter.upper)
+        game = set(L.GAME_WORDS[lang])
+        lines += [
+            "",
+            f"{'English' if lang == 'en' else 'Russian'} ({lang}):",
+            "",
+            "| word | picture | clip | letter page | words game |",
+            "|---|---|---|---|---|",
+        ]
+        for w in sorted(L.WORDS[lang].values(), key=lambda w: w.text):
+            lines.append(
+                f"| {w.text} | Words/{w.picture} | {clip(lang, 'word', w.id)} | "
+                f"{', '.join(pages.get(w.id, [])) or '-'} | {'yes' if w.id in game else '-'} |"
+            )
+    lines.append("")
+    return "\n".join(lines)
+
+
+def update_readme():
+    readme = CONTENT / "README.md"
+    text = readme.read_text(encoding="utf-8")
+    begin = text.index("<!-- words:begin")
+    begin = text.index("\n", begin) + 1
+    end = text.index("<!-- words:end -->")
+    readme.write_text(text[:begin] + word_tables() + text[end:], encoding="utf-8")
+
+
+def main():
+    out = CONTENT / "JSON"
+    out.mkdir(parents=True, exist_ok=True)
+    for name, doc in documents().items():
+        text = json.dumps(doc, ensure_ascii=False, indent=2) + "\n"
+        (out / f"{name}.json").write_text(text, encoding="utf-8")
+        print(f"wrote content/JSON/{name}.json")
+    update_readme()
+    print("wrote the word tables of content/README.md")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
