@@ -1,0 +1,49 @@
+#pragma once
+
+#include "framework/my_scene_script.h"
+
+namespace abc {
+
+// One letter of the alphabet: its pictures in the scene's containers, the stickers or the
+// title, a narration, tap-to-hear pictures, previous/next with wrap-around, and automatic play
+// that narrates letter after letter. The page reloads its own scene to show another letter.
+class Letter : public MySceneScript {
+  public:
+    ObjectRef play;               // switches automatic play on
+    ObjectRef stop;               // switches automatic play off
+    int letter_num = 0;           // position of the shown letter in "list"
+    RoutineHandle playCoroutine;  // the pending automatic advance
+    RoutineHandle sndCoroutine;   // the narration
+    bool isPlayng = false;        // the narration is running
+    bool isNeedAuto = false;      // advance when the narration ends
+
+    Letter();
+    const char* className() const override { return "Letter"; }
+    void bind(FieldBinder& b) override;
+
+    void start() override;
+    void hideContainersImages();
+    void createLetterLayout(int n);
+    void hideImagesStickers(bool flag, bool title);
+    ObjectRef createImageObject(const std::string& file);
+    void onPlayClick(ObjectRef o);
+    Routine playEnded();
+    Routine autoPlay(float tm);
+    void onNaviClick(ObjectRef o);
+    void onLetterClick(ObjectRef o);
+    void onCardClick(ObjectRef o);
+    void onHomeClick();
+    void onDestroy() override;
+
+  private:
+    int storedLetter() const;
+    void placePictures(const Json& p, const std::string& base);
+    void placeExtraPicture(const Json& x, const std::string& base);
+    void putInto(ObjectRef picture, const Json& pos, ObjectRef container);
+    void playContainerSound(ObjectRef o, float vol);
+    ObjectRef named(const std::string& name) const;
+    const std::string& nameOf(ObjectRef o) const;
+    void setActive(ObjectRef o, bool on);
+};
+
+}  // namespace abc

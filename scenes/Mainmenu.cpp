@@ -1,0 +1,89 @@
+#include "scenes/Mainmenu.h"
+
+#include "framework/initiate.h"
+#include "platform/log.h"
+
+namespace abc {
+namespace {
+
+const std::string& nameOf(Engine& e, ObjectRef o) {
+    static const std::string none;
+    Object* obj = e.get(o);
+    return obj ? obj->name : none;
+}
+
+std::string itemScene(char digit, const std::string& lang) {
+    switch (digit) {
+        case '1':
+            return lang + "Alphabet";
+        case '2':
+            return "Puzzle";
+        case '3':
+            return "Words";
+        case '4':
+            return "Balloons";
+        default:
+            return "";
+    }
+}
+
+}  // namespace
+
+Mainmenu::Mainmenu() {
+    onClick("onItemsClick", [this](ObjectRef o) { onItemsClick(o); });
+    onClick("onLangChangeClick", [this](ObjectRef o) { onLangChangeClick(o); });
+    onClick("onLogoClick", [this](ObjectRef) { onLogoClick(); });
+}
+
+void Mainmenu::start() {
+    cfgName = "JSON/Mainmenu";
+    MySceneScript::start();
+    if (engine().settings().getInt("disableLangSwitch", 0) == 1) hideLanguageButtons();
+}
+
+// Out of the canvas, the language buttons are neither drawn nor hit.
+void Mainmenu::hideLanguageButtons() {
+    ObjectRef langs = engine().world().find("langs", false);
+    if (langs.empty()) {
+        log::warn("main menu: no object \"langs\" to hide");
+        return;
+    }
+    engine().world().setParent(langs, {}, true);
+}
+
+void Mainmenu::onGui(const GuiEvent&) {
+    if (engine().input().backReleased) engine().quit();
+}
+
+void Mainmenu::onItemsClick(ObjectRef o) {
+    const std::string& name = nameOf(engine(), o);
+    logCall("onItemsClick " + name);
+    if (name.empty() || name.back() < '0' || name.back() > '9') {
+        log::warn("main menu: item \"" + name + "\" does not end in a digit; nothing to open");
+        return;
+    }
+    Initiate::Fade(engine(), itemScene(name.back(), lang), kBlack, 6);
+}
+
+void Mainmenu::onLangChangeClick(ObjectRef o) {
+    Object* button = engine().get(o);
+    std::string code = button && button->userData ? button->userData->data : "";
+    logCall("onLangChangeClick " + code);
+    // An empty code stored as "lang" would leave every later scene without its documents.
+    if (code.empty()) {
+        log::warn("main menu: language button \"" + nameOf(engine(), o) + "\" names no language");
+        return;
+    }
+    engine().settings().setText("lang", code);
+    Initiate::Fade(engine(), code + "Mainmenu", kBlack, 3);
+}
+
+void Mainmenu::onLogoClick() {
+    logCall("onLogoClick");
+}
+
+void Mainmenu::onDestroy() {
+    logCall("Mainmenu onDestroy");
+}
+
+}  // namespace abc
