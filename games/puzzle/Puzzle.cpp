@@ -1,0 +1,421 @@
+#include "games/puzzle/Puzzle.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "framework/initiate.h"
+#include "framework/saved_sibling_index.h"
+#include "platform/log.h"
+
+namespace abc {
+
+namespace {
+
+constexpr float kTiltDegrees = 15;
+constexpr float kStraightenSeconds = 0.3f;
+constexpr int kRaisedSiblingIndex = 1000;  // past the last sibling: drawn on top
+constexpr float kDropHeight = 0.06f;       // world units
+constexpr float kDropRadius = 0.9f;        // world units, strictly less is a hit
+constexpr float kFlightSeconds = 0.6f;
+constexpr float kHelpCountdown = 10;
+constexpr float kHandFade = 0.2f;
+constexpr float kHandGlide = 0.8f;
+constexpr float kSlideSeconds = 0.6f;
+constexpr float kSlideStagger = 0.3f;
+constexpr float kTargetRestY = 200, kPieceRestY = -140;
+constexpr float kTargetHiddenY = 550, kPieceHiddenY = -550;
+
+std::string containerName(int i, int row) {
+    return "puzzle" + std::to_string(i) + "_" + std::to_string(row);
+}
+
+// Why a picture descriptor cannot be shown; empty when it can.
+std::string pictureFault(const Json& d) {
+    if (!d.isObject()) return "is not an object";
+    if (!d["img"].isText() || d["img"].str().empty()) return "has no \"img\"";
+    return "";
+}
+
+}  // namespace
+
+Puzzle::Puzzle() {
+    onClick("onHomeClick", [this](ObjectRef) { onHomeClick(); });
+    onClick("onNextClick", [this](ObjectRef) { onNextClick(); });
+    onClick("onCardClick", [this](ObjectRef o) { onCardClick(o); });
+}
+
+void Puzzle::bind(FieldBinder& b) {
+    MySceneScript::bind(b);
+    b.flag("isStarted", isStarted);
+}
+
+// ---- Scene start and task layout ----
+
+void Puzzle::start() {
+    if (isStarted) return;
+    cfgName = "JSON/{%LANG%}Puzzle";
+    MySceneScript::start();
+    showHelpCursor(false, 0);
+    playable_ = documentIsPlayable();
+    if (playable_) createTask(true);
+    initPuzzlesPositions();
+    // With nothing to play the rows stay hidden and only the buttons remain.
+    if (playable_) startRoutine(animatePuzzles2(true));
+    isStarted = true;
+}
+
+bool Puzzle::documentIsPlayable() const {
+    auto fault = [&](const std::string& what) {
+        log::error("puzzle document " + cfgName + " " + what + "; there is nothing to play");
+        return false;
+    };
+    if (!cfg.isObject()) return fault("is missing or not an object");
+    Json items = cfg["items"];
+    if (!items.isArray() || items.size() < 3) return fault("needs \"items\" with at least 3 items");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::string item = "item " + std::to_string(i + 1);
+        if (std::string f = pictureFault(items.at(i)["letter"]); !f.empty())
+            return fault(item + ": \"letter\" " + f);
+        Json images = items.at(i)["images"];
+        if (!images.isArray() || images.size() == 0) return fault(item + " has no \"images\"");
+        for (std::size_t c = 0; c < images.size(); ++c)
+            if (std::string f = pictureFault(images.at(c)); !f.empty())
+                return fault(item + ": picture " + std::to_string(c + 1) + " " + f);
+    }
+    for (const char* list : {"titles", "valid"}) {
+        Json sounds = cfg["sounds"][list];
+        if (!sounds.isArray() || sounds.size() == 0)
+            return fault("needs a non-empty \"sounds\" list \"" + std::string(list) + "\"");
+    }
+    return true;
+}
+
+void Puzzle::createTask(bool setYpos) {
+    logCall(std::string("createTask ") + (setYpos ? "true" : "false"));
+    hideContainersImages();
+    playTitleSound();
+    isHelpBlocked = false;
+    stopRoutine(helpCoroutine);
+    helpCoroutine = startRoutine(showHelp());
+    counter = 3;
+
+    Json items = cfg["items"];
+    std::vector<int> itemPool(items.size());
+    for (std::size_t k = 0; k < itemPool.size(); ++k) itemPool[k] = static_cast<int>(k);
+    std::vector<int> slotPool{1, 2, 3};
+    int prev = 0;
+    std::string letters;
+    Random& random = engine().random();
+    World& world = engine().world();
+    for (int i = 1; i <= 3; ++i) {
+        int r = random.range(0, static_cast<int>(itemPool.size()));
+        Json item = items.at(itemPool[r]);
+        itemPool.erase(itemPool.begin() + r);
+
+        ObjectRef target = container(i, 1);
+        world.setParent(createImageObject(item["letter"]), target, false);
+        engine().userData(target).json = item.copy();
+        letters += (letters.empty() ? "" : " ") + item["letter"]["name"].str();
+
+        // The first target never keeps the identity arrangement: after slot 1, slot 2 is refused.
+        int r2 = random.range(0, static_cast<int>(slotPool.size()));
+        int s = slotPool[r2];
+        while (prev == 1 && s == 2 && slotPool.size() > 1) {
+            r2 = random.range(0, static_cast<int>(slotPool.size()));
+            s = slotPool[r2];
+        }
+        slotPool.erase(slotPool.begin() + r2);
+
+        Json images = item["images"];
+        Json picture = images.at(random.range(0, static_cast<int>(images.size())));
+        ObjectRef piece = container(s, 2);
+        world.setParent(createImageObject(picture), piece, false);
+
+        int rot = random.range(0, 2) == 1 ? -1 : 1;
+        if (Object* p = engine().get(piece)) {
+            p->localRot = 0;
+            p->localRot += rot * kTiltDegrees;
+        }
+
+        engine().userData(piece).json = picture;
+        picture.set("n", s);
+        picture.set("target", i);
+        picture.set("rotate", rot);
+        picture.set("blocked", false);
+
+        if (setYpos) {
+            Vec3 w = world.worldPosition(piece);
+            p2p[s - 1] = {w.x, w.y};
+        }
+        prev = s;
+    }
+    if (log::debugEnabled()) log::debug("puzzle task letters: " + letters);
+}
+
+ObjectRef Puzzle::createImageObject(Json json) {
+    const std::string& file = json["img"].str();
+    float s = json["scale"].f();
+    ObjectRef o = engine().create(file);
+    engine().setImage(o, file);
+    Object* made = engine().get(o);
+    made->localScale = {s, s, 0};
+    Vec2 p = parseStringToVector2(json["pos"].str());
+    made->localPos = {p.x, p.y, 0};
+    engine().userData(o).json = json;
+    return o;
+}
+
+void Puzzle::hideContainersImages() {
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 2; ++j) {
+            Object* c = engine().get(container(i, j));
+            if (!c) continue;
+            // A picture already on its way out (two tasks built in one frame) is not the one to go.
+            for (ObjectRef child : c->children)
+                if (Object* o = engine().get(child); o && !o->destroyRequested) {
+                    engine().destroy(child);
+                    break;
+                }
+        }
+}
+
+void Puzzle::initPuzzlesPositions() {
+    const std::string pattern[3] = {"puzzle1_{0}", "puzzle2_{0}", "puzzle3_{0}"};
+    for (const std::string& p : pattern) {
+        if (Object* t = engine().get(engine().find(replaceAll(p, "{0}", "1"))))
+            t->localPos = {t->localPos.x, kTargetHiddenY, 0};
+        if (Object* c = engine().get(engine().find(replaceAll(p, "{0}", "2"))))
+            c->localPos = {c->localPos.x, kPieceHiddenY, 0};
+    }
+}
+
+Routine Puzzle::animatePuzzles2(bool show) {
+    logCall(std::string("animatePuzzles2 ") + (show ? "true" : "false"));
+    if (isAnimating) co_return;
+    isAnimating = true;
+    float y1 = show ? kTargetRestY : kTargetHiddenY;
+    float y2 = show ? kPieceRestY : kPieceHiddenY;
+    for (int i = 1; i <= 3; ++i) {
+        engine().tweens().play(
+            tw::localY(container(i, 1), y1, kSlideSeconds).setEase(Ease::OutBack));
+        engine().tweens().play(
+            tw::localY(container(i, 2), y2, kSlideSeconds).setEase(Ease::OutBack));
+        co_await seconds(kSlideStagger);
+    }
+    isAnimating = false;
+}
+
+Routine Puzzle::restartTask() {
+    logCall("restartTask");
+    isHelpBlocked = true;
+    stopRoutine(helpCoroutine);
+    co_await seconds(1.0f);
+    startRoutine(animatePuzzles2(false));
+    co_await seconds(1.5f);
+    restartPuzzle2X();
+    initPuzzlesPositions();
+    createTask(false);
+    startRoutine(animatePuzzles2(true));
+}
+
+void Puzzle::restartPuzzle2X() {
+    for (int k = 1; k <= 3; ++k) {
+        ObjectRef piece = container(k, 2);
+        Vec2 home = homeOf(descriptionOf(piece));
+        engine().world().setWorldPosition(piece, {home.x, home.y, 0});
+    }
+}
+
+void Puzzle::playTitleSound() {
+    Json titles = cfg["sounds"]["titles"];
+    PlayAudioFile(titles.at(titleSndNum).str());
+    titleSndNum = titleSndNum >= static_cast<int>(titles.size()) - 1 ? 0 : titleSndNum + 1;
+}
+
+// ---- Per-frame step: picking up, dragging, dropping ----
+
+void Puzzle::update() {
+    if (click == ClickState::None && !isHelpBlocked) {
+        isHelpBlocked = true;
+        helpCoroutine = startRoutine(showHelp());
+    }
+    switch (click) {
+        case ClickState::Began:
+            pickUp();
+            break;
+        case ClickState::Moved:
+            dragHeld();
+            break;
+        case ClickState::Ended:
+            release();
+            break;
+        case ClickState::None:
+            break;
+    }
+}
+
+void Puzzle::onGui(const GuiEvent& e) {
+    trackPointer(engine().input(), e, leftMouseDown, click, pos);
+}
+
+void Puzzle::pickUp() {
+    for (ObjectRef hit : engine().hitTest({pos.x, pos.y})) {
+        Object* o = engine().get(hit);
+        if (!o || o->tag != "DRAGGED") continue;
+        Json d = descriptionOf(hit);
+        if (!d.isObject()) continue;  // not a piece of this task
+        obj = hit;
+        if (!d["blocked"].b()) {
+            MoveInHierarchy(obj, true);
+            engine().tweens().play(tw::rotate(obj, 0, kStraightenSeconds));
+            PlayAudioFile(d["snd"].str());
+            break;
+        }
+        // A placed piece: look behind it for a free one.
+        obj = {};
+        isHelpBlocked = true;
+        stopRoutine(helpCoroutine);
+    }
+    click = ClickState::None;
+}
+
+void Puzzle::dragHeld() {
+    Object* held = engine().get(obj);
+    if (!held) return;
+    isHelpBlocked = true;
+    stopRoutine(helpCoroutine);
+    Vec3 p = engine().canvasPoint({pos.x, pos.y});
+    held->localPos = {p.x, p.y, 0};
+}
+
+void Puzzle::release() {
+    if (engine().get(obj)) {
+        MoveInHierarchy(obj, false);
+        Json d = descriptionOf(obj);
+        Vec2 destination = homeOf(d);
+        Vec3 t = engine().world().worldPosition(container(static_cast<int>(d["target"].i()), 1));
+        Vec3 drop{t.x, kDropHeight, t.z};
+        float dist = distance(engine().world().worldPosition(obj), drop);
+        if (dist < kDropRadius) {
+            destination = {t.x, kDropHeight};
+            d.set("blocked", true);
+            counter -= 1;
+            if (counter == 0) {
+                playValidSound();
+                startRoutine(restartTask());
+            } else {
+                PlayAudioFile("correct", 0.2f);
+            }
+        } else {
+            PlayAudioFile("wrong", 0.15f);
+            float rest = static_cast<float>(d["rotate"].i()) * kTiltDegrees;
+            engine().tweens().play(tw::rotate(obj, rest, kStraightenSeconds));
+        }
+        engine().tweens().play(tw::move(obj, {destination.x, destination.y, 0}, kFlightSeconds));
+    }
+    obj = {};
+    click = ClickState::None;
+    isHelpBlocked = false;
+    stopRoutine(helpCoroutine);
+}
+
+void Puzzle::MoveInHierarchy(ObjectRef o, bool top) {
+    if (obj.empty()) return;
+    World& world = engine().world();
+    if (top) {
+        setUserData(o, std::to_string(world.siblingIndex(o)));
+        world.setSiblingIndex(o, kRaisedSiblingIndex);
+        return;
+    }
+    std::string saved = getUserData(o);
+    int index = 0;
+    auto [end, ec] = std::from_chars(saved.data(), saved.data() + saved.size(), index);
+    if (ec != std::errc() || end != saved.data() + saved.size()) {
+        log::warn("saved sibling index \"" + saved + "\" is not a number; the piece stays on top");
+        return;
+    }
+    world.setSiblingIndex(o, index);
+}
+
+void Puzzle::playValidSound() {
+    Json valid = cfg["sounds"]["valid"];
+    startRoutine(PlaySoundList({"crystal", valid.at(validSndNum).str()}, 0.2f));
+    validSndNum = validSndNum >= static_cast<int>(valid.size()) - 1 ? 0 : validSndNum + 1;
+}
+
+// ---- Buttons ----
+
+void Puzzle::onHomeClick() {
+    logCall("onHomeClick");
+    Initiate::Fade(engine(), lang + "Mainmenu", kBlack, 6);
+}
+
+void Puzzle::onNextClick() {
+    logCall("onNextClick");
+    if (!playable_) return;
+    if (!isAnimating) startRoutine(restartTask());
+}
+
+void Puzzle::onCardClick(ObjectRef o) {
+    logCall("onCardClick");
+    PlayAudioFile(descriptionOf(o)["letter"]["snd"].str());
+}
+
+// ---- Help hand ----
+
+Routine Puzzle::showHelp() {
+    isHelpBlocked = true;
+    co_await seconds(kHelpCountdown);
+    for (int k = 1; k <= 3; ++k) {
+        ObjectRef piece = container(k, 2);
+        if (isFree(descriptionOf(piece))) {
+            showHelp(piece);
+            co_return;
+        }
+    }
+}
+
+void Puzzle::showHelp(ObjectRef o) {
+    logCall("showHelp " + engine().world().pathOf(o));
+    showHelpCursor(true);
+    World& world = engine().world();
+    ObjectRef hand = engine().find("hand");
+    Vec3 s = world.worldPosition(o);
+    world.setWorldPosition(hand, {s.x, s.y, 0});
+    Vec3 e = world.worldPosition(container(static_cast<int>(descriptionOf(o)["target"].i()), 1));
+    engine().tweens().play(tw::move(hand, {e.x, e.y, 0}, kHandGlide), [this] {
+        showHelpCursor(false);
+        isHelpBlocked = false;
+    });
+}
+
+void Puzzle::showHelpCursor(bool flag, float tm) {
+    engine().tweens().play(tw::fade(engine().find("hand"), flag ? 1.0f : 0.0f, tm));
+}
+
+void Puzzle::showHelpCursor(bool flag) {
+    showHelpCursor(flag, kHandFade);
+}
+
+// ---- Helpers ----
+
+ObjectRef Puzzle::container(int i, int row) const {
+    return engine().find(containerName(i, row));
+}
+
+Json Puzzle::descriptionOf(ObjectRef o) {
+    Object* ob = engine().get(o);
+    return ob && ob->userData ? ob->userData->json : Json();
+}
+
+Vec2 Puzzle::homeOf(const Json& description) const {
+    int n = std::clamp(static_cast<int>(description["n"].i()), 1, 3);
+    return p2p[n - 1];
+}
+
+bool Puzzle::isFree(const Json& description) {
+    return description.isObject() && !description["blocked"].b();
+}
+
+}  // namespace abc

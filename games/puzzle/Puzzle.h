@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "framework/my_scene_script.h"
+#include "framework/pointer_tracker.h"
+
+namespace abc {
+
+// The picture-to-letter game: three letters in a top row, their three pictures shuffled and
+// tilted in a bottom row; the child drags each picture onto its letter. A finished task is
+// praised and the rows slide out and back in with the next one; an idle child is shown a hand
+// gliding from a free picture to its letter.
+class Puzzle : public MySceneScript {
+  public:
+    bool isStarted = false;
+    bool leftMouseDown = false;
+    ClickState click = ClickState::None;
+    Vec3 pos;
+    ObjectRef obj;  // the piece container being held
+    int counter = 0;
+    bool isAnimating = false;
+    bool isHelpBlocked = false;
+    std::array<Vec2, 3> p2p{};  // world (x, y) where the piece container of slot k + 1 rests
+    RoutineHandle helpCoroutine;
+    int titleSndNum = 0;
+    int validSndNum = 0;
+
+    Puzzle();
+    const char* className() const override { return "Puzzle"; }
+    void bind(FieldBinder& b) override;
+    void start() override;
+    void update() override;
+    void onGui(const GuiEvent& e) override;
+
+    // Task layout.
+    void createTask(bool setYpos);
+    ObjectRef createImageObject(Json json);
+    void hideContainersImages();
+    void initPuzzlesPositions();
+    Routine animatePuzzles2(bool show);
+    Routine restartTask();
+    void restartPuzzle2X();
+    void playTitleSound();
+
+    // Dragging and placing.
+    void MoveInHierarchy(ObjectRef o, bool top);
+    void playValidSound();
+
+    // Buttons.
+    void onHomeClick();
+    void onNextClick();
+    void onCardClick(ObjectRef o);
+
+    // Help hand.
+    Routine showHelp();
+    void showHelp(ObjectRef o);
+    void showHelpCursor(bool flag, float tm);
+    void showHelpCursor(bool flag);
+
+  private:
+    void pickUp();
+    void dragHeld();
+    void release();
+    bool documentIsPlayable() const;
+    ObjectRef container(int i, int row) const;
+    Json descriptionOf(ObjectRef o);
+    Vec2 homeOf(const Json& description) const;
+    static bool isFree(const Json& description);
+
+    bool playable_ = false;  // the document holds what a task needs
+};
+
+}  // namespace abc
