@@ -1,0 +1,94 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/my_scene_script.h"
+#include "framework/pointer_tracker.h"
+
+namespace abc {
+
+// The balloon game: balloons carrying letters rise from the bottom; the child pops those with
+// the needed letter, which fly into the row of clouds that spells the word.
+class Balloons : public MySceneScript {
+  public:
+    ObjectRef canvas;
+    ObjectRef o_balloons;
+    ObjectRef o_clouds;
+    ObjectRef o_card;
+    ObjectRef o_boom;
+    bool leftMouseDown = false;
+    ClickState click = ClickState::None;
+    Vec3 pos;
+    ObjectRef obj;
+    RoutineHandle ballCoroutine;
+    std::string path;
+    std::vector<ObjectRef> balloons;
+    bool balloon_enabled = true;
+    int counter = 0;
+    float start_interval = 1.0f;
+    float ballon_lifetime = 8.0f;
+    int old_n = 0;
+    int old_c = 0;
+    int old_l = 0;
+    int bad_ball_cnt = 0;
+    int word_num = 0;
+    int word_oldnum = -1;
+    int letter_num = 0;
+    std::map<std::string, TextureRef, std::less<>> textures;
+    Json words;
+    int titleSndNum = 0;
+    int validSndNum = 0;
+    // Correct letters popped but not yet landed: the next pop is judged against the letter
+    // after theirs, so a letter of the word is never caught twice.
+    int lettersInFlight = 0;
+
+    Balloons();
+    const char* className() const override { return "Balloons"; }
+    void bind(FieldBinder& b) override;
+    void start() override;
+    void update() override;
+    void onGui(const GuiEvent& e) override;
+
+    // The word cycle.
+    void taskCreate(bool firstStart);
+    void showWordClouds();
+    Json findLetterJSON(const std::string& s);
+    void showCurLetter();
+    void playTitleSound();
+    std::string getValidSound();
+    ObjectRef createImageObject(Json json);
+    Routine restartTask();
+    void hideAllBalloons();
+    void onHomeClick();
+    void onCardClick();
+
+    // The launcher.
+    Routine startBallon();
+    ObjectRef findUnusedBall();
+    void onBallMoveCompleted(ObjectRef o);
+
+    // The current word's letters, one text per character.
+    std::vector<std::string> wordLetters() const;
+    // The letter the next correct pop must carry; empty when every letter is caught.
+    std::string neededLetter() const;
+
+  private:
+    bool playable() const;
+    std::string wordsPath() const;
+    Json currentWord() const;
+    void launchBalloon();
+    std::string chooseLetter(int& entry);
+    void pop(ObjectRef b);
+    void land(ObjectRef l);
+    ObjectRef cloud(const std::string& name) const;
+    void clearChildren(ObjectRef parent);
+};
+
+// A text split into its UTF-8 characters (a broken sequence counts as one character per byte).
+std::vector<std::string> utf8Characters(const std::string& s);
+// "x,y" with the shortest decimals that read back the same.
+std::string positionText(float x, float y);
+
+}  // namespace abc

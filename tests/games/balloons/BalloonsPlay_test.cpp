@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "games/balloons/Balloons.h"
+#include "tests/games/balloons/balloons_run.h"
+
+namespace abc::testing {
+namespace {
+
+// The letters that sit in the clouds of the row, left to right, one text per cloud.
+std::vector<std::string> cloudRow(BalloonsRun& r) {
+    std::vector<std::string> out;
+    for (std::size_t j = 1; j <= r.game->wordLetters().size(); ++j) {
+        Object* c = r.find("cloud" + std::to_string(j));
+        std::string in;
+        if (c)
+            for (ObjectRef l : c->children) in += r.object(l).name;
+        out.push_back(in);
+    }
+    return out;
+}
+
+bool contentBuilt() {
+    return std::filesystem::exists(sourcePath("content/Pictures/Balloons/b1.png"));
+}
+
+TEST(BalloonsPlay, TenWordsOfTheRealContentPlayThroughWithMouseAndTouchInBothLanguages) {
+    if (!contentBuilt()) GTEST_SKIP() << "the content pictures are not generated";
+    for (std::string lang : {"en", "ru"}) {
+        for (Pointer how : {Pointer::Mouse, Pointer::Touch}) {
+            BalloonsRun r(lang, how == Pointer::Mouse ? 11 : 12, "content");
+            ASSERT_NE(r.game, nullptr);
+            for (int word = 0; word < 10; ++word) {
+                std::string text = r.finishWord(how);
+                EXPECT_EQ(cloudRow(r), r.game->wordLetters()) << lang << " " << text;
+                ASSERT_NE(r.find("object"), nullptr) << "the word picture shows";
+                EXPECT_GT(r.find("object")->image->texture.width, 0) << text;
+                r.waitForNextWord();
+            }
+            for (const std::string& line : r.run.logs)
+                EXPECT_TRUE(line.starts_with("debug")) << lang << ": " << line;
+            EXPECT_LE(r.game->balloons.size(), 10u);
+            auto sounds = r.run.sounds();
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "crystal"), 10);
+        }
+    }
+}
+
+// Half an hour of a child tapping everywhere, now and then hitting the right balloon.
+TEST(BalloonsPlay, HalfAnHourOfRandomTapsKeepsTheSceneBounded) {
+    BalloonsRun r("en", 21);
+    std::mt19937 rng(21);
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    std::size_t maxPool = 0, maxLive = 0, maxTweens = 0, maxRoutines = 0;
+    r.run.runner().afterFrame = [&] {
+        maxPool = std::max(maxPool, r.game->balloons.size());
+        maxLive = std::max(maxLive, r.engine().world().liveCount());
+        maxTweens = std::max(maxTweens, r.engine().tweens().count());
+        maxRoutines = std::max(maxRoutines, r.engine().routines().count());
+    };
+    int words = 0, lastLetter = 0;
+    while (r.now() < 30 * 60) {
+        r.run.frames(static_cast<int>(uniform(1, 30)));
+        Pointer how = uniform(0, 1) < 0.5f ? Pointer::Mouse : Pointer::Touch;
+        float pick = uniform(0, 1);
+        if (pick < 0.3f) {
+            if (ObjectRef b = r.visibleBalloonWith(r.game->neededLetter()); !b.empty())
+                r.tapBalloon(b, how);
+        } else if (pick < 0.35f) {
+            r.run.run("tap card\n");
+        } else {
+            // Anywhere but the home button in the top-left corner.
+            Vec2 p{uniform(0, 1280), uniform(0, 720)};
+            if (p.x < 160 && p.y > 580) continue;
+            r.tap(p, how);
+        }
+        if (r.game->letter_num < lastLetter) ++words;
+        lastLetter = r.game->letter_num;
+    }
+    EXPECT_GT(words, 20);
+    EXPECT_LE(maxPool, 10u);
+    EXPECT_LE(maxLive, 80u);
+    EXPECT_LE(maxTweens, 60u);
+    EXPECT_LE(maxRoutines, 20u);
+    EXPECT_TRUE(r.run.errors().empty());
+    EXPECT_EQ(r.engine().sceneName(), "Balloons");
+}
+
+}  // namespace
+}  // namespace abc::testing
