@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,9 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/trace.h"
 #include "platform/log.h"
+#ifdef ALPHABET_HAVE_SDL
+#include "platform/sdl/video.h"
+#endif
 
 namespace abc {
 
@@ -21,7 +25,12 @@ std::uint64_t chooseSeed(const RunOptions& o) {
 }
 
 std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<SettingsStorage> storage) {
-    auto e = std::make_unique<Engine>(o.content, sceneScripts(), std::move(storage));
+    return makeEngine(o, std::move(storage), sceneScripts());
+}
+
+std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<SettingsStorage> storage,
+                                   const ScriptRegistry& scripts) {
+    auto e = std::make_unique<Engine>(o.content, scripts, std::move(storage));
     e->app().deviceLanguage = o.deviceLanguage;
     e->random().reseed(chooseSeed(o));
     e->view().screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
@@ -91,10 +100,20 @@ int runHeadless(const Options& o) {
     std::unique_ptr<SettingsStorage> storage;
     if (!r.settingsFile.empty()) storage = std::make_unique<FileSettingsStorage>(r.settingsFile);
     routeLog(&trace, r.log);
+#ifdef ALPHABET_HAVE_SDL
+    // Screenshots need real drawing, offscreen; runs without them never start SDL.
+    std::unique_ptr<SdlVideo> video;
+    auto isScreenshot = [](const ScriptCommand& c) { return c.verb == "screenshot"; };
+    if (std::any_of(commands->begin(), commands->end(), isScreenshot))
+        video = SdlVideo::open({r.width, r.height, false, false});
+#endif
     auto engine = makeEngine(r, std::move(storage));
     HeadlessTextures textures;
     HeadlessAudio audio;
     engine->setTextureLoader(&textures);
+#ifdef ALPHABET_HAVE_SDL
+    if (video) video->attach(*engine);
+#endif
     engine->setAudio(&audio);
     engine->setSink(&trace);
     trace.setEngine(engine.get());

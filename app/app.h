@@ -10,6 +10,10 @@ namespace abc {
 // The engine set up as every backend wants it: the scene scripts, stored settings, the device
 // language, the seed and the start-up hook.
 std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<SettingsStorage> storage);
+// The same with another table of scene scripts (tests drive scenes of their own this way); the
+// table must outlive the engine.
+std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<SettingsStorage> storage,
+                                   const ScriptRegistry& scripts);
 std::uint64_t chooseSeed(const RunOptions& o);
 
 int runHeadless(const Options& o);

@@ -15,16 +15,20 @@ const char* usage() {
     return "usage: alphabet [options]\n"
            "  --headless              no window and no sound: virtual clock, scripted input, trace\n"
            "  --content DIR           content folder (default: the built content)\n"
-           "  --settings FILE         stored settings file (headless default: in memory)\n"
-           "  --device-language NAME  the system language, e.g. English, Russian\n"
+           "  --settings FILE         stored settings file (headless default: in memory; window:\n"
+           "                          settings.json in the user's data folder)\n"
+           "  --device-language NAME  the system language, e.g. English, Russian (headless default:\n"
+           "                          English; window: the system's preferred language)\n"
            "  --seed N                random seed (printed in the first trace line)\n"
            "  --scene NAME            first scene (default Splash)\n"
            "  --script FILE|-         headless: the input script\n"
-           "  --trace FILE|-          the trace of what the app did (headless default: standard output)\n"
-           "  --fps N                 headless frame rate (default 60)\n"
-           "  --screen WxH            screen size in pixels (default 1280x720)\n"
-           "  --log                   log lines (debug level included) as trace events\n"
-           "  --fullscreen            window: start full screen (F11 toggles)\n"
+           "  --trace FILE|-          the trace of what the app did (headless default: standard output;\n"
+           "                          window: none)\n"
+           "  --fps N                 headless frame rate (default 60; the window keeps to 60)\n"
+           "  --screen WxH            screen size in pixels (default 1280x720; window: its first size)\n"
+           "  --log                   log lines (debug level included) as trace events (window\n"
+           "                          without --trace: on standard error)\n"
+           "  --fullscreen            window: start full screen (F11 toggles; Escape is the back key)\n"
            "  --screenshot FILE       window: save the frame drawn --after SECONDS, then quit\n"
            "  --after SECONDS         see --screenshot (0: the first drawn frame)\n"
            "  --check-content [DIR]   check every document and scene file, report what is wrong\n"
@@ -71,12 +75,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (!value(o.run.settingsFile)) return std::nullopt;
         } else if (a == "--device-language") {
             if (!value(o.run.deviceLanguage)) return std::nullopt;
+            o.deviceLanguageGiven = true;
         } else if (a == "--scene") {
             if (!value(o.run.scene)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(o.run.script)) return std::nullopt;
         } else if (a == "--trace") {
             if (!value(o.run.trace)) return std::nullopt;
+            o.traceGiven = true;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--seed") {

@@ -12,6 +12,8 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool fullscreen = false;
+    bool deviceLanguageGiven = false;  // window: else the system's preferred language
+    bool traceGiven = false;           // window: else no trace
     std::string screenshot;     // window: save the frame drawn at `after` seconds, then quit
     double after = 0;
     std::optional<std::string> checkContent;  // the content checker, over this folder

@@ -1,0 +1,238 @@
+#include "platform/sdl/video.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+
+namespace abc {
+namespace {
+
+std::uint8_t channel8(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+std::string sdlError() {
+    return SDL_GetError();
+}
+
+bool same(Vec2 a, Vec2 b) {
+    return a.x == b.x && a.y == b.y;
+}
+bool same(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+bool same(const DrawImage& a, const DrawImage& b) {
+    return a.texture.id == b.texture.id && same(a.center, b.center) && same(a.size, b.size) &&
+           a.rotationDeg == b.rotationDeg && same(a.color, b.color);
+}
+bool same(const SdlRenderer::FilledRect& a, const SdlRenderer::FilledRect& b) {
+    return same(a.min, b.min) && same(a.max, b.max) && same(a.color, b.color);
+}
+bool same(const SdlRenderer::Item& a, const SdlRenderer::Item& b) {
+    if (a.index() != b.index()) return false;
+    return std::visit(
+        [&b](const auto& x) { return same(x, std::get<std::decay_t<decltype(x)>>(b)); }, a);
+}
+bool same(const std::vector<SdlRenderer::Item>& a, const std::vector<SdlRenderer::Item>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return same(x, y); });
+}
+
+}  // namespace
+
+// ---- Textures ----
+
+SdlTextures::~SdlTextures() {
+    for (auto& [_, t] : live_) SDL_DestroyTexture(t);
+}
+
+std::optional<TextureInfo> SdlTextures::load(const std::string& file) {
+    SDL_Texture* t = IMG_LoadTexture(renderer_, file.c_str());
+    if (!t) return std::nullopt;
+    TextureInfo info;
+    SDL_QueryTexture(t, nullptr, nullptr, &info.width, &info.height);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    info.id = next_++;
+    live_[info.id] = t;
+    return info;
+}
+
+void SdlTextures::release(int id) {
+    auto it = live_.find(id);
+    if (it == live_.end()) return;
+    SDL_DestroyTexture(it->second);
+    live_.erase(it);
+}
+
+SDL_Texture* SdlTextures::get(int id) const {
+    auto it = live_.find(id);
+    return it == live_.end() ? nullptr : it->second;
+}
+
+// ---- Drawing ----
+
+Pixels::Rgb Pixels::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+void SdlRenderer::begin(Vec2 screen, const Color& clear) {
+    screen_ = screen;
+    clear_ = clear;
+    clip_ = view_ ? view_->viewport() : View::Rect{0, 0, screen.x, screen.y};
+    items_.clear();
+}
+
+void SdlRenderer::image(const DrawImage& d) {
+    items_.emplace_back(d);
+}
+
+void SdlRenderer::rect(Vec2 min, Vec2 max, const Color& c) {
+    items_.emplace_back(FilledRect{min, max, c});
+}
+
+void SdlRenderer::draw(const DrawImage& d) {
+    SDL_Texture* t = textures_.get(d.texture.id);
+    if (!t) return;
+    SDL_SetTextureColorMod(t, channel8(d.color.r), channel8(d.color.g), channel8(d.color.b));
+    SDL_SetTextureAlphaMod(t, channel8(d.color.a));
+    // The engine's screen has its origin at the bottom-left and turns counter-clockwise; SDL's is
+    // top-left and clockwise.
+    SDL_FRect dst{d.center.x - d.size.x / 2, screen_.y - d.center.y - d.size.y / 2, d.size.x,
+                  d.size.y};
+    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -d.rotationDeg, nullptr, SDL_FLIP_NONE);
+}
+
+void SdlRenderer::draw(const FilledRect& r) {
+    SDL_SetRenderDrawColor(renderer_, channel8(r.color.r), channel8(r.color.g), channel8(r.color.b),
+                           channel8(r.color.a));
+    SDL_FRect f{r.min.x, screen_.y - r.max.y, r.max.x - r.min.x, r.max.y - r.min.y};
+    SDL_RenderFillRectF(renderer_, &f);
+}
+
+void SdlRenderer::replay() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, channel8(clear_.r), channel8(clear_.g), channel8(clear_.b),
+                           255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect clip{static_cast<int>(std::lround(clip_.x)),
+                  static_cast<int>(std::lround(screen_.y - clip_.y - clip_.h)),
+                  static_cast<int>(std::lround(clip_.w)), static_cast<int>(std::lround(clip_.h))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    for (const Item& item : items_) std::visit([this](const auto& d) { draw(d); }, item);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::present() {
+    if (shownValid_ && same(shown_.screen, screen_) && same(shown_.clear, clear_) &&
+        same(shown_.items, items_))
+        return;
+    replay();
+    SDL_RenderPresent(renderer_);
+    shown_ = {screen_, clear_, items_};
+    shownValid_ = true;
+}
+
+std::optional<Pixels> SdlRenderer::read() {
+    replay();
+    Pixels p;
+    if (SDL_GetRendererOutputSize(renderer_, &p.width, &p.height) != 0) return std::nullopt;
+    p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, p.rgb.data(),
+                             p.width * 3) != 0) {
+        log::error("cannot read the screen back: " + sdlError());
+        return std::nullopt;
+    }
+    return p;
+}
+
+bool SdlRenderer::screenshot(const std::string& file) {
+    auto p = read();
+    if (!p) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(p->rgb.data(), p->width, p->height, 24,
+                                                        p->width * 3, SDL_PIXELFORMAT_RGB24);
+    bool ok = s && IMG_SavePNG(s, file.c_str()) == 0;
+    if (!ok) log::error("cannot write screenshot " + file + ": " + sdlError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// ---- Window ----
+
+std::unique_ptr<SdlVideo> SdlVideo::open(const Setup& setup) {
+    if (!setup.window)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // the environment's choice still wins
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) {
+        log::error("cannot start video: " + sdlError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlVideo> v(new SdlVideo);
+    IMG_Init(IMG_INIT_PNG);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (setup.window)
+        flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                (setup.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    v->window_ = SDL_CreateWindow("Alphabet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  setup.width, setup.height, flags);
+    if (!v->window_) {
+        log::error("cannot open a window: " + sdlError());
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(v->window_, 320, 180);
+    SDL_StopTextInput();  // no on-screen keyboard or input method: the app reads no text
+    v->renderer_ = SDL_CreateRenderer(
+        v->window_, -1, SDL_RENDERER_ACCELERATED | (setup.window ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!v->renderer_) {
+        log::warn("no accelerated renderer (" + sdlError() + "); drawing in software");
+        v->renderer_ = SDL_CreateRenderer(v->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!v->renderer_) {
+        log::error("cannot draw in the window: " + sdlError());
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(v->renderer_, SDL_BLENDMODE_BLEND);
+    v->textures_ = std::make_unique<SdlTextures>(v->renderer_);
+    v->drawing_ = std::make_unique<SdlRenderer>(v->renderer_, *v->textures_);
+    return v;
+}
+
+SdlVideo::~SdlVideo() {
+    drawing_.reset();
+    textures_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlVideo::attach(Engine& engine) {
+    engine.setRenderer(drawing_.get());
+    engine.setTextureLoader(textures_.get());
+    drawing_->setView(&engine.view());
+}
+
+Vec2 SdlVideo::outputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlVideo::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlVideo::toggleFullscreen() {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace abc

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/engine.h"
+
+namespace abc {
+
+// Pictures as textures of one SDL renderer, by id.
+class SdlTextures : public TextureLoader {
+  public:
+    explicit SdlTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~SdlTextures() override;
+    SdlTextures(const SdlTextures&) = delete;
+    SdlTextures& operator=(const SdlTextures&) = delete;
+
+    std::optional<TextureInfo> load(const std::string& file) override;
+    void release(int id) override;
+    SDL_Texture* get(int id) const;
+    std::size_t live() const { return live_.size(); }
+
+  private:
+    SDL_Renderer* renderer_;
+    std::map<int, SDL_Texture*> live_;
+    int next_ = 1;
+};
+
+// A frame read back from the renderer, RGB, addressed like the engine's screen (origin
+// bottom-left).
+struct Pixels {
+    struct Rgb {
+        std::uint8_t r = 0, g = 0, b = 0;
+        bool operator==(const Rgb&) const = default;
+    };
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;  // top row first, as SDL reads it
+    Rgb at(int x, int y) const;
+};
+
+// Keeps each frame's drawing as a list and replays it when the frame is shown or read back, so
+// a screenshot can be taken at any moment between frames (a present leaves the back buffer
+// undefined).
+class SdlRenderer : public Renderer {
+  public:
+    struct FilledRect {
+        Vec2 min, max;
+        Color color;
+    };
+    using Item = std::variant<DrawImage, FilledRect>;
+
+    SdlRenderer(SDL_Renderer* renderer, const SdlTextures& textures)
+        : renderer_(renderer), textures_(textures) {}
+    // Drawing is clipped to the view's letterboxed canvas; the bars stay the clear colour.
+    void setView(const View* view) { view_ = view; }
+
+    void begin(Vec2 screen, const Color& clear) override;
+    void image(const DrawImage& d) override;
+    void rect(Vec2 min, Vec2 max, const Color& c) override;
+    void end() override {}
+    bool screenshot(const std::string& file) override;
+
+    // Shows the frame. A frame that draws exactly what is already on show is not drawn again,
+    // so a still scene costs next to nothing; invalidate() when the window needs repainting.
+    void present();
+    void invalidate() { shownValid_ = false; }
+    std::optional<Pixels> read();
+
+  private:
+    void replay();
+    void draw(const DrawImage& d);
+    void draw(const FilledRect& r);
+
+    SDL_Renderer* renderer_;
+    const SdlTextures& textures_;
+    const View* view_ = nullptr;
+    Vec2 screen_;
+    Color clear_;
+    View::Rect clip_{};
+    std::vector<Item> items_;
+
+    struct Frame {
+        Vec2 screen;
+        Color clear;
+        std::vector<Item> items;
+    };
+    Frame shown_;  // what the window shows
+    bool shownValid_ = false;
+};
+
+// The window (or, for screenshots of headless runs, a hidden one of SDL's offscreen video
+// driver), its renderer, textures and drawing.
+class SdlVideo {
+  public:
+    struct Setup {
+        int width = 1280, height = 720;
+        bool window = true;  // false: hidden, for screenshots only, offscreen unless
+                             // SDL_VIDEODRIVER says otherwise
+        bool fullscreen = false;
+    };
+    // Nothing, with a log line, when no window or renderer can be made.
+    static std::unique_ptr<SdlVideo> open(const Setup& setup);
+    ~SdlVideo();
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+
+    // The engine draws through this video; it must be destroyed before the video.
+    void attach(Engine& engine);
+    Vec2 outputSize() const;  // drawable pixels: the engine's screen
+    Vec2 windowSize() const;  // window points: what mouse events are measured in
+    void toggleFullscreen();
+    SdlRenderer& renderer() { return *drawing_; }
+    SdlTextures& textures() { return *textures_; }
+
+  private:
+    SdlVideo() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlTextures> textures_;
+    std::unique_ptr<SdlRenderer> drawing_;
+};
+
+}  // namespace abc

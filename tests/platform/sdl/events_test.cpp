@@ -1,0 +1,199 @@
+#ifdef ALPHABET_HAVE_SDL
+#include "platform/sdl/events.h"
+
+#include <gtest/gtest.h>
+
+namespace abc {
+namespace {
+
+const SdlInput::Geometry kScreen{{1280, 720}, {1280, 720}};
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event fingerEvent(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event keyUp(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+// Latches one frame from what is queued, then ends the frame as the engine does.
+struct Frames {
+    SdlInput input;
+    InputState state;
+    SdlInput::Geometry geometry = kScreen;
+
+    InputState next() {
+        input.latch(state, geometry);
+        InputState seen = state;
+        state.nextFrame();
+        return seen;
+    }
+};
+
+using Type = GuiEvent::Type;
+
+TEST(SdlInput, GivesAPressAndItsReleaseFromOneBurstToTwoFramesWithTheOriginAtTheBottomLeft) {
+    Frames f;
+    f.input.push(mouseMotion(240, 160));
+    f.input.push(mouseButton(SDL_MOUSEBUTTONDOWN, 240, 160));
+    f.input.push(mouseButton(SDL_MOUSEBUTTONUP, 240, 160));
+
+    InputState first = f.next();
+    EXPECT_TRUE(first.mouseWentDown);
+    EXPECT_FALSE(first.mouseWentUp);
+    EXPECT_TRUE(first.mouseHeld);
+    EXPECT_FLOAT_EQ(first.mousePos.x, 240);
+    EXPECT_FLOAT_EQ(first.mousePos.y, 720 - 1 - 160);
+    EXPECT_EQ(first.events, std::vector<Type>{Type::MouseDown});
+
+    InputState second = f.next();
+    EXPECT_FALSE(second.mouseWentDown);
+    EXPECT_TRUE(second.mouseWentUp);
+    EXPECT_FALSE(second.mouseHeld);
+    EXPECT_EQ(second.events, std::vector<Type>{Type::MouseUp});
+    EXPECT_FALSE(f.input.waiting());
+}
+
+TEST(SdlInput, ReportsADragOncePerFrameAtTheLatestPositionOnlyWhileTheButtonIsHeld) {
+    Frames f;
+    f.input.push(mouseMotion(10, 10));
+    EXPECT_TRUE(f.next().events.empty()) << "a move without the button is no drag";
+
+    f.input.push(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
+    f.next();
+    f.input.push(mouseMotion(20, 10));
+    f.input.push(mouseMotion(30, 10));
+    InputState drag = f.next();
+    EXPECT_EQ(drag.events, std::vector<Type>{Type::MouseDrag});
+    EXPECT_FLOAT_EQ(drag.mousePos.x, 30);
+
+    f.input.push(mouseButton(SDL_MOUSEBUTTONUP, 30, 10));
+    f.next();
+    f.input.push(mouseMotion(40, 10));
+    InputState after = f.next();
+    EXPECT_TRUE(after.events.empty());
+    EXPECT_FLOAT_EQ(after.mousePos.x, 40);
+}
+
+TEST(SdlInput, SeesATouchOnceThroughItsFingerAndIgnoresTheMouseEventsMadeFromIt) {
+    Frames f;
+    f.input.push(fingerEvent(SDL_FINGERDOWN, 7, 0.25f, 0.25f));
+    f.input.push(mouseButton(SDL_MOUSEBUTTONDOWN, 320, 180, SDL_TOUCH_MOUSEID));
+    InputState began = f.next();
+    ASSERT_EQ(began.touches.size(), 1u);
+    EXPECT_EQ(began.touches[0].phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(began.touches[0].pos.x, 320);
+    EXPECT_FLOAT_EQ(began.touches[0].pos.y, 540);
+    EXPECT_FALSE(began.mouseWentDown);
+
+    f.input.push(mouseMotion(640, 180, SDL_TOUCH_MOUSEID));
+    f.input.push(fingerEvent(SDL_FINGERMOTION, 7, 0.5f, 0.25f));
+    InputState moved = f.next();
+    EXPECT_EQ(moved.touches[0].phase, TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(moved.touches[0].pos.x, 640);
+    EXPECT_TRUE(moved.events.empty()) << "the mouse made from the touch does not drag";
+
+    EXPECT_EQ(f.next().touches[0].phase, TouchPhase::Stationary);
+
+    f.input.push(fingerEvent(SDL_FINGERUP, 7, 0.5f, 0.5f));
+    f.input.push(mouseButton(SDL_MOUSEBUTTONUP, 640, 360, SDL_TOUCH_MOUSEID));
+    InputState ended = f.next();
+    EXPECT_EQ(ended.touches[0].phase, TouchPhase::Ended);
+    EXPECT_FALSE(ended.mouseWentUp);
+    EXPECT_TRUE(f.next().touches.empty());
+}
+
+TEST(SdlInput, KeepsAQuickTapAsABeganFrameThenAnEndedFrame) {
+    Frames f;
+    f.input.push(fingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
+    f.input.push(fingerEvent(SDL_FINGERMOTION, 1, 0.51f, 0.5f));
+    f.input.push(fingerEvent(SDL_FINGERUP, 1, 0.52f, 0.5f));
+    EXPECT_EQ(f.next().touches[0].phase, TouchPhase::Began);
+    InputState ended = f.next();
+    EXPECT_EQ(ended.touches[0].phase, TouchPhase::Ended)
+        << "a move followed by the lift is seen as the lift";
+    EXPECT_NEAR(ended.touches[0].pos.x, 0.52f * 1280, 0.01);
+}
+
+TEST(SdlInput, FollowsOnlyTheFirstFingerDown) {
+    Frames f;
+    f.input.push(fingerEvent(SDL_FINGERDOWN, 1, 0.1f, 0.5f));
+    f.input.push(fingerEvent(SDL_FINGERDOWN, 2, 0.9f, 0.5f));
+    f.next();
+    f.input.push(fingerEvent(SDL_FINGERMOTION, 2, 0.8f, 0.5f));
+    f.input.push(fingerEvent(SDL_FINGERUP, 2, 0.8f, 0.5f));
+    InputState s = f.next();
+    ASSERT_EQ(s.touches.size(), 1u);
+    EXPECT_EQ(s.touches[0].phase, TouchPhase::Stationary);
+    EXPECT_NEAR(s.touches[0].pos.x, 128, 0.01);
+
+    f.input.push(fingerEvent(SDL_FINGERUP, 1, 0.1f, 0.5f));
+    f.input.push(fingerEvent(SDL_FINGERDOWN, 3, 0.3f, 0.5f));
+    EXPECT_EQ(f.next().touches[0].phase, TouchPhase::Ended);
+    InputState again = f.next();
+    EXPECT_EQ(again.touches[0].phase, TouchPhase::Began)
+        << "a new first finger once the old one lifted";
+    EXPECT_NEAR(again.touches[0].pos.x, 384, 0.01);
+}
+
+TEST(SdlInput, ReleasesTheBackKeyForEscapeAndTheAndroidBackButtonOnly) {
+    Frames f;
+    f.input.push(keyUp(SDLK_a));
+    EXPECT_FALSE(f.next().backReleased);
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        f.input.push(keyUp(k));
+        InputState s = f.next();
+        EXPECT_TRUE(s.backReleased) << k;
+        EXPECT_EQ(s.events, std::vector<Type>{Type::KeyUp});
+    }
+}
+
+TEST(SdlInput, MeasuresTheMouseInDrawablePixelsWhenTheWindowIsScaled) {
+    Frames f;
+    f.geometry = {{640, 360}, {1280, 720}};
+    f.input.push(mouseButton(SDL_MOUSEBUTTONDOWN, 320, 179));
+    InputState s = f.next();
+    EXPECT_FLOAT_EQ(s.mousePos.x, 640);
+    EXPECT_FLOAT_EQ(s.mousePos.y, 360);
+}
+
+TEST(SdlInput, IgnoresButtonsOtherThanThePrimaryOne) {
+    Frames f;
+    f.input.push(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, 0, SDL_BUTTON_RIGHT));
+    f.input.push(mouseButton(SDL_MOUSEBUTTONUP, 5, 5, 0, SDL_BUTTON_RIGHT));
+    InputState s = f.next();
+    EXPECT_FALSE(s.mouseWentDown || s.mouseWentUp);
+    EXPECT_FALSE(f.input.waiting());
+}
+
+}  // namespace
+}  // namespace abc
+#endif
