@@ -1,10 +1,24 @@
 #include "app/script_table.h"
+#include "games/balloons/Balloons.h"
+#include "games/puzzle/Puzzle.h"
+#include "games/words/Words.h"
+#include "scenes/Alphabet.h"
+#include "scenes/Letter.h"
+#include "scenes/Mainmenu.h"
+#include "scenes/Splash.h"
 
 namespace abc {
 
 const ScriptRegistry& sceneScripts() {
     static const ScriptRegistry table = [] {
         ScriptRegistry r;
+        r.add("Splash", [] { return std::make_unique<Splash>(); });
+        r.add("Mainmenu", [] { return std::make_unique<Mainmenu>(); });
+        r.add("Alphabet", [] { return std::make_unique<Alphabet>(); });
+        r.add("Letter", [] { return std::make_unique<Letter>(); });
+        r.add("Puzzle", [] { return std::make_unique<Puzzle>(); });
+        r.add("Balloons", [] { return std::make_unique<Balloons>(); });
+        r.add("Words", [] { return std::make_unique<Words>(); });
         return r;
     }();
     return table;

@@ -93,7 +93,7 @@ EM_JS(char*, js_settings_read, (), {
     let s = null;
     try { s = localStorage.getItem('alphabet.settings'); } catch (e) {}
     if (s === null) return 0;
-    return stringToNewUTF8(s);
+    return allocateUTF8(s);
 });
 
 EM_JS(int, js_settings_write, (const char* text), {
@@ -121,7 +121,7 @@ EM_JS(const char*, js_language, (), {
                    zh: 'Chinese', ar: 'Arabic', bg: 'Bulgarian', ro: 'Romanian', lt: 'Lithuanian', lv: 'Latvian',
                    et: 'Estonian', th: 'Thai', vi: 'Vietnamese', id: 'Indonesian'};
     const tag = (navigator.language || 'en').toLowerCase().split('-')[0];
-    return stringToNewUTF8(names[tag] || 'Unknown');
+    return allocateUTF8(names[tag] || 'Unknown');
 });
 
 namespace abc {

@@ -51,7 +51,7 @@ try {
   await page.goto(`http://127.0.0.1:${port}/alphabet.html`);
   const scene = (name) => trace.some((e) => e.ev === 'scene' && e.name === name);
   const dump = async (name) => JSON.parse(await page.evaluate((n) => Module.UTF8ToString ?
-      Module.UTF8ToString(Module._alphabet_dump(Module.stringToNewUTF8(n))) : 'null', name));
+      Module.UTF8ToString(Module._alphabet_dump(Module.allocateUTF8(n))) : 'null', name));
   // Screen pixels of the app (origin bottom-left) to page pixels.
   const toPage = (s) => ({x: s[0], y: 720 - s[1]});
 

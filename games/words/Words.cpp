@@ -1,0 +1,539 @@
+#include "games/words/Words.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "framework/initiate.h"
+#include "framework/saved_sibling_index.h"
+#include "platform/log.h"
+
+namespace abc {
+namespace {
+
+constexpr int kApples = 7;
+constexpr int kCards = 7;
+constexpr float kCardY = -245.7f;
+constexpr Vec3 kCardParking{750, kCardY, 0};
+constexpr float kDropRadius = 70;
+constexpr float kHelpWait = 10;
+
+// A home position as the letter description keeps it: "(100.3, 40.0)".
+std::string positionText(float x, float y) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", x, y);
+    return buf;
+}
+
+// Follow-on bytes of a UTF-8 sequence led by `lead`; -1 for a byte that cannot lead one.
+int followBytes(unsigned char lead) {
+    if (lead < 0x80) return 0;
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return -1;
+}
+
+// The characters of a UTF-8 text, one per code point (a broken byte stands alone).
+std::vector<std::string> utf8Characters(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        int follow = followBytes(static_cast<unsigned char>(text[i]));
+        std::size_t len = 1;
+        if (follow > 0 && i + follow < text.size()) {
+            bool whole = true;
+            for (int k = 1; k <= follow; ++k)
+                if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) whole = false;
+            if (whole) len += follow;
+        }
+        out.emplace_back(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace
+
+Words::Words() {
+    onClick("onNextClick", [this](ObjectRef) { onNextClick(); });
+    onClick("onHomeClick", [this](ObjectRef) { onHomeClick(); });
+    onClick("onCardClick", [this](ObjectRef) { onCardClick(); });
+}
+
+void Words::bind(FieldBinder& b) {
+    MySceneScript::bind(b);
+    b.ref("canvas", canvas);
+    b.ref("ps", ps);
+}
+
+void Words::onGui(const GuiEvent& e) {
+    trackPointer(engine().input(), e, leftMouseDown, click, pos);
+}
+
+// ---- Task layout ----
+
+void Words::start() {
+    cfgName = "JSON/{%LANG%}Words";
+    MySceneScript::start();
+    path = replaceAll(cfg["path"].str(), "{0}", lang);
+    showHelpCursor(false, 0);
+    hideLayuot(false);
+    createTask();
+}
+
+void Words::createTask() {
+    logCall("createTask");
+    if (!documentHasTasks()) return;
+    playTitleSound();
+    setEmission(false);
+    if (al_nn.empty())
+        for (int i = 0; i < static_cast<int>(cfg["words"].size()); ++i) al_nn.push_back(i);
+    int r = engine().random().range(0, static_cast<int>(al_nn.size()));
+    word_n = al_nn[r];
+    al_nn.erase(al_nn.begin() + r);
+    setApplesPos();
+    showTaskImage();
+}
+
+// Without words or apple layouts there is nothing to build; the scene stays empty.
+bool Words::documentHasTasks() const {
+    const char* missing = nullptr;
+    if (!cfg["words"].isArray() || cfg["words"].size() == 0)
+        missing = "no words";
+    else if (!cfg["apples"].isArray() || cfg["apples"].size() == 0)
+        missing = "no apple layouts";
+    if (!missing) return true;
+    log::warn("words document \"" + cfgName + "\" has " + missing + "; there is nothing to play");
+    return false;
+}
+
+void Words::setApplesPos() {
+    logCall("setApplesPos");
+    Json layouts = cfg["apples"];
+    Json layout = layouts.at(engine().random().range(0, static_cast<int>(layouts.size())));
+    if (layout.size() > kApples)
+        log::warn("an apple layout of \"" + cfgName +
+                  "\" has more than seven positions; the rest are unused");
+    int count = std::min(static_cast<int>(layout.size()), kApples);
+    for (int k = 1; k <= count; ++k) {
+        ObjectRef apple = named("apple" + std::to_string(k));
+        Object* a = engine().get(apple);
+        if (!a) continue;
+        Vec2 p = parseStringToVector2(layout.at(k - 1).str());
+        a->localPos = {p.x, p.y, 0};
+        engine()
+            .tweens()
+            .sequence()
+            .append(tw::scale(apple, 0, 0))
+            .append(tw::scale(apple, 1, 0.7f).setEase(Ease::OutBack));
+    }
+}
+
+void Words::showTaskImage() {
+    logCall("showTaskImage");
+    ObjectRef letters = named("Letters");
+    ObjectRef holder = named("card");
+    for (ObjectRef parent : {letters, holder}) {
+        engine().world().destroyChildren(parent);
+        engine().world().detachChildren(parent);
+    }
+
+    Json word = currentWord().copy();
+    float s = word["scale"].f();
+    word.set("scale", 0.0f);
+    ObjectRef picture = createImageObject(word);
+    engine().world().setParent(picture, holder, false);
+    engine()
+        .tweens()
+        .sequence()
+        .append(tw::scale(picture, 0, 0))
+        .append(tw::scale(picture, s, 0.7f).setEase(Ease::OutBack));
+
+    std::vector<std::string> chars = utf8Characters(word["text"].str());
+    int n = static_cast<int>(chars.size());
+    counter = n;
+    if (n == 0 || n > kCards)
+        log::warn("word " + std::to_string(word_n) + " of \"" + cfgName + "\" has " +
+                  std::to_string(n) + " letters (1 to 7 can be played); it cannot be finished");
+
+    // Each character lies on its own apple, drawn at random.
+    std::vector<int> freeApples;
+    for (int k = 1; k <= kApples; ++k) freeApples.push_back(k);
+    std::vector<int> apples;
+    for (int i = 0; i < std::min(n, kApples); ++i) {
+        int r = engine().random().range(0, static_cast<int>(freeApples.size()));
+        apples.push_back(freeApples[r]);
+        freeApples.erase(freeApples.begin() + r);
+    }
+
+    aniCounter = 0;
+    isAnimating = true;
+    for (int c = 1; c <= kCards; ++c) layOutCard(c, n, chars, apples);
+}
+
+// Card c slides into the row when the word has a c-th character, which then gets its letter.
+void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
+                       const std::vector<int>& apples) {
+    int i = c - 1;
+    ObjectRef card = named("card" + std::to_string(c));
+    if (Object* o = engine().get(card)) {
+        // A slide left over from an earlier task must not count as an arrival of this one.
+        engine().tweens().kill(card);
+        o->localPos = kCardParking;
+    }
+    if (c > n) return;
+    float b = n % 2 == 1 ? 27.0f : 115.0f;
+    int h = n / 2;
+    Vec3 target{b + static_cast<float>((i - h) * 165), kCardY, 0};
+    engine().tweens().play(
+        tw::localMove(card, target, 0.8f + 0.15f * static_cast<float>(i)).setEase(Ease::OutCubic),
+        [this] { completeCardAni(); });
+
+    const std::string& s = chars[i];
+    Json d = findLetterJSON(s);
+    if (!d) {
+        log::warn("\"" + cfgName + "\" has no letter \"" + s + "\" (word " +
+                  std::to_string(word_n) + ")");
+        return;
+    }
+    d.set("letter", s);
+    float rest = d["scale"].isNumber() ? d["scale"].f() : 0.25f;
+    d.set("scale", 0.0f);
+    d.set("scale2", d["scale2"].isNumber() ? d["scale2"].f() : 0.35f);
+    d.set("blocked", false);
+    engine().userData(card).json = d.copy();
+
+    int apple = apples[i];
+    Vec2 home = parseStringToVector2(d["pos"].str());
+    if (Object* a = engine().get(named("apple" + std::to_string(apple)))) {
+        home.x += a->localPos.x;
+        home.y += a->localPos.y;
+    }
+    d.set("pos", positionText(home.x, home.y));
+    d.set("name", "letter_" + std::to_string(apple));
+    ObjectRef letter = createImageObject(d);
+    d.set("scale", rest);
+    engine().world().setParent(letter, named("Letters"), false);
+    engine().get(letter)->tag = "DRAGGED";
+    engine().tweens().play(tw::scale(letter, rest, 0.7f).setEase(Ease::OutBack));
+}
+
+ObjectRef Words::createImageObject(Json json) {
+    std::string file = path + json["img"].str();
+    logCall("createImageObject " + file);
+    float s = json["scale"].f();
+    std::string name = json.has("name") ? json["name"].str() : file + json["prefix"].str();
+    ObjectRef o = engine().create(name);
+    engine().setImage(o, file);
+    Object* obj = engine().get(o);
+    obj->localScale = {s, s, 0};
+    Vec2 p = parseStringToVector2(json["pos"].str());
+    obj->localPos = {p.x, p.y, 0};
+    engine().userData(o).json = json;
+    return o;
+}
+
+Json Words::findLetterJSON(std::string_view s) {
+    Json letters = cfg["letters"];
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        if (letters.at(i)["name"].str() == s) return letters.at(i).copy();
+    return {};
+}
+
+void Words::hideLayuot(bool animate) {
+    logCall(std::string("hideLayuot ") + (animate ? "true" : "false"));
+    for (int k = 1; k <= kApples; ++k) {
+        ObjectRef apple = named("apple" + std::to_string(k));
+        Object* a = engine().get(apple);
+        if (!a) continue;
+        if (animate)
+            engine().tweens().play(tw::scale(apple, 0, 0.5f));
+        else
+            a->localScale = {0, 0, 0};
+    }
+}
+
+void Words::hideLetters(bool animate) {
+    logCall(std::string("hideLetters ") + (animate ? "true" : "false"));
+    Object* letters = engine().get(named("Letters"));
+    if (!letters) return;
+    for (ObjectRef child : std::vector<ObjectRef>(letters->children)) {
+        Object* o = engine().get(child);
+        if (!o) continue;
+        if (animate)
+            engine()
+                .tweens()
+                .sequence()
+                .append(tw::localY(child, o->localPos.y + 25, 0.5f))
+                .join(tw::scale(child, 0, 0.5f));
+        else
+            o->localScale = {0, 0, 0};
+    }
+}
+
+void Words::playTitleSound() {
+    logCall("playTitleSound");
+    Json titles = cfg["sounds"]["titles"];
+    int count = static_cast<int>(titles.size());
+    if (count == 0) {
+        log::warn("words document \"" + cfgName + "\" has no title sounds");
+        return;
+    }
+    if (titleSndNum >= count) titleSndNum = 0;
+    PlayAudioFile(titles.at(titleSndNum).str());
+    titleSndNum = titleSndNum == count - 1 ? 0 : titleSndNum + 1;
+}
+
+void Words::completeCardAni() {
+    aniCounter += 1;
+    if (aniCounter + 1 == counter) isAnimating = false;
+}
+
+// ---- Dragging and completion ----
+
+void Words::update() {
+    if (click == ClickState::None && !isHelpBlocked) {
+        isHelpBlocked = true;
+        helpCoroutine = startRoutine(showHelp());
+    }
+    // The pointer's canvas point: its viewport fraction times the canvas size, origin at the
+    // centre.
+    Vec2 uv = engine().view().screenToViewport({pos.x, pos.y});
+    Object* c = engine().get(canvas);
+    Vec2 size = c && c->canvas ? c->canvas->size : engine().view().canvasSize;
+    Vec3 p{uv.x * size.x - size.x / 2, uv.y * size.y - size.y / 2, 0};
+    switch (click) {
+        case ClickState::Began:
+            onPress();
+            break;
+        case ClickState::Moved:
+            onDrag(p);
+            break;
+        case ClickState::Ended:
+            onRelease();
+            break;
+        case ClickState::None:
+            break;
+    }
+}
+
+void Words::onPress() {
+    showHelpCursor(false, 0);
+    for (ObjectRef hit : engine().hitTest({pos.x, pos.y})) {
+        Object* o = engine().get(hit);
+        Json d = description(hit);
+        if (!o || o->tag != "DRAGGED" || !d) continue;
+        if (!d["blocked"].b()) {
+            obj = hit;
+            MoveInHierarchy(obj, true);
+            engine().tweens().play(tw::scale(obj, d["scale2"].f(), 0.5f));
+            PlayAudioFile(d["snd1"].str());
+            break;
+        }
+        // A placed letter: look behind it for a free one.
+        obj = {};
+        isHelpBlocked = true;
+        stopRoutine(helpCoroutine);
+    }
+    click = ClickState::None;
+}
+
+void Words::onDrag(const Vec3& p) {
+    if (Object* o = engine().get(obj)) o->localPos = p;
+}
+
+void Words::onRelease() {
+    if (engine().get(obj)) {
+        MoveInHierarchy(obj, false);
+        if (Json d = description(obj)) dropLetter(d);
+    }
+    obj = {};
+    click = ClickState::None;
+    isHelpBlocked = false;
+    stopRoutine(helpCoroutine);
+}
+
+void Words::dropLetter(Json d) {
+    Vec2 home = parseStringToVector2(d["pos"].str());
+    Vec3 at = engine().get(obj)->localPos;
+    for (int c = 1; c <= kCards; ++c) {
+        ObjectRef card = named("card" + std::to_string(c));
+        Object* co = engine().get(card);
+        if (!co) continue;
+        Vec3 q = co->localPos + Vec3{-30, 50, 0};
+        Json k = co->userData ? co->userData->json : Json();
+        if (distance(at, q) < kDropRadius && k && k["letter"].str() == d["letter"].str() &&
+            !k["blocked"].b()) {
+            placeLetter(card, k, d);
+            return;
+        }
+    }
+    PlayAudioFile("wrong:0.2");
+    engine().tweens().play(tw::scale(obj, d["scale"].f(), 0.5f));
+    engine().tweens().play(tw::localMove(obj, {home.x, home.y, 0}, 0.5f));
+}
+
+void Words::placeLetter(ObjectRef card, Json k, Json d) {
+    k.set("blocked", true);
+    d.set("blocked", true);
+    Vec2 f = d.has("pos2") ? parseStringToVector2(d["pos2"].str()) : Vec2{};
+    Vec3 c = engine().get(card)->localPos;
+    counter -= 1;
+    PlayAudioFile("correct:0.2");
+    if (counter == 0) completeWord();
+    engine().tweens().play(tw::scale(obj, d["scale2"].f(), 0.5f));
+    // The drop test point is 30 left of the card; the placed letter sits 29 left of it.
+    engine().tweens().play(tw::localMove(obj, {c.x - 29 + f.x, c.y + 50 + f.y, 0}, 0.5f));
+}
+
+void Words::completeWord() {
+    logCall("completeWord");
+    setEmission(true);
+    std::vector<std::string> praise{"crystal", getValidSound() + ":1.0",
+                                    cfg["sounds"]["eto_slovo"].str() + ":0.6",
+                                    currentWord()["snd"].str()};
+    startRoutine(PlaySoundList(std::move(praise), 0.1f));
+    startRoutine(restartTask(true, 3));
+}
+
+void Words::MoveInHierarchy(ObjectRef o, bool top) {
+    if (obj.empty()) return;
+    World& world = engine().world();
+    if (top) {
+        setUserData(o, std::to_string(world.siblingIndex(o)));
+        world.setSiblingIndex(o, 1000);
+        return;
+    }
+    std::string saved = getUserData(o);
+    int index = 0;
+    auto [end, ec] = std::from_chars(saved.data(), saved.data() + saved.size(), index);
+    if (ec != std::errc() || end != saved.data() + saved.size()) {
+        log::warn("saved sibling index \"" + saved + "\" is not a number; the letter stays on top");
+        return;
+    }
+    world.setSiblingIndex(o, index);
+}
+
+std::string Words::getValidSound() {
+    Json valid = cfg["sounds"]["valid"];
+    int count = static_cast<int>(valid.size());
+    if (count == 0) {
+        log::warn("words document \"" + cfgName + "\" has no praise sounds");
+        return "";
+    }
+    if (validSndNum >= count) validSndNum = 0;
+    std::string s = valid.at(validSndNum).str();
+    validSndNum = validSndNum == count - 1 ? 0 : validSndNum + 1;
+    return s;
+}
+
+Routine Words::restartTask(bool waitAni, float tm) {
+    logCall("restartTask");
+    isHelpBlocked = true;
+    stopRoutine(helpCoroutine);
+    showHelpCursor(false, 0);
+    if (waitAni) co_await seconds(1.5f);
+    hideLayuot(true);
+    hideLetters(true);
+    co_await seconds(tm);
+    createTask();
+}
+
+void Words::onNextClick() {
+    logCall("onNextClick");
+    if (!isAnimating) startRoutine(restartTask(false, 0.3f));
+}
+
+void Words::onHomeClick() {
+    logCall("onHomeClick");
+    Initiate::Fade(engine(), lang + "Mainmenu", kBlack, 6);
+}
+
+void Words::onCardClick() {
+    logCall("onCardClick");
+    startRoutine(PlaySoundList(
+        {cfg["sounds"]["eto_slovo"].str() + ":0.5", currentWord()["snd"].str()}, 0.1f));
+}
+
+// ---- Help hand ----
+
+Routine Words::showHelp() {
+    isHelpBlocked = true;
+    co_await seconds(kHelpWait);
+    for (int k = 1; k <= kApples; ++k) {
+        ObjectRef letter = named("letter_" + std::to_string(k));
+        Json d = description(letter);
+        if (d && !d["blocked"].b()) {
+            showHelp(letter);
+            co_return;
+        }
+    }
+}
+
+void Words::showHelp(ObjectRef o) {
+    logCall("showHelp");
+    showHelpCursor(true);
+    ObjectRef card = findTargetCard(o);
+    ObjectRef hand = named("hand");
+    Object* h = engine().get(hand);
+    Object* letter = engine().get(o);
+    if (!h || !letter) return;
+    h->localPos = {letter->localPos.x - 65, letter->localPos.y - 40, 0};
+    Object* c = engine().get(card);
+    if (!c) {
+        log::warn("no free card takes the letter \"" + description(o)["letter"].str() + "\"");
+        showHelpCursor(false);
+        isHelpBlocked = false;
+        return;
+    }
+    Vec3 to{c->localPos.x - 95, c->localPos.y - 10, 0};
+    engine().tweens().play(tw::localMove(hand, to, 0.8f).setEase(Ease::InOutSine), [this] {
+        showHelpCursor(false);
+        isHelpBlocked = false;
+    });
+}
+
+ObjectRef Words::findTargetCard(ObjectRef o) {
+    std::string letter = description(o)["letter"].str();
+    for (int c = 1; c <= kCards; ++c) {
+        ObjectRef card = named("card" + std::to_string(c));
+        Object* co = engine().get(card);
+        Json k = co && co->userData ? co->userData->json : Json();
+        if (!k || k["blocked"].b()) continue;
+        if (k["letter"].str() == letter) return card;
+    }
+    return {};
+}
+
+void Words::showHelpCursor(bool flag, float tm) {
+    ObjectRef hand = named("hand");
+    if (engine().get(hand)) engine().tweens().play(tw::fade(hand, flag ? 1.0f : 0.0f, tm));
+}
+
+void Words::showHelpCursor(bool flag) {
+    showHelpCursor(flag, 0.2f);
+}
+
+// ---- Helpers ----
+
+void Words::setEmission(bool on) {
+    Object* p = engine().get(ps);
+    if (!p || !p->particles) return;
+    p->particles->emitting = on;
+    if (on) p->particles->playing = true;
+}
+
+Json Words::currentWord() const {
+    return cfg["words"].at(static_cast<std::size_t>(word_n));
+}
+
+Json Words::description(ObjectRef o) const {
+    Object* p = engine().get(o);
+    return p && p->userData ? p->userData->json : Json();
+}
+
+ObjectRef Words::named(std::string_view name) const {
+    return engine().find(name);
+}
+
+}  // namespace abc

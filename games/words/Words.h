@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/my_scene_script.h"
+#include "framework/pointer_tracker.h"
+
+namespace abc {
+
+// The word game: a word's picture, one slot card per letter, and the word's letters on apples
+// in random order. The child drags each letter onto its card; a finished word is praised and
+// the next one is built; an idle child is shown a hand gliding from a free letter to its card.
+class Words : public MySceneScript {
+  public:
+    ObjectRef canvas;
+    ObjectRef ps;  // the particle emitter played when a word is finished
+    bool leftMouseDown = false;
+    ClickState click = ClickState::None;
+    Vec3 pos;
+    ObjectRef obj;  // the letter being dragged
+    int word_n = 0;
+    std::string path;
+    int counter = 0;         // letters of the current word not yet placed
+    std::vector<int> al_nn;  // word indexes not yet used in this cycle
+    int aniCounter = 0;
+    bool isAnimating = false;
+    bool isHelpBlocked = false;
+    RoutineHandle helpCoroutine;
+    int titleSndNum = 0;
+    int validSndNum = 0;
+
+    Words();
+    const char* className() const override { return "Words"; }
+    void bind(FieldBinder& b) override;
+    void start() override;
+    void update() override;
+    void onGui(const GuiEvent& e) override;
+
+    // Task layout.
+    void createTask();
+    void setApplesPos();
+    void showTaskImage();
+    ObjectRef createImageObject(Json json);
+    Json findLetterJSON(std::string_view s);
+    void hideLayuot(bool animate);
+    void hideLetters(bool animate);
+    void playTitleSound();
+    void completeCardAni();
+
+    // Dragging and completion.
+    void MoveInHierarchy(ObjectRef o, bool top);
+    std::string getValidSound();
+    Routine restartTask(bool waitAni, float tm);
+    void onNextClick();
+    void onHomeClick();
+    void onCardClick();
+
+    // Help hand.
+    Routine showHelp();
+    void showHelp(ObjectRef o);
+    ObjectRef findTargetCard(ObjectRef o);
+    void showHelpCursor(bool flag, float tm);
+    void showHelpCursor(bool flag);
+
+  private:
+    void onPress();
+    void onDrag(const Vec3& p);
+    void onRelease();
+    void dropLetter(Json d);
+    void placeLetter(ObjectRef card, Json k, Json d);
+    void completeWord();
+    void layOutCard(int c, int n, const std::vector<std::string>& chars,
+                    const std::vector<int>& apples);
+    void setEmission(bool on);
+    bool documentHasTasks() const;
+    Json currentWord() const;
+    Json description(ObjectRef o) const;
+    ObjectRef named(std::string_view name) const;
+};
+
+}  // namespace abc

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "tests/games/words/words_run.h"
+
+namespace abc::testing {
+namespace {
+
+// Frames (up to `last`) in which the hand starts a glide: it stands at the start point of the
+// lowest-numbered free letter.
+std::vector<std::int64_t> glideStarts(WordsRun& w, std::int64_t last) {
+    std::vector<std::int64_t> out;
+    while (w.run.engine().frameNumber() < last) {
+        w.run.frames(1);
+        std::string l = "";
+        for (const auto& name : w.letters())
+            if (!w.json(name)["blocked"].b()) {
+                l = name;
+                break;
+            }
+        if (l.empty()) continue;
+        Vec3 hand = w.local("hand"), letter = w.local(l);
+        if (hand.x == letter.x - 65 && hand.y == letter.y - 40)
+            out.push_back(w.run.engine().frameNumber());
+    }
+    return out;
+}
+
+float handOpacity(WordsRun& w) {
+    return w.get("hand")->image->color.a;
+}
+
+TEST(WordsHelp, ShowsTheHandTenSecondsAfterTheFirstFrameThenEveryTenPointEightSecondsAndAFrame) {
+    WordsRun w(onlyWords({"CAT"}));
+    EXPECT_FLOAT_EQ(handOpacity(w), 0);
+    EXPECT_EQ(glideStarts(w, 1900), (std::vector<std::int64_t>{600, 1249, 1898}));
+}
+
+TEST(WordsHelp, TheHandFadesInGlidesToTheCardAndFadesOut) {
+    WordsRun w(onlyWords({"CAT"}));
+    w.run.frames(599);  // frame 599
+    std::string from = w.letters().front();
+    Vec3 letter = w.local(from);
+    int card = w.freeCardFor(w.letterOf(from));
+    w.run.frames(1);
+    EXPECT_FLOAT_EQ(w.local("hand").x, letter.x - 65);
+    EXPECT_FLOAT_EQ(w.local("hand").y, letter.y - 40);
+    w.run.frames(12);
+    EXPECT_FLOAT_EQ(handOpacity(w), 1);
+    w.run.frames(36);  // frame 648: the glide is over
+    Vec3 end = w.local(WordsRun::card(card)) + Vec3{-95, -10, 0};
+    EXPECT_NEAR(w.local("hand").x, end.x, 1e-3);
+    EXPECT_NEAR(w.local("hand").y, end.y, 1e-3);
+    EXPECT_FALSE(w.game().isHelpBlocked);
+    w.run.frames(12);
+    EXPECT_FLOAT_EQ(handOpacity(w), 0);
+    EXPECT_TRUE(w.game().isHelpBlocked);  // the next countdown runs
+}
+
+TEST(WordsHelp, AReleaseStartsTheCountdownAgain) {
+    WordsRun w(onlyWords({"CAT"}));
+    w.run.frames(300);
+    w.run.run("press 40 260\nframes 1\nrelease 40 260\nframes 1\n");  // on nothing
+    EXPECT_EQ(glideStarts(w, 1000), (std::vector<std::int64_t>{904}));
+}
+
+TEST(WordsHelp, APressHidesTheHandAtOnceWhileItsGlideStillEndsTheCycle) {
+    WordsRun w(onlyWords({"CAT"}));
+    w.run.seconds(10.3);
+    EXPECT_GT(handOpacity(w), 0.9f);
+    w.run.run("press 40 260\nframes 2\n");  // held, not released
+    EXPECT_FLOAT_EQ(handOpacity(w), 0);
+    RoutineHandle old = w.game().helpCoroutine;
+    w.run.seconds(0.6);
+    EXPECT_FLOAT_EQ(handOpacity(w), 0);
+    EXPECT_TRUE(w.game().isHelpBlocked);
+    EXPECT_FALSE(w.game().helpCoroutine.id == old.id);  // a new countdown while the button is held
+    w.run.run("release 40 260\nframes 2\n");
+}
+
+TEST(WordsHelp, TheHandGoesToTheLowerNumberedFreeCardOfADoubledLetter) {
+    WordsRun w(onlyWords({"BOOT"}));
+    w.settle();
+    w.drag(w.letterNamed("B"), w.dropPoint(1));
+    w.drag(w.letterNamed("T"), w.dropPoint(4));
+    for (int card : {2, 3}) {
+        SCOPED_TRACE(card);
+        w.run.seconds(10.9);
+        Vec3 end = w.local(WordsRun::card(card)) + Vec3{-95, -10, 0};
+        EXPECT_NEAR(w.local("hand").x, end.x, 1e-3);
+        EXPECT_NEAR(w.local("hand").y, end.y, 1e-3);
+        w.drag(w.letterNamed("O"), w.dropPoint(card));
+    }
+    EXPECT_EQ(w.game().counter, 0);
+}
+
+TEST(WordsHelp, NoHandShowsOnceEveryLetterIsPlaced) {
+    WordsRun w([](Json& doc) {
+        Json odd = doc["words"].at(0).copy();
+        odd.set("text", "CXT");  // X has no letter: the word can never be finished
+        Json words = Json::array();
+        words.push(odd);
+        doc.set("words", words);
+    });
+    w.settle();
+    w.playWord();
+    Vec3 parked = w.local("hand");
+    for (int second = 0; second < 25; ++second) {
+        w.run.seconds(1);
+        ASSERT_FLOAT_EQ(handOpacity(w), 0) << second;
+    }
+    EXPECT_TRUE(w.game().isHelpBlocked);
+    EXPECT_FALSE(w.run.engine().routines().running(w.game().helpCoroutine));
+    EXPECT_FLOAT_EQ(w.local("hand").x, parked.x);
+}
+
+}  // namespace
+}  // namespace abc::testing
