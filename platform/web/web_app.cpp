@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <deque>
 #include <memory>
 
 #include "app/app.h"
@@ -13,11 +14,12 @@
 
 // ---- JavaScript side: the page preloads and decodes every picture and sound before start ----
 
+// A picture still being decoded in the background is drawn from the frame it is ready.
 EM_JS(int, js_texture, (const char* file), {
-    const img = Module.alphabetAssets && Module.alphabetAssets.images[UTF8ToString(file)];
-    if (!img) return 0;
     Module.alphabetTextures = Module.alphabetTextures || [null];
-    Module.alphabetTextures.push(img);
+    const path = UTF8ToString(file);
+    if (!Module.alphabetAssets.images[path] && Module.alphabetWant) Module.alphabetWant(path);
+    Module.alphabetTextures.push(path);
     return Module.alphabetTextures.length - 1;
 });
 
@@ -26,16 +28,17 @@ EM_JS(void, js_release_texture, (int id), {
 });
 
 EM_JS(int, js_clip, (const char* file), {
-    const buf = Module.alphabetAssets && Module.alphabetAssets.sounds[UTF8ToString(file)];
-    if (!buf) return 0;
     Module.alphabetClips = Module.alphabetClips || [null];
-    Module.alphabetClips.push(buf);
+    const path = UTF8ToString(file);
+    if (!Module.alphabetAssets.sounds[path] && Module.alphabetWant) Module.alphabetWant(path);
+    Module.alphabetClips.push(path);
     return Module.alphabetClips.length - 1;
 });
 
 EM_JS(void, js_play, (int channel, int clip, float volume), {
     const ctx = Module.alphabetAudio;
-    const buf = Module.alphabetClips && Module.alphabetClips[clip];
+    const path = Module.alphabetClips && Module.alphabetClips[clip];
+    const buf = path && Module.alphabetAssets.sounds[path];
     if (!ctx || !buf) return;
     Module.alphabetChannels = Module.alphabetChannels || {};
     const old = Module.alphabetChannels[channel];
@@ -66,7 +69,8 @@ EM_JS(void, js_begin, (int w, int h), {
 });
 
 EM_JS(void, js_image, (int id, float x, float y, float w, float h, float rot, float r, float gr, float b, float a), {
-    const img = Module.alphabetTextures[id];
+    const path = Module.alphabetTextures[id];
+    const img = path && Module.alphabetAssets.images[path];
     const g = Module.alphabetG;
     if (!img || !g) return;
     g.setTransform(1, 0, 0, 1, 0, 0);
@@ -222,25 +226,69 @@ Vec2 toScreen(double cssX, double cssY) {
     return {static_cast<float>(cssX * g_app->ratio), h - static_cast<float>(cssY * g_app->ratio)};
 }
 
-EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
-    if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    InputState& in = g_app->engine->input();
-    in.mousePos = toScreen(e->targetX, e->targetY);
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-        in.mouseWentDown = in.mouseHeld = true;
-        in.events.push_back(GuiEvent::Type::MouseDown);
-    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
-        in.mouseWentUp = true;
-        in.mouseHeld = false;
-        in.events.push_back(GuiEvent::Type::MouseUp);
-    } else if (in.mouseHeld) {
-        in.events.push_back(GuiEvent::Type::MouseDrag);
+// Input waits in a queue and reaches the engine one press or release per frame, so a tap whose
+// touchstart and touchend arrive between two frames is still seen as a press, then a release.
+struct PendingInput {
+    enum class Kind { MouseDown, MouseUp, MouseMove, Touch, Back } kind;
+    Vec2 pos;
+    TouchPhase phase = TouchPhase::Began;
+    bool edge() const { return kind != Kind::MouseMove && !(kind == Kind::Touch && phase == TouchPhase::Moved); }
+};
+std::deque<PendingInput> g_pending;
+bool g_firstFingerDown = false;
+
+void apply(const PendingInput& p, InputState& in) {
+    using K = PendingInput::Kind;
+    switch (p.kind) {
+        case K::MouseDown:
+            in.mousePos = p.pos;
+            in.mouseWentDown = in.mouseHeld = true;
+            in.events.push_back(GuiEvent::Type::MouseDown);
+            break;
+        case K::MouseUp:
+            in.mousePos = p.pos;
+            in.mouseWentUp = true;
+            in.mouseHeld = false;
+            in.events.push_back(GuiEvent::Type::MouseUp);
+            break;
+        case K::MouseMove:
+            in.mousePos = p.pos;
+            if (in.mouseHeld && (in.events.empty() || in.events.back() != GuiEvent::Type::MouseDrag))
+                in.events.push_back(GuiEvent::Type::MouseDrag);
+            break;
+        case K::Touch:
+            if (in.touches.empty())
+                in.touches.push_back({p.phase, p.pos});
+            else
+                in.touches.front() = {p.phase, p.pos};
+            break;
+        case K::Back:
+            in.backReleased = true;
+            in.events.push_back(GuiEvent::Type::KeyUp);
+            break;
     }
+}
+
+void latchInput(InputState& in) {
+    bool edgeSeen = false;
+    while (!g_pending.empty()) {
+        const PendingInput& p = g_pending.front();
+        if (p.edge() && edgeSeen) return;
+        edgeSeen |= p.edge();
+        apply(p, in);
+        g_pending.pop_front();
+    }
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    using K = PendingInput::Kind;
+    if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    K kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? K::MouseDown : type == EMSCRIPTEN_EVENT_MOUSEUP ? K::MouseUp : K::MouseMove;
+    g_pending.push_back({kind, toScreen(e->targetX, e->targetY)});
     return EM_TRUE;
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
-    InputState& in = g_app->engine->input();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& p = e->touches[i];
         if (!p.isChanged) continue;
@@ -248,15 +296,10 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
                            : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchPhase::Moved
                            : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchPhase::Ended
                                                                 : TouchPhase::Cancelled;
-        Touch t{phase, toScreen(p.targetX, p.targetY)};
-        // Only the first finger counts; a began or ended edge outlives later moves of the same frame.
-        if (in.touches.empty())
-            in.touches.push_back(t);
-        else if (!(phase == TouchPhase::Moved && (in.touches.front().phase == TouchPhase::Began ||
-                                                   in.touches.front().phase == TouchPhase::Ended)))
-            in.touches.front() = t;
-        else
-            in.touches.front().pos = t.pos;
+        // Only the first finger counts: a second one down while it is held is ignored.
+        if (phase == TouchPhase::Began && g_firstFingerDown) break;
+        g_firstFingerDown = phase == TouchPhase::Began || phase == TouchPhase::Moved;
+        g_pending.push_back({PendingInput::Kind::Touch, toScreen(p.targetX, p.targetY), phase});
         break;
     }
     return EM_TRUE;  // no emulated mouse events after a touch
@@ -264,9 +307,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
     if (std::string_view(e->key) != "Escape") return EM_FALSE;
-    InputState& in = g_app->engine->input();
-    in.backReleased = true;
-    in.events.push_back(GuiEvent::Type::KeyUp);
+    g_pending.push_back({PendingInput::Kind::Back, {}});
     return EM_TRUE;
 }
 
@@ -277,6 +318,7 @@ void frame() {
     double now = emscripten_get_now() / 1000.0;
     double dt = a.last == 0 ? 1.0 / 60 : std::min(0.1, now - a.last);  // a stall never makes tweens jump
     a.last = now;
+    latchInput(a.engine->input());
     a.engine->frame(dt);
     if (a.engine->quitRequested()) {
         a.engine->app().quitRequested = false;  // a page cannot close itself; the menu simply stays

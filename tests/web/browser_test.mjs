@@ -46,6 +46,7 @@ try {
     const t = m.text();
     if (t.startsWith('TRACE ')) trace.push(JSON.parse(t.slice(6)));
     if (t.startsWith('FIRST_FRAME ')) firstFrameMs = Number(t.slice(12));
+    if (t.startsWith('DECODED ')) console.log('every picture and sound decoded after ' + t.slice(8) + ' ms');
   });
   const started = Date.now();
   await page.goto(`http://127.0.0.1:${port}/alphabet.html`);
