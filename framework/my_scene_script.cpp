@@ -17,6 +17,35 @@ std::vector<std::string> split(std::string_view s, char sep) {
     }
 }
 
+namespace {
+// Follow-on bytes of a UTF-8 sequence led by `lead`; -1 for a byte that cannot lead one.
+int followBytes(unsigned char lead) {
+    if (lead < 0x80) return 0;
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return -1;
+}
+}  // namespace
+
+// The characters of a UTF-8 text, one per code point (a broken byte stands alone).
+std::vector<std::string> utf8Characters(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        int follow = followBytes(static_cast<unsigned char>(text[i]));
+        std::size_t len = 1;
+        if (follow > 0 && i + follow < text.size()) {
+            bool whole = true;
+            for (int k = 1; k <= follow; ++k)
+                if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) whole = false;
+            if (whole) len += follow;
+        }
+        out.emplace_back(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
 std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
     if (from.empty()) return s;
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))

@@ -37,5 +37,7 @@ protected:
 std::optional<float> parseDecimal(std::string_view s);
 std::vector<std::string> split(std::string_view s, char sep);
 std::string replaceAll(std::string s, std::string_view from, std::string_view to);
+// One text per letter: the characters of a UTF-8 text, a broken byte standing alone.
+std::vector<std::string> utf8Characters(std::string_view text);
 
 }  // namespace abc

@@ -245,7 +245,7 @@ private:
                 need(w, "scale", Json::Kind::Number, f, at);
                 need(w, "pos", Json::Kind::Text, f, at);
             }
-            for (const std::string& ch : characters(text))
+            for (const std::string& ch : utf8Characters(text))
                 if (!names.count(ch)) fault(f, at + ".text", "character \"" + ch + "\" has no letter entry");
         }
         if (!asWordsGame) return;
@@ -266,18 +266,6 @@ private:
             checkSounds(d, f, false);
         }
         checkWords("JSON/" + lang + "Words", scene, false);
-    }
-
-    // One letter per character: UTF-8 sequences stay whole.
-    static std::vector<std::string> characters(const std::string& s) {
-        std::vector<std::string> out;
-        for (std::size_t i = 0; i < s.size();) {
-            unsigned char c = static_cast<unsigned char>(s[i]);
-            std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            out.push_back(s.substr(i, n));
-            i += n;
-        }
-        return out;
     }
 
     fs::path root_;

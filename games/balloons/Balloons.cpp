@@ -1,6 +1,5 @@
 #include "games/balloons/Balloons.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -36,24 +35,6 @@ int nextIndex(int i, std::size_t size) {
 std::string number(float v) { return formatFloat(v); }
 
 }  // namespace
-
-std::vector<std::string> utf8Characters(const std::string& s) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto lead = static_cast<unsigned char>(s[i]);
-        std::size_t n = lead < 0x80           ? 1
-                        : (lead >> 5) == 0x6  ? 2
-                        : (lead >> 4) == 0xE  ? 3
-                        : (lead >> 3) == 0x1E ? 4
-                                              : 1;
-        if (i + n > s.size()) n = 1;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) n = 1;
-        out.push_back(s.substr(i, n));
-        i += n;
-    }
-    return out;
-}
 
 std::string positionText(float x, float y) {
     return number(x) + "," + number(y);

@@ -86,8 +86,6 @@ class Balloons : public MySceneScript {
     void clearChildren(ObjectRef parent);
 };
 
-// A text split into its UTF-8 characters (a broken sequence counts as one character per byte).
-std::vector<std::string> utf8Characters(const std::string& s);
 // "x,y" with the shortest decimals that read back the same.
 std::string positionText(float x, float y);
 

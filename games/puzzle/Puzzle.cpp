@@ -1,7 +1,6 @@
 #include "games/puzzle/Puzzle.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 #include "framework/initiate.h"
@@ -14,7 +13,6 @@ namespace {
 
 constexpr float kTiltDegrees = 15;
 constexpr float kStraightenSeconds = 0.3f;
-constexpr int kRaisedSiblingIndex = 1000;  // past the last sibling: drawn on top
 constexpr float kDropHeight = 0.06f;       // world units
 constexpr float kDropRadius = 0.9f;        // world units, strictly less is a hit
 constexpr float kFlightSeconds = 0.6f;
@@ -322,20 +320,7 @@ void Puzzle::release() {
 
 void Puzzle::MoveInHierarchy(ObjectRef o, bool top) {
     if (obj.empty()) return;
-    World& world = engine().world();
-    if (top) {
-        setUserData(o, std::to_string(world.siblingIndex(o)));
-        world.setSiblingIndex(o, kRaisedSiblingIndex);
-        return;
-    }
-    std::string saved = getUserData(o);
-    int index = 0;
-    auto [end, ec] = std::from_chars(saved.data(), saved.data() + saved.size(), index);
-    if (ec != std::errc() || end != saved.data() + saved.size()) {
-        log::warn("saved sibling index \"" + saved + "\" is not a number; the piece stays on top");
-        return;
-    }
-    world.setSiblingIndex(o, index);
+    moveInHierarchy(engine().world(), o, top);
 }
 
 void Puzzle::playValidSound() {

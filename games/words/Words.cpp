@@ -1,7 +1,6 @@
 #include "games/words/Words.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "framework/initiate.h"
@@ -23,33 +22,6 @@ std::string positionText(float x, float y) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", x, y);
     return buf;
-}
-
-// Follow-on bytes of a UTF-8 sequence led by `lead`; -1 for a byte that cannot lead one.
-int followBytes(unsigned char lead) {
-    if (lead < 0x80) return 0;
-    if (lead >= 0xC2 && lead <= 0xDF) return 1;
-    if (lead >= 0xE0 && lead <= 0xEF) return 2;
-    if (lead >= 0xF0 && lead <= 0xF4) return 3;
-    return -1;
-}
-
-// The characters of a UTF-8 text, one per code point (a broken byte stands alone).
-std::vector<std::string> utf8Characters(std::string_view text) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < text.size();) {
-        int follow = followBytes(static_cast<unsigned char>(text[i]));
-        std::size_t len = 1;
-        if (follow > 0 && i + follow < text.size()) {
-            bool whole = true;
-            for (int k = 1; k <= follow; ++k)
-                if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) whole = false;
-            if (whole) len += follow;
-        }
-        out.emplace_back(text.substr(i, len));
-        i += len;
-    }
-    return out;
 }
 
 }  // namespace
@@ -398,20 +370,7 @@ void Words::completeWord() {
 
 void Words::MoveInHierarchy(ObjectRef o, bool top) {
     if (obj.empty()) return;
-    World& world = engine().world();
-    if (top) {
-        setUserData(o, std::to_string(world.siblingIndex(o)));
-        world.setSiblingIndex(o, 1000);
-        return;
-    }
-    std::string saved = getUserData(o);
-    int index = 0;
-    auto [end, ec] = std::from_chars(saved.data(), saved.data() + saved.size(), index);
-    if (ec != std::errc() || end != saved.data() + saved.size()) {
-        log::warn("saved sibling index \"" + saved + "\" is not a number; the letter stays on top");
-        return;
-    }
-    world.setSiblingIndex(o, index);
+    moveInHierarchy(engine().world(), o, top);
 }
 
 std::string Words::getValidSound() {
