@@ -9,9 +9,11 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   espeak-ng sox vorbis-tools librsvg2-bin fonts-sil-andika imagemagick
   xvfb xauth xdotool
-  nodejs npm
   emscripten chromium
 )
+# Any node with npm serves (a machine may carry one from elsewhere than Debian).
+command -v node >/dev/null || PACKAGES+=(nodejs)
+command -v npm >/dev/null || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
