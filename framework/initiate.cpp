@@ -14,6 +14,7 @@ void Initiate::Fade(Engine& engine, std::string_view scene, Color col, float dam
     f->fadeScene = std::string(scene);
     f->fadeColor = col;
     f->start = true;
+    engine.prefetchScene(scene);  // decoded while the cover closes
     Json fields = Json::object();
     fields.set("scene", scene);
     fields.set("damp", damp);

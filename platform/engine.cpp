@@ -107,6 +107,18 @@ bool Engine::sceneExists(std::string_view name) const {
     return !name.empty() && resources_.exists("Scenes/" + std::string(name), {".json"});
 }
 
+void Engine::prefetchScene(std::string_view name) {
+    if (!textureLoader_ || name.empty()) return;
+    auto text = resources_.text("Scenes/" + std::string(name));
+    if (!text) return;
+    std::vector<std::string> files;
+    for (const std::string& picture : scenePictures(Json::parse(*text))) {
+        if (!Resources::safeRelative(picture)) continue;  // refused, with its log line, at the build
+        if (auto file = resources_.resolve(picture, {".png"})) files.push_back(file->string());
+    }
+    textureLoader_->prefetch(files);
+}
+
 void Engine::frame(double dt) {
     ++frame_;
     if (frame_ > 0) time_ += dt;
@@ -313,7 +325,9 @@ void Engine::runGuiEvents() {
 void Engine::guiRect(Vec2 min, Vec2 max, const Color& c, float tintAlpha) {
     if (!guiEvent_ || guiEvent_->type != GuiEvent::Type::Repaint) return;
     Color shown = c;
-    shown.a = std::clamp(c.a * tintAlpha, 0.0f, 1.0f);
+    // The tint is an opacity: a fader's alpha overshoots 1 on its way to 1.1, which must not make
+    // a half-transparent colour cover more than half.
+    shown.a = std::clamp(c.a * std::clamp(tintAlpha, 0.0f, 1.0f), 0.0f, 1.0f);
     guiDraws_.push_back({min, max, shown});
 }
 
@@ -419,6 +433,10 @@ RoutineHandle Script::startRoutine(Routine r) {
 
 void Script::stopRoutine(RoutineHandle h) {
     if (h) engine_->routines().stop(h);
+}
+
+void Script::endRoutines() {
+    if (engine_) engine_->routines().stopOwnedBy(this);
 }
 
 }  // namespace abc

@@ -112,6 +112,9 @@ public:
     // Scenes.
     void loadScene(std::string_view name);  // after the current frame; repeats are one change
     bool sceneExists(std::string_view name) const;
+    // Lets the texture loader decode a scene's pictures ahead of its load (a fade asks as it
+    // starts covering the screen, so the covered frame that builds the scene does not stall).
+    void prefetchScene(std::string_view name);
     const std::string& sceneName() const { return scene_; }
     std::size_t sceneChanges() const { return sceneChanges_; }
 

@@ -97,6 +97,7 @@ ClipRef Resources::clip(std::string_view name) {
     ClipRef ref;
     std::string path = "Sounds/" + std::string(name);
     auto file = resolve(path, {".ogg", ".wav"});
+    if (!file) log::warn("missing sound \"" + path + "\"");
     if (file && audio_) {
         if (auto info = audio_->load(file->string())) {
             ref = {info->id, std::string(name), info->length};

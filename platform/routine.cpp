@@ -104,4 +104,11 @@ std::size_t Scheduler::count() const {
     return std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped && !e->done; });
 }
 
+std::vector<const void*> Scheduler::owners() const {
+    std::vector<const void*> out;
+    for (auto& e : entries_)
+        if (!e->stopped && !e->done) out.push_back(e->owner);
+    return out;
+}
+
 }  // namespace abc

@@ -80,6 +80,8 @@ public:
     void stopOwnedBy(const void* owner);
     void stopAll();
     std::size_t count() const;
+    // Who started the routines still running: a check that a torn-down scene left none behind.
+    std::vector<const void*> owners() const;
 
 private:
     struct Entry {

@@ -1,5 +1,6 @@
 #include "platform/scene_file.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/engine.h"
@@ -166,6 +167,27 @@ SceneBuild buildSceneFile(Engine& e, const Json& doc, std::string_view scene) {
         build.scripts.push_back(script);
     }
     return build;
+}
+
+std::vector<std::string> scenePictures(const Json& doc) {
+    std::vector<std::string> pictures;
+    auto add = [&pictures](const Json& owner) {
+        const std::string& src = owner["src"].str();
+        if (!src.empty() && std::find(pictures.begin(), pictures.end(), src) == pictures.end())
+            pictures.push_back(src);
+    };
+    std::vector<Json> work;
+    Json roots = doc["objects"];
+    for (std::size_t i = roots.size(); i-- > 0;) work.push_back(roots.at(i));
+    while (!work.empty()) {
+        Json d = work.back();
+        work.pop_back();
+        add(d["image"]);
+        add(d["particles"]);
+        Json kids = d["children"];
+        for (std::size_t i = kids.size(); i-- > 0;) work.push_back(kids.at(i));
+    }
+    return pictures;
 }
 
 }  // namespace abc

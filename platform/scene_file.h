@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,5 +26,7 @@ struct SceneBuild {
 //   "script": {"class", "fields": {...}}, "children": [...]}]}
 // Unknown keys and bad values are logged and skipped; nothing in a scene file can crash the build.
 SceneBuild buildSceneFile(Engine& engine, const Json& doc, std::string_view sceneName);
+// The picture paths a scene file names (images and particles), in scene order, each once.
+std::vector<std::string> scenePictures(const Json& doc);
 
 }  // namespace abc

@@ -44,6 +44,8 @@ protected:
 
 private:
     friend class Engine;
+    friend class World;
+    void endRoutines();  // when the script dies: its routines would resume on a dead object
     Engine* engine_ = nullptr;
     ObjectRef self_;
     std::vector<std::pair<std::string, std::function<void(ObjectRef)>>> handlers_;

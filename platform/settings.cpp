@@ -66,9 +66,15 @@ std::string Settings::serialize() const {
 }
 
 void Settings::set(std::string_view key, Value v) {
+    auto it = values_.find(key);
+    // Storing what is stored already leaves the file as it is: no write, no flush to disk (the
+    // splash stores three settings at every start, before the first frame is shown).
+    bool unchanged = it != values_.end() && it->second == v && !unsaved_;
     values_.insert_or_assign(std::string(key), v);
-    if (storage_ && !storage_->write(serialize()))
-        log::error("could not save settings to " + storage_->describe());
+    if (storage_ && !unchanged) {
+        unsaved_ = !storage_->write(serialize());
+        if (unsaved_) log::error("could not save settings to " + storage_->describe());
+    }
     if (observer_) observer_(key, v);
 }
 

@@ -36,6 +36,7 @@ private:
     std::unique_ptr<SettingsStorage> storage_;
     std::map<std::string, Value, std::less<>> values_;
     Observer observer_;
+    bool unsaved_ = false;  // the last write failed: the next set writes whatever it stores
 };
 
 // One file, replaced atomically: a temporary beside it, flushed to disk, then renamed over it.

@@ -192,7 +192,10 @@ void World::destroyNow(ObjectRef ref) {
     // Scripts first, while every object they might touch still resolves.
     for (auto r : doomed)
         if (Object* d = get(r)) {
-            for (auto& s : d->scripts) s->onDestroy();
+            for (auto& s : d->scripts) {
+                s->onDestroy();
+                s->endRoutines();
+            }
             d->scripts.clear();
         }
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)

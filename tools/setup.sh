@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev valgrind
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   espeak-ng sox vorbis-tools librsvg2-bin fonts-sil-andika imagemagick
   xvfb xauth xdotool

@@ -50,7 +50,10 @@ SdlTextures::~SdlTextures() {
 }
 
 std::optional<TextureInfo> SdlTextures::load(const std::string& file) {
-    SDL_Texture* t = IMG_LoadTexture(renderer_, file.c_str());
+    SDL_Surface* picture = decoder_.take(file);
+    if (!picture) picture = IMG_Load(file.c_str());
+    SDL_Texture* t = picture ? SDL_CreateTextureFromSurface(renderer_, picture) : nullptr;
+    SDL_FreeSurface(picture);
     if (!t) return std::nullopt;
     TextureInfo info;
     SDL_QueryTexture(t, nullptr, nullptr, &info.width, &info.height);

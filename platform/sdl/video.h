@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "platform/sdl/picture_decoder.h"
 
 namespace abc {
 
@@ -25,11 +26,13 @@ class SdlTextures : public TextureLoader {
 
     std::optional<TextureInfo> load(const std::string& file) override;
     void release(int id) override;
+    void prefetch(const std::vector<std::string>& files) override { decoder_.prefetch(files); }
     SDL_Texture* get(int id) const;
     std::size_t live() const { return live_.size(); }
 
   private:
     SDL_Renderer* renderer_;
+    PictureDecoder decoder_;
     std::map<int, SDL_Texture*> live_;
     int next_ = 1;
 };

@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     abc::log::setSink([](abc::log::Level, std::string_view) {});
     std::ofstream(contentDir() / "Scenes" / "Fuzz.json", std::ios::binary).write(reinterpret_cast<const char*>(data), size);
     abc::ScriptRegistry none;
-    abc::Engine engine(contentDir(), none, nullptr);
-    abc::HeadlessTextures textures;
+    abc::HeadlessTextures textures;  // outlive the engine, which gives its pictures back
     abc::HeadlessAudio audio;
+    abc::Engine engine(contentDir(), none, nullptr);
     engine.setTextureLoader(&textures);
     engine.setAudio(&audio);
     engine.start("Fuzz");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/script_table.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/runner.h"
 #include "platform/log.h"
@@ -40,18 +41,14 @@ public:
     // content: a folder under the source tree, e.g. "tests/fixtures/nav" or "content".
     explicit SceneRun(const std::string& content, RunOptions o = {}, std::unique_ptr<SettingsStorage> storage = nullptr)
         : sink_(enginePtr_) {
-        o.content = content.empty() || content[0] == '/' ? content : sourcePath(content);
-        if (!o.seed) o.seed = 1;
-        options_ = o;
-        engine_ = makeEngine(o, std::move(storage));
-        enginePtr_ = engine_.get();
-        engine_->setTextureLoader(&textures_);
-        engine_->setAudio(&audio_);
-        engine_->setSink(&sink_);
-        runner_ = std::make_unique<HeadlessRunner>(*engine_, o.fps);
-        log::setSink([this](log::Level level, std::string_view text) {
-            logs.push_back(std::string(log::name(level)) + ": " + std::string(text));
-        });
+        init(content, std::move(o), std::move(storage), sceneScripts());
+    }
+    // The same with a table of test-only scene scripts in place of the app's, so a test can drive
+    // a small scene script of its own (derived from MySceneScript, say) in a fixture scene.
+    SceneRun(const std::string& content, ScriptRegistry scripts, RunOptions o = {},
+             std::unique_ptr<SettingsStorage> storage = nullptr)
+        : sink_(enginePtr_), scripts_(std::make_unique<ScriptRegistry>(std::move(scripts))) {
+        init(content, std::move(o), std::move(storage), *scripts_);
     }
     ~SceneRun() { log::setSink({}); }
 
@@ -96,11 +93,35 @@ public:
     }
     HeadlessRunner& runner() { return *runner_; }
 
+    // Whether a log line (as "level: text") contains the given text.
+    bool logged(std::string_view part) const {
+        for (const auto& l : logs)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+
     std::vector<std::string> logs;
 
 private:
+    void init(const std::string& content, RunOptions o, std::unique_ptr<SettingsStorage> storage,
+              const ScriptRegistry& scripts) {
+        o.content = content.empty() || content[0] == '/' ? content : sourcePath(content);
+        if (!o.seed) o.seed = 1;
+        options_ = o;
+        engine_ = makeEngine(o, std::move(storage), scripts);
+        enginePtr_ = engine_.get();
+        engine_->setTextureLoader(&textures_);
+        engine_->setAudio(&audio_);
+        engine_->setSink(&sink_);
+        runner_ = std::make_unique<HeadlessRunner>(*engine_, o.fps);
+        log::setSink([this](log::Level level, std::string_view text) {
+            logs.push_back(std::string(log::name(level)) + ": " + std::string(text));
+        });
+    }
+
     const Engine* enginePtr_ = nullptr;
     CollectingSink sink_;
+    std::unique_ptr<ScriptRegistry> scripts_;  // outlives the engine that uses it
     RunOptions options_;
     HeadlessTextures textures_;
     HeadlessAudio audio_;

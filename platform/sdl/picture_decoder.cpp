@@ -1,0 +1,71 @@
+#include "platform/sdl/picture_decoder.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+
+namespace abc {
+
+PictureDecoder::~PictureDecoder() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    changed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    for (auto& [_, s] : decoded_) SDL_FreeSurface(s);
+}
+
+void PictureDecoder::prefetch(const std::vector<std::string>& files) {
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = decoded_.begin(); it != decoded_.end();) {
+            if (std::find(files.begin(), files.end(), it->first) != files.end()) {
+                ++it;
+                continue;
+            }
+            SDL_FreeSurface(it->second);
+            it = decoded_.erase(it);
+        }
+        queue_.clear();
+        for (const std::string& f : files)
+            if (f != busy_ && !decoded_.count(f)) queue_.push_back(f);
+        if (!worker_.joinable() && !queue_.empty()) worker_ = std::thread([this] { work(); });
+    }
+    changed_.notify_all();
+}
+
+SDL_Surface* PictureDecoder::take(const std::string& file) {
+    std::unique_lock lock(mutex_);
+    std::erase(queue_, file);
+    changed_.wait(lock, [&] { return busy_ != file; });
+    auto it = decoded_.find(file);
+    if (it == decoded_.end()) return nullptr;
+    SDL_Surface* s = it->second;
+    decoded_.erase(it);
+    return s;
+}
+
+void PictureDecoder::waitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return queue_.empty() && busy_.empty(); });
+}
+
+void PictureDecoder::work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        busy_ = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        SDL_Surface* s = IMG_Load(busy_.c_str());
+        lock.lock();
+        decoded_[busy_] = s;
+        busy_.clear();
+        changed_.notify_all();
+    }
+}
+
+}  // namespace abc

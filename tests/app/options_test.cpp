@@ -1,0 +1,74 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace abc {
+namespace {
+
+std::optional<Options> parse(std::vector<std::string> args, std::string& error) {
+    args.insert(args.begin(), "alphabet");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return parseOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(Options, ReadsEveryHeadlessOption) {
+    std::string error;
+    auto o =
+        parse({"--headless", "--content", "c",       "--settings", "s.json", "--device-language",
+               "Russian",    "--seed",    "42",      "--scene",    "Words",  "--script",
+               "-",          "--trace",   "t.jsonl", "--fps",      "30",     "--screen",
+               "800x600",    "--log"},
+              error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->run.content, "c");
+    EXPECT_EQ(o->run.settingsFile, "s.json");
+    EXPECT_EQ(o->run.deviceLanguage, "Russian");
+    EXPECT_EQ(o->run.seed, 42u);
+    EXPECT_EQ(o->run.scene, "Words");
+    EXPECT_EQ(o->run.script, "-");
+    EXPECT_EQ(o->run.trace, "t.jsonl");
+    EXPECT_EQ(o->run.fps, 30);
+    EXPECT_EQ(o->run.width, 800);
+    EXPECT_EQ(o->run.height, 600);
+    EXPECT_TRUE(o->run.log);
+}
+
+TEST(Options, DefaultsToTheFirstSceneAt60FramesOnA1280By720ScreenWithAFreshSeed) {
+    std::string error;
+    auto o = parse({"--headless"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->run.scene, "Splash");
+    EXPECT_EQ(o->run.fps, 60);
+    EXPECT_EQ(o->run.width, 1280);
+    EXPECT_EQ(o->run.height, 720);
+    EXPECT_FALSE(o->run.seed);
+    EXPECT_EQ(o->run.trace, "-");
+    EXPECT_EQ(o->run.deviceLanguage, "English");
+    EXPECT_TRUE(o->run.settingsFile.empty());
+}
+
+TEST(Options, RefusesABadCommandLineSayingWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{{"--fps", "0"}, "--fps"}, Case{{"--fps", "1001"}, "--fps"},
+          Case{{"--fps", "6x"}, "--fps"}, Case{{"--seed", "-1"}, "--seed"},
+          Case{{"--seed", "1.5"}, "--seed"}, Case{{"--screen", "1280"}, "--screen"},
+          Case{{"--screen", "8x8"}, "--screen"}, Case{{"--screen", "99999x720"}, "--screen"},
+          Case{{"--what"}, "--what"}, Case{{"--trace"}, "--trace needs a value"},
+          Case{{"--after", "-1"}, "--after"}}) {
+        std::string error;
+        EXPECT_FALSE(parse(c.args, error)) << c.args[0];
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace abc

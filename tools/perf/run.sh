@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The whole-process performance figures, each beside its target, as a Markdown table:
+#   - start-up to the first drawn frame in a window under a virtual X server, side by side with
+#     a bare SDL2 program that opens the same window and sound device and shows one frame;
+#   - headless start-up to the end of the first frame;
+#   - the headless runner's speed against real time (ten minutes of the balloon game; the tour);
+#   - peak memory of a tour of every scene with real textures (SDL's offscreen driver);
+#   - processor use while a static scene shows in the window, over 10 s.
+#
+#   tools/perf/run.sh [--bench] [BUILD_DIR]    (BUILD_DIR: build/; --bench also runs the
+#                                              benchmarks of bench/ into BUILD_DIR/perf/)
+#
+# Needs Xvfb, a C++ compiler and the SDL2 development packages (tools/setup.sh installs them).
+# Figures are of this machine at this moment: run it on a quiet machine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bench=0
+if [[ "${1:-}" == "--bench" ]]; then
+  bench=1
+  shift
+fi
+build=${1:-$root/build}
+app=$build/alphabet
+content=$root/content
+out=$build/perf
+runs=9
+mkdir -p "$out"
+tmp=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+[[ -x "$app" ]] || { echo "perf: no program at $app; build first" >&2; exit 1; }
+[[ -d "$content/Pictures" ]] || { echo "perf: content/Pictures is missing (tools/content/make_content.sh)" >&2; exit 1; }
+
+sdl_flags=$(pkg-config --cflags --libs sdl2 SDL2_image SDL2_mixer)
+# shellcheck disable=SC2086
+c++ -std=c++20 -O2 -Wall -Wextra "$root/tools/perf/floor.cpp" -o "$out/floor" $sdl_flags
+c++ -std=c++20 -O2 -Wall -Wextra -shared -fPIC "$root/tools/perf/first_present.cpp" \
+  -o "$out/first_present.so" -ldl
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# ---- A virtual X server of the app's window size ----
+display=""
+for n in $(seq 90 140); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
+done
+[[ -n "$display" ]] || { echo "perf: no free X display number" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+export DISPLAY=$display
+
+# Milliseconds from exec to the first SDL_RenderPresent of a command.
+first_present_ms() {
+  rm -f "$tmp/present"
+  local t0=${EPOCHREALTIME/./}  # microseconds, without a process of its own
+  FIRST_PRESENT_FILE=$tmp/present LD_PRELOAD=$out/first_present.so "$@" >/dev/null 2>&1 || true
+  [[ -f "$tmp/present" ]] || { echo "perf: $1 showed no frame" >&2; exit 1; }
+  echo $(( ($(cat "$tmp/present") / 1000 - t0) / 1000 ))
+}
+
+window_app=("$app" --content "$content" --settings "$tmp/settings.json" --device-language English)
+# The settings of a returning child: written once, before anything is timed.
+first_present_ms "${window_app[@]}" >/dev/null
+first_present_ms "$out/floor" >/dev/null
+: >"$tmp/floor.ms"
+: >"$tmp/app.ms"
+for _ in $(seq $runs); do
+  first_present_ms "$out/floor" >>"$tmp/floor.ms"
+  first_present_ms "${window_app[@]}" >>"$tmp/app.ms"
+done
+floor_ms=$(median <"$tmp/floor.ms")
+app_ms=$(median <"$tmp/app.ms")
+start_ratio=$(awk -v a="$app_ms" -v f="$floor_ms" 'BEGIN { printf "%.2f", a / f }')
+
+# ---- Headless ----
+printf 'frames 1\n' >"$tmp/one.txt"
+headless=("$app" --headless --content "$content" --seed 7)
+: >"$tmp/headless.ms"
+for _ in $(seq $runs); do
+  t0=${EPOCHREALTIME/./}
+  "${headless[@]}" --script "$tmp/one.txt" --trace /dev/null
+  t1=${EPOCHREALTIME/./}
+  awk -v us=$((t1 - t0)) 'BEGIN { printf "%.1f\n", us / 1000 }' >>"$tmp/headless.ms"
+done
+headless_ms=$(median <"$tmp/headless.ms")
+
+# Virtual seconds per wall second of a script, the best of three runs.
+speed() {
+  local script=$1 virtual=$2 t0 t1 best=0
+  for _ in 1 2 3; do
+    t0=${EPOCHREALTIME/./}
+    "${headless[@]}" --device-language Russian --script "$script" --trace /dev/null
+    t1=${EPOCHREALTIME/./}
+    ((best == 0 || t1 - t0 < best)) && best=$((t1 - t0))
+  done
+  awk -v v="$virtual" -v us="$best" 'BEGIN { printf "%.0f", v / (us / 1e6) }'
+}
+printf 'wait 2.5\ntap item4\nwait 600\n' >"$tmp/balloons.txt"
+balloons_speed=$(speed "$tmp/balloons.txt" 602.6)
+tour_virtual=$("${headless[@]}" --device-language Russian --script "$root/tools/perf/tour.txt" --trace - |
+  tail -1 | sed -n 's/.*"t":\([0-9.]*\).*/\1/p')
+tour_speed=$(speed "$root/tools/perf/tour.txt" "$tour_virtual")
+
+# ---- Peak memory of the tour, pictures decoded into textures as the window does ----
+cp "$root/tools/perf/tour.txt" "$tmp/tour_textures.txt"
+printf 'screenshot %s\n' "$tmp/tour.png" >>"$tmp/tour_textures.txt"
+peak_kb=$(SDL_AUDIODRIVER=dummy /usr/bin/time -f %M "${headless[@]}" --device-language Russian \
+  --script "$tmp/tour_textures.txt" --trace /dev/null 2>&1 >/dev/null | tail -1)
+peak_mb=$(awk -v k="$peak_kb" 'BEGIN { printf "%.0f", k / 1024 }')
+
+# ---- Processor use of a static scene in the window, over 10 s after 3 s to settle ----
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+idle_cpu() {
+  "${window_app[@]}" --scene "$1" >/dev/null 2>&1 &
+  local pid=$! hz a b
+  hz=$(getconf CLK_TCK)
+  sleep 3
+  a=$(cpu_ticks "$pid")
+  sleep 10
+  b=$(cpu_ticks "$pid")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  awk -v t=$((b - a)) -v hz="$hz" 'BEGIN { printf "%.1f", t / hz / 10 * 100 }'
+}
+idle_menu=$(idle_cpu enMainmenu)
+idle_board=$(idle_cpu enAlphabet)
+
+verdict() { awk -v v="$1" -v lim="$2" -v dir="$3" 'BEGIN { ok = dir == "<" ? v <= lim : v >= lim; print ok ? "met" : "NOT met" }'; }
+{
+  echo "| measure | target | figure | |"
+  echo "|---|---|---|---|"
+  echo "| start-up to the first drawn frame, window under Xvfb (median of $runs) | within 1.5x of the bare SDL2 floor | $app_ms ms vs floor $floor_ms ms: ${start_ratio}x | $(verdict "$start_ratio" 1.5 "<") |"
+  echo "| headless start-up to the end of the first frame (median of $runs) | | $headless_ms ms | |"
+  echo "| headless speed, ten minutes of the balloon game | at least 500x real time | ${balloons_speed}x | $(verdict "$balloons_speed" 500 ">") |"
+  echo "| headless speed, the tour of every scene (${tour_virtual} s, start-up included) | at least 500x real time | ${tour_speed}x | $(verdict "$tour_speed" 500 ">") |"
+  echo "| peak memory, the tour of every scene with real textures | under 150 MB | $peak_mb MB | $(verdict "$peak_mb" 150 "<") |"
+  echo "| processor use, main menu shown for 10 s | under 5 % of a core | $idle_menu % | $(verdict "$idle_menu" 5 "<") |"
+  echo "| processor use, alphabet board shown for 10 s | under 5 % of a core | $idle_board % | $(verdict "$idle_board" 5 "<") |"
+} | tee "$out/report.md"
+
+if ((bench)); then
+  [[ -x "$build/alphabet_bench" ]] || { echo "perf: no $build/alphabet_bench" >&2; exit 1; }
+  "$build/alphabet_bench" --benchmark_filter='SceneBuild|GameBusy|Tour|JsonVsRapidjson' \
+    --benchmark_out="$out/bench.json" --benchmark_out_format=json | tee "$out/bench.txt"
+fi
