@@ -107,7 +107,7 @@ TEST(PuzzleLayout, EveryPieceRestsTiltedByFifteenDegreesWithTheSignInRotate) {
 TEST(PuzzleLayout, TheTargetRowRestsAtTheDropHeightAndThePiecesAtTheirSceneHomes) {
     PuzzleRun p;
     p.settle();
-    const float xs[3] = {-3, 0, 3};
+    const float xs[3] = {-3.4f, 0, 3.4f};
     for (int k = 1; k <= 3; ++k) {
         Vec3 t = p.world(PuzzleRun::target(k));
         EXPECT_NEAR(t.x, xs[k - 1], kEps);
