@@ -96,6 +96,74 @@ try {
   await page.waitForTimeout(600);
   await page.screenshot({path: path.join(shots, 'browser-words.png')});
   check(fs.existsSync(path.join(shots, 'browser-words.png')), 'a screenshot is taken');
+
+  const tapObject = async (name) => {
+    const d = await dump(name);
+    if (!check(d !== null, `"${name}" is there to touch`)) return false;
+    const p = toPage(d.screen);
+    await page.touchscreen.tap(p.x, p.y);
+    return true;
+  };
+  const soundSince = (mark, clip) => trace.slice(mark).some((e) => e.ev === 'sound' && (!clip || e.clip === clip));
+  const open = async (item, sceneName) => {
+    await tapObject('home');
+    await waitFor(() => trace.filter((e) => e.ev === 'scene' && e.name === 'enMainmenu').length >= open.visits + 1,
+                  10000, 'home leads back to the menu');
+    open.visits++;
+    await page.waitForTimeout(900);
+    await tapObject(item);
+    await waitFor(() => scene(sceneName), 10000, `a touch on ${item} opens ${sceneName}`);
+    await page.waitForTimeout(1500);
+  };
+  open.visits = 1;
+
+  // The alphabet: a touch on a card opens its letter page, which narrates.
+  await open('item1', 'enAlphabet');
+  let mark = trace.length;
+  await tapObject('card_2');
+  await waitFor(() => scene('enLetter') && soundSince(mark, 'en_letter_c'), 10000, 'a card opens its letter page, which says its letter');
+
+  // The puzzle: a picture dragged by touch onto its letter is placed.
+  await tapObject('home');
+  await waitFor(() => scene('enAlphabet') && trace.filter((e) => e.ev === 'scene' && e.name === 'enAlphabet').length >= 2,
+                10000, 'the letter page goes home to the board');
+  await page.waitForTimeout(900);
+  await open('item2', 'Puzzle');
+  await page.waitForTimeout(1500);
+  const piece = await dump('puzzle1_2');
+  if (check(piece && piece.json && piece.json.target, 'a puzzle piece knows its letter')) {
+    const target = await dump('puzzle' + piece.json.target + '_1');
+    const cdp = await context.newCDPSession(page);
+    const from = toPage(piece.screen), to = toPage(target.screen);
+    const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: p ? [{x: p.x, y: p.y}] : []});
+    mark = trace.length;
+    await touch('touchStart', from);
+    await page.waitForTimeout(80);
+    for (let i = 1; i <= 15; i++) {
+      await touch('touchMove', {x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15});
+      await page.waitForTimeout(30);
+    }
+    await touch('touchEnd', null);
+    await waitFor(() => soundSince(mark, 'correct'), 5000, 'a picture dropped on its letter is placed ("correct")');
+  }
+
+  // The balloons: a touch on a rising balloon pops it.
+  await open('item4', 'Balloons');
+  let popped = false;
+  for (let attempt = 0; attempt < 20 && !popped; attempt++) {
+    for (let n = 0; n <= 20 && !popped; n++) {
+      const b = await dump('ballon_' + n);
+      if (!b || b.screen[1] < 60 || b.screen[1] > 660) continue;
+      mark = trace.length;
+      const p = toPage([b.screen[0], b.screen[1]]);
+      await page.touchscreen.tap(p.x, p.y);
+      await page.waitForTimeout(300);
+      popped = soundSince(mark, 'ballhlop');
+    }
+    if (!popped) await page.waitForTimeout(400);
+  }
+  check(popped, 'a touch on a balloon pops it');
+  await page.screenshot({path: path.join(shots, 'browser-balloons.png')});
 } finally {
   await browser.close();
   server.kill();
