@@ -39,7 +39,9 @@ inline double threadCpuUs() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-inline std::string contentDir() { return std::string(ALPHABET_SOURCE_DIR) + "/content"; }
+inline std::string contentDir() {
+    return std::string(ALPHABET_SOURCE_DIR) + "/content";
+}
 
 // Times the engine's drawing walk (begin to end) around the real renderer.
 class TimingRenderer : public Renderer {
@@ -66,7 +68,7 @@ class TimingRenderer : public Renderer {
     bool screenshot(const std::string& file) override { return inner_ && inner_->screenshot(file); }
 
     double walkUs = 0, walkCpuUs = 0;  // since last taken
-    int images = 0;     // in the last frame
+    int images = 0;                    // in the last frame
 
   private:
     Renderer* inner_;
@@ -143,9 +145,15 @@ class Stage {
         engine_.reset();  // hands its textures and clips back before their owners go
     }
 
-    Engine& engine() { return *engine_; }
-    const std::string& renderer() const { return renderer_; }
-    const FrameTime& last() const { return last_; }
+    Engine& engine() {
+        return *engine_;
+    }
+    const std::string& renderer() const {
+        return renderer_;
+    }
+    const FrameTime& last() const {
+        return last_;
+    }
     FrameStats stats;  // every frame since reset
     FrameTime worst;   // the frame of most work since reset
 
@@ -164,12 +172,15 @@ class Stage {
         timing_->walkUs = timing_->walkCpuUs = 0;
         if (runner_->run(*commands) != 0) throw std::runtime_error("script failed: " + script);
     }
-    void frames(int n) { run("frames " + std::to_string(n)); }
+    void frames(int n) {
+        run("frames " + std::to_string(n));
+    }
 
     // Opens a scene as a fade does: its pictures are asked for as the cover starts closing, the
     // scene is built in the frame after the cover is shut (last() is that frame).
+    // BENCH_NO_PREFETCH=1 leaves the pictures to the build, to see what decoding ahead saves.
     void open(const std::string& scene) {
-        engine_->prefetchScene(scene);
+        if (!std::getenv("BENCH_NO_PREFETCH")) engine_->prefetchScene(scene);
         frames(kCoverFrames);
         engine_->loadScene(scene);
         frames(1);
@@ -198,9 +209,10 @@ class Stage {
         stats.add(f);
         if (f.workUs() > worst.workUs()) worst = f;
         if (std::getenv("BENCH_SLOW") && f.workUs() > FrameStats::kPeriodUs)
-            std::fprintf(stderr, "slow frame %lld in %s: logic %.1f ms (%.1f ms busy), draw %.1f ms\n",
-                         static_cast<long long>(engine_->frameNumber()), engine_->sceneName().c_str(),
-                         f.logicUs / 1000, f.logicCpuUs / 1000, f.drawUs / 1000);
+            std::fprintf(
+                stderr, "slow frame %lld in %s: logic %.1f ms (%.1f ms busy), draw %.1f ms\n",
+                static_cast<long long>(engine_->frameNumber()), engine_->sceneName().c_str(),
+                f.logicUs / 1000, f.logicCpuUs / 1000, f.drawUs / 1000);
         mark_ = Clock::now();
         markCpu_ = threadCpuUs();
     }

@@ -23,9 +23,13 @@ using namespace abc::bench;
 
 constexpr int kPlayFrames = 60 * 60;
 
-std::string at(Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
+std::string at(Vec2 p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
 
-bool onScreen(Vec2 p) { return p.x > 20 && p.x < 1260 && p.y > 20 && p.y < 700; }
+bool onScreen(Vec2 p) {
+    return p.x > 20 && p.x < 1260 && p.y > 20 && p.y < 700;
+}
 
 Json descriptionOf(Engine& e, ObjectRef o) {
     Object* obj = e.get(o);
@@ -66,7 +70,8 @@ void playPuzzle(Stage& stage) {
             for (int target = 1; target <= 3; ++target) {
                 std::string name = "puzzle" + std::to_string(piece) + "_2";
                 if (descriptionOf(e, e.find(name))["target"].i() == 0) continue;
-                stage.run("drag " + name + " puzzle" + std::to_string(target) + "_1 0.4\nframes 20");
+                stage.run("drag " + name + " puzzle" + std::to_string(target) +
+                          "_1 0.4\nframes 20");
                 played += 46;
             }
         stage.frames(60);

@@ -21,7 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double secondsOf(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 struct Document {
     std::string name;

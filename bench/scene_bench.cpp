@@ -27,11 +27,15 @@ std::vector<std::string> sceneNames() {
 void BM_SceneBuild(benchmark::State& state, const std::string& scene) {
     Stage stage;
     stage.open(scene);  // the file cache warm, as on a second visit
+    double busyUs = 0;
     for (auto _ : state) {
         stage.resetStats();
         stage.open(scene);
         state.SetIterationTime(stage.last().workUs() / 1e6);
+        busyUs += stage.last().logicCpuUs;
     }
+    // The main thread's own processor time in the build's logic: what a quiet machine would show.
+    state.counters["logic_busy_ms"] = busyUs / static_cast<double>(state.iterations()) / 1000;
     state.counters["pictures"] = static_cast<double>(stage.engine().resources().textureCount());
     state.counters["images drawn"] = stage.last().images;
     state.SetLabel(stage.renderer());

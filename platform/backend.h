@@ -41,8 +41,9 @@ public:
     virtual ~TextureLoader() = default;
     virtual std::optional<TextureInfo> load(const std::string& file) = 0;  // nothing when unreadable
     virtual void release(int id) = 0;
-    // The pictures the next scene will load: a loader may decode them ahead, off the frame, and
-    // drop what it decoded for an earlier list and was never asked for.
+    // The pictures the next scene will load: a loader that decodes ahead (off the frame) takes
+    // them, and drops what it decoded for an earlier list and was never asked for.
+    virtual bool decodesAhead() const { return false; }
     virtual void prefetch(const std::vector<std::string>& /*files*/) {}
 };
 

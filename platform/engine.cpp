@@ -108,7 +108,7 @@ bool Engine::sceneExists(std::string_view name) const {
 }
 
 void Engine::prefetchScene(std::string_view name) {
-    if (!textureLoader_ || name.empty()) return;
+    if (!textureLoader_ || !textureLoader_->decodesAhead() || name.empty()) return;
     auto text = resources_.text("Scenes/" + std::string(name));
     if (!text) return;
     std::vector<std::string> files;

@@ -30,7 +30,9 @@ void PictureDecoder::prefetch(const std::vector<std::string>& files) {
         }
         queue_.clear();
         for (const std::string& f : files)
-            if (f != busy_ && !decoded_.count(f)) queue_.push_back(f);
+            if (f != busy_ && !decoded_.count(f) &&
+                std::find(queue_.begin(), queue_.end(), f) == queue_.end())
+                queue_.push_back(f);
         if (!worker_.joinable() && !queue_.empty()) worker_ = std::thread([this] { work(); });
     }
     changed_.notify_all();
@@ -62,7 +64,7 @@ void PictureDecoder::work() {
         lock.unlock();
         SDL_Surface* s = IMG_Load(busy_.c_str());
         lock.lock();
-        decoded_[busy_] = s;
+        if (!decoded_.emplace(busy_, s).second) SDL_FreeSurface(s);
         busy_.clear();
         changed_.notify_all();
     }

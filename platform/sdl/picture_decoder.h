@@ -21,7 +21,8 @@ class PictureDecoder {
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-    // Queues these files, in order; what an earlier list decoded and nobody took is freed.
+    // Queues these files, in order, each once; what an earlier list decoded and nobody took is
+    // freed.
     void prefetch(const std::vector<std::string>& files);
     // The decoded surface of a file, owned by the caller: waits while the worker is decoding it;
     // nothing (and the file leaves the queue) when it was not decoded ahead, so the caller
@@ -33,7 +34,7 @@ class PictureDecoder {
   private:
     void work();
 
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::string> queue_;
     std::map<std::string, SDL_Surface*> decoded_;  // nullptr: unreadable

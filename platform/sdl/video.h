@@ -26,6 +26,7 @@ class SdlTextures : public TextureLoader {
 
     std::optional<TextureInfo> load(const std::string& file) override;
     void release(int id) override;
+    bool decodesAhead() const override { return true; }
     void prefetch(const std::vector<std::string>& files) override { decoder_.prefetch(files); }
     SDL_Texture* get(int id) const;
     std::size_t live() const { return live_.size(); }

@@ -140,9 +140,10 @@ int runWindow(const Options& o) {
 
     int status = 1;
     if (auto video = SdlVideo::open({r.width, r.height, true, o.fullscreen})) {
-        std::unique_ptr<AudioOutput> audio = SdlAudio::open();
         std::unique_ptr<Engine> engine = makeEngine(r, windowSettings(r));
         video->attach(*engine);
+        engine->prefetchScene(r.scene);  // the first pictures decode while the sound device opens
+        std::unique_ptr<AudioOutput> audio = SdlAudio::open();
         engine->setAudio(audio.get());
         engine->setSink(&trace);
         trace.setEngine(engine.get());

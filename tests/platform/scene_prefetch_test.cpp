@@ -18,7 +18,9 @@ namespace {
 
 class RecordingTextures : public HeadlessTextures {
   public:
+    bool decodesAhead() const override { return decoding; }
     void prefetch(const std::vector<std::string>& files) override { asked.push_back(files); }
+    bool decoding = true;
     std::vector<std::vector<std::string>> asked;
 };
 
@@ -53,7 +55,7 @@ TEST(ScenePrefetch, AFadeAsksForTheNextScenesPictureFilesThatExistInsideTheConte
     EXPECT_EQ(textures.live(), 2u);
 }
 
-TEST(ScenePrefetch, AFadeToASceneThatDoesNotExistAsksForNothing) {
+TEST(ScenePrefetch, NothingIsAskedForASceneThatDoesNotExistOrOfALoaderThatDoesNotDecodeAhead) {
     RecordingTextures textures;
     testing::SceneRun run("tests/fixtures/perf");
     run.engine().setTextureLoader(&textures);
@@ -61,6 +63,8 @@ TEST(ScenePrefetch, AFadeToASceneThatDoesNotExistAsksForNothing) {
     run.frames(1);
     Initiate::Fade(run.engine(), "Nowhere", kBlack, 6);
     Initiate::Fade(run.engine(), "", kBlack, 6);
+    textures.decoding = false;
+    Initiate::Fade(run.engine(), "Menu", kBlack, 6);
     EXPECT_TRUE(textures.asked.empty());
 }
 

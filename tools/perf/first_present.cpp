@@ -19,7 +19,8 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
     clock_gettime(CLOCK_REALTIME, &now);
     if (const char* file = std::getenv("FIRST_PRESENT_FILE"))
         if (std::FILE* f = std::fopen(file, "w")) {
-            std::fprintf(f, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fprintf(f, "%lld\n",
+                         static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
             std::fclose(f);
         }
     _exit(0);

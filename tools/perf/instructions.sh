@@ -17,6 +17,7 @@ if [[ "${1:-}" == "--update" ]]; then
   shift
 fi
 build=${1:-$root/build}
+[[ -d "$build" ]] && build=$(cd "$build" && pwd)
 baseline=$root/tools/perf/baseline.txt
 limit_percent=15
 

@@ -20,6 +20,7 @@ if [[ "${1:-}" == "--bench" ]]; then
   shift
 fi
 build=${1:-$root/build}
+[[ -d "$build" ]] && build=$(cd "$build" && pwd)
 app=$build/alphabet
 content=$root/content
 out=$build/perf
@@ -28,7 +29,7 @@ mkdir -p "$out"
 tmp=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
 trap cleanup EXIT

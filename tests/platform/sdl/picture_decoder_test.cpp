@@ -9,7 +9,8 @@
 namespace abc {
 namespace {
 
-const std::string kPictures = std::string(ALPHABET_SOURCE_DIR) + "/tests/fixtures/perf/Pictures/UI/";
+const std::string kPictures =
+    std::string(ALPHABET_SOURCE_DIR) + "/tests/fixtures/perf/Pictures/UI/";
 
 TEST(PictureDecoder, HandsOverWhatItDecodedAheadOnceAndNothingItWasNotAskedFor) {
     PictureDecoder decoder;
