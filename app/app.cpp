@@ -41,20 +41,20 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
 
 namespace {
 
-std::FILE* openTrace(const std::string& spec) {
-    if (spec.empty()) return nullptr;
-    if (spec == "-") return stdout;
-    return std::fopen(spec.c_str(), "w");
+std::FILE* openTrace(const std::string& where) {
+    if (where.empty()) return nullptr;
+    if (where == "-") return stdout;
+    return std::fopen(where.c_str(), "w");
 }
 
-std::optional<std::string> readScript(const std::string& spec) {
-    if (spec.empty()) return std::string();
-    if (spec == "-") {
+std::optional<std::string> readScript(const std::string& where) {
+    if (where.empty()) return std::string();
+    if (where == "-") {
         std::ostringstream ss;
         ss << std::cin.rdbuf();
         return ss.str();
     }
-    std::ifstream in(spec, std::ios::binary);
+    std::ifstream in(where, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream ss;
     ss << in.rdbuf();

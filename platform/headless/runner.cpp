@@ -162,14 +162,14 @@ bool HeadlessRunner::objectScreenPoint(const std::string& name, Vec2& out, std::
     return true;
 }
 
-bool HeadlessRunner::point(const std::string& spec, Vec2& out, std::string& error) const {
-    auto comma = spec.find(',');
+bool HeadlessRunner::point(const std::string& where, Vec2& out, std::string& error) const {
+    auto comma = where.find(',');
     double x, y;
-    if (comma != std::string::npos && toNumber(spec.substr(0, comma), x) && toNumber(spec.substr(comma + 1), y)) {
+    if (comma != std::string::npos && toNumber(where.substr(0, comma), x) && toNumber(where.substr(comma + 1), y)) {
         out = {static_cast<float>(x), static_cast<float>(y)};
         return true;
     }
-    return objectScreenPoint(spec, out, error);
+    return objectScreenPoint(where, out, error);
 }
 
 bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
