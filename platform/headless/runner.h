@@ -46,7 +46,7 @@ public:
 private:
     bool execute(const ScriptCommand& c, std::string& error);
     bool objectScreenPoint(const std::string& name, Vec2& out, std::string& error) const;
-    bool point(const std::string& spec, Vec2& out, std::string& error) const;
+    bool point(const std::string& where, Vec2& out, std::string& error) const;
     void queuePress(Vec2 p);
     void queueMove(Vec2 p);
     void queueRelease(Vec2 p);
