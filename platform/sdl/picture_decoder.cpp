@@ -33,7 +33,12 @@ void PictureDecoder::prefetch(const std::vector<std::string>& files) {
             if (f != busy_ && !decoded_.count(f) &&
                 std::find(queue_.begin(), queue_.end(), f) == queue_.end())
                 queue_.push_back(f);
-        if (!worker_.joinable() && !queue_.empty()) worker_ = std::thread([this] { work(); });
+        // SDL keeps a thread's error text until told the thread is done with it.
+        if (!worker_.joinable() && !queue_.empty())
+            worker_ = std::thread([this] {
+                work();
+                SDL_TLSCleanup();
+            });
     }
     changed_.notify_all();
 }

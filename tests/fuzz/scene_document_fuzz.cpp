@@ -1,7 +1,7 @@
-// A whole scene of the app started on a fuzzed document in place of its real one, then a few
-// seconds of presses, drags and taps. The first byte picks the scene and the document; the rest
-// is the document's text. A document the scene cannot use may make it show nothing, but may
-// not crash it, hang it or leak.
+// A whole scene of the app started on a fuzzed document (or scene file) in place of its real
+// one, then a few seconds of presses, drags and taps. The first byte picks the scene, the file
+// and the stored letter; the rest is the file's text. A document the scene cannot use may make it
+// show nothing, but may not crash it, hang it or leak.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,11 +20,17 @@ namespace fs = std::filesystem;
 
 struct Case {
     const char* scene;
-    const char* document;  // under JSON/, without extension
+    const char* document;  // under the content root, without extension
+    const char* lang;
 };
+// Documents first, then the scene files themselves (content authors write both).
 constexpr Case kCases[] = {
-    {"Words", "enWords"},  {"enLetter", "enLetter"},     {"Balloons", "enWords"},
-    {"Puzzle", "enPuzzle"}, {"Balloons", "enBalloons"}, {"ruLetter", "ruLetter"},
+    {"Words", "JSON/enWords", "en"},           {"enLetter", "JSON/enLetter", "en"},
+    {"Balloons", "JSON/enWords", "en"},        {"Puzzle", "JSON/enPuzzle", "en"},
+    {"Balloons", "JSON/enBalloons", "en"},     {"ruLetter", "JSON/ruLetter", "ru"},
+    {"Words", "Scenes/Words", "en"},           {"Puzzle", "Scenes/Puzzle", "en"},
+    {"Balloons", "Scenes/Balloons", "en"},     {"enLetter", "Scenes/enLetter", "en"},
+    {"enMainmenu", "Scenes/enMainmenu", "en"},
 };
 
 fs::path sourceContent() {
@@ -43,8 +49,11 @@ fs::path contentDir() {
             fs::path from = sourceContent() / sub;
             if (!fs::exists(from)) continue;
             std::error_code ec;
-            fs::copy(from, d / sub, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
-            if (ec) fs::copy(from, d / sub, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            fs::copy(from, d / sub,
+                     fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+            if (ec)
+                fs::copy(from, d / sub,
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
         return d;
     }();
@@ -58,9 +67,9 @@ std::string readAll(const fs::path& file) {
 
 // Replaces a document for one run and puts the real one back afterwards.
 class SwappedDocument {
-public:
+  public:
     SwappedDocument(const std::string& name, const std::uint8_t* data, std::size_t size)
-        : file_(contentDir() / "JSON" / (name + ".json")) {
+        : file_(contentDir() / (name + ".json")) {
         static std::map<std::string, std::string> originals;
         auto it = originals.find(name);
         if (it == originals.end()) it = originals.emplace(name, readAll(file_)).first;
@@ -69,7 +78,7 @@ public:
     }
     ~SwappedDocument() { write(*original_); }
 
-private:
+  private:
     void write(const std::string& text) {
         fs::remove(file_);  // never through a hard link into the real content
         std::ofstream(file_, std::ios::binary) << text;
@@ -86,20 +95,26 @@ std::vector<abc::ObjectRef> objectsWhere(abc::Engine& e, bool (*pred)(const abc:
     return out;
 }
 
-abc::Vec2 screenOf(abc::Engine& e, abc::ObjectRef r) { return e.view().worldToScreen(e.world().worldPosition(r)); }
+abc::Vec2 screenOf(abc::Engine& e, abc::ObjectRef r) {
+    return e.view().worldToScreen(e.world().worldPosition(r));
+}
 
 // Presses on pieces and buttons, drags across the screen and releases, for a few seconds.
 void play(abc::Engine& e) {
     std::mt19937 rng(7);
-    auto any = [&](const std::vector<abc::ObjectRef>& v) { return v.empty() ? abc::ObjectRef{} : v[rng() % v.size()]; };
+    auto any = [&](const std::vector<abc::ObjectRef>& v) {
+        return v.empty() ? abc::ObjectRef{} : v[rng() % v.size()];
+    };
     abc::Vec2 at{640, 360};
     for (int frame = 0; frame < 150; ++frame) {
         abc::InputState& in = e.input();
         switch (frame % 12) {
             case 1: {
-                auto pieces = objectsWhere(e, [](const abc::Object& o) { return o.tag == "DRAGGED"; });
+                auto pieces =
+                    objectsWhere(e, [](const abc::Object& o) { return o.tag == "DRAGGED"; });
                 if (pieces.empty() || frame % 48 == 1)
-                    pieces = objectsWhere(e, [](const abc::Object& o) { return o.button.has_value(); });
+                    pieces =
+                        objectsWhere(e, [](const abc::Object& o) { return o.button.has_value(); });
                 if (abc::ObjectRef r = any(pieces); !r.empty()) at = screenOf(e, r);
                 in.mouseWentDown = in.mouseHeld = true;
                 in.mousePos = at;
@@ -145,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto engine = abc::makeEngine(o, nullptr);
     engine->setTextureLoader(&textures);
     engine->setAudio(&audio);
-    engine->settings().setText("lang", std::string(c.document).substr(0, 2));
+    engine->settings().setText("lang", c.lang);
     engine->settings().setInt("letter_num", data[0] / static_cast<int>(std::size(kCases)));
     engine->start(c.scene);
     play(*engine);

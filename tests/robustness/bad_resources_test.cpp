@@ -63,7 +63,8 @@ TEST(BadResources, EverySceneGoesOnUnderRandomInputWithHalfItsPicturesAndSoundsB
     std::vector<std::string> files;
     for (const char* sub : {"Pictures", "Sounds"})
         for (const auto& f : std::filesystem::recursive_directory_iterator(c.dir() / sub))
-            if (f.is_regular_file()) files.push_back(std::filesystem::relative(f.path(), c.dir()).string());
+            if (f.is_regular_file())
+                files.push_back(std::filesystem::relative(f.path(), c.dir()).string());
     std::sort(files.begin(), files.end());
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (i % 4 == 0) c.remove(files[i]);
@@ -74,7 +75,8 @@ TEST(BadResources, EverySceneGoesOnUnderRandomInputWithHalfItsPicturesAndSoundsB
         SCOPED_TRACE(scene);
         RandomSession session(c.path(), scene, 77);
         ASSERT_TRUE(session.play(100)) << session.report();
-        EXPECT_TRUE(session.run().logged("missing picture") || session.run().logged("unreadable picture"));
+        EXPECT_TRUE(session.run().logged("missing picture") ||
+                    session.run().logged("unreadable picture"));
         ASSERT_TRUE(session.play(1400)) << session.report();
     }
 }

@@ -15,7 +15,7 @@
 namespace abc::testing {
 
 class BrokenContent {
-public:
+  public:
     BrokenContent() {
         namespace fs = std::filesystem;
         static std::atomic<int> serial{0};
@@ -27,8 +27,11 @@ public:
             fs::path from = sourcePath("content") + "/" + sub;
             if (!fs::exists(from)) continue;
             std::error_code ec;  // links where the file system allows, else copies
-            fs::copy(from, dir_ / sub, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
-            if (ec) fs::copy(from, dir_ / sub, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            fs::copy(from, dir_ / sub,
+                     fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+            if (ec)
+                fs::copy(from, dir_ / sub,
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
     }
     ~BrokenContent() { std::filesystem::remove_all(dir_); }
@@ -45,7 +48,7 @@ public:
         std::ofstream(dir_ / file, std::ios::binary) << "this is not what its name says\n";
     }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

@@ -18,7 +18,8 @@ TEST(FrameRules, NameTheRuleAGameBreaks) {
     const Sabotage cases[] = {
         {"Words", [](Engine& e) { e.findScript<Words>()->counter = -1; }, "words counter -1"},
         {"Puzzle", [](Engine& e) { e.findScript<Puzzle>()->counter = 4; }, "puzzle counter 4"},
-        {"Balloons", [](Engine& e) { e.findScript<Balloons>()->letter_num = 99; }, "balloons letter_num 99"},
+        {"Balloons", [](Engine& e) { e.findScript<Balloons>()->letter_num = 99; },
+         "balloons letter_num 99"},
         {"Balloons",
          [](Engine& e) {
              auto* b = e.findScript<Balloons>();

@@ -26,9 +26,9 @@
 namespace abc::testing {
 
 // Ceilings far above what any scene of the app needs, low enough to catch a leak in a run.
-inline constexpr std::size_t kMaxObjects = 2000;
-inline constexpr std::size_t kMaxTweens = 500;
-inline constexpr std::size_t kMaxRoutines = 50;
+inline constexpr std::size_t kMaxObjects = 500;
+inline constexpr std::size_t kMaxTweens = 300;
+inline constexpr std::size_t kMaxRoutines = 40;
 inline constexpr std::size_t kMaxBalloons = 30;
 
 // The scene files of a content folder, by scene name.
@@ -56,7 +56,7 @@ inline std::size_t characterCount(const std::string& text) {
 // The rules that hold after every frame, whatever the child did. check() names the first one
 // broken, or returns the empty text. One walk over the world per frame finds what it needs.
 class FrameRules {
-public:
+  public:
     explicit FrameRules(Engine& e) : e_(e), changes_(e.sceneChanges()) {}
 
     std::string check() {
@@ -69,7 +69,7 @@ public:
         return broken;
     }
 
-private:
+  private:
     void look() {
         scripts_.clear();
         objects_.clear();
@@ -93,8 +93,10 @@ private:
         if (e_.quitRequested() && !e_.sceneName().ends_with("Mainmenu"))
             return "the app quit from \"" + e_.sceneName() + "\"";
         if (objects_.size() > kMaxObjects) return std::to_string(objects_.size()) + " live objects";
-        if (e_.tweens().count() > kMaxTweens) return std::to_string(e_.tweens().count()) + " tweens";
-        if (e_.routines().count() > kMaxRoutines) return std::to_string(e_.routines().count()) + " routines";
+        if (e_.tweens().count() > kMaxTweens)
+            return std::to_string(e_.tweens().count()) + " tweens";
+        if (e_.routines().count() > kMaxRoutines)
+            return std::to_string(e_.routines().count()) + " routines";
         return {};
     }
 
@@ -114,17 +116,20 @@ private:
         if (const Words* w = words_) {
             std::size_t size = characterCount(w->cfg["words"].at(w->word_n)["text"].str());
             if (w->counter < 0 || static_cast<std::size_t>(w->counter) > size)
-                return "words counter " + std::to_string(w->counter) + " for a word of " + std::to_string(size);
+                return "words counter " + std::to_string(w->counter) + " for a word of " +
+                       std::to_string(size);
         }
         if (puzzle_ && (puzzle_->counter < 0 || puzzle_->counter > 3))
             return "puzzle counter " + std::to_string(puzzle_->counter);
         if (const Balloons* b = balloons_) {
-            if (b->counter < 0 || b->counter > 21) return "balloons counter " + std::to_string(b->counter);
+            if (b->counter < 0 || b->counter > 21)
+                return "balloons counter " + std::to_string(b->counter);
             std::size_t size = characterCount(b->words["words"].at(b->word_num)["text"].str());
             if (b->letter_num < 0 || static_cast<std::size_t>(b->letter_num) > size)
                 return "balloons letter_num " + std::to_string(b->letter_num) + " for a word of " +
                        std::to_string(size);
-            if (b->balloons.size() > kMaxBalloons) return std::to_string(b->balloons.size()) + " balloons";
+            if (b->balloons.size() > kMaxBalloons)
+                return std::to_string(b->balloons.size()) + " balloons";
             if (Object* pool = e_.get(b->o_balloons); pool && pool->children.size() > kMaxBalloons)
                 return std::to_string(pool->children.size()) + " objects in the balloon pool";
         }
@@ -140,30 +145,47 @@ private:
     Balloons* balloons_ = nullptr;
 };
 
+// How often each kind of event comes, relative to the others.
+struct EventMix {
+    int press = 2, move = 3, release = 2, touch = 4, back = 1, button = 2, drag = 2, wiseDrag = 4;
+    bool onButtons = true;  // presses and touches may land on buttons
+
+    // A child who presses everything, everywhere, the back key and every button included.
+    static EventMix child() { return {}; }
+    // A child who stays in the game and mostly plays it as meant, fumbling now and then, but
+    // never on a button.
+    static EventMix player() { return {1, 1, 1, 1, 0, 0, 1, 6, false}; }
+};
+
 // One random event at a time, through the runner's own commands; each may span frames.
 class RandomChild {
-public:
-    explicit RandomChild(std::uint64_t seed) : rng_(seed) {}
+  public:
+    explicit RandomChild(std::uint64_t seed, EventMix mix = EventMix::child())
+        : rng_(seed), mix_(mix) {}
     // The runner's status after the last command (0: fine).
     int status() const { return status_; }
 
     // Waits a random moment, then does one thing; returns what it did, for the failure report.
     std::string act(SceneRun& run) {
         std::string what = pause(run);
-        int r = pick(20);
-        if (r < 2) return what + mouse(run, "press", point(run));
-        if (r < 5) return what + mouse(run, "move", point(run));
-        if (r < 7) return what + mouse(run, "release", point(run));
-        if (r < 11) return what + touch(run);
-        if (r < 12) return what + command(run, {0, "key", {"back"}});
-        if (r < 14) return what + tapButton(run);
-        if (r < 16) return what + dragPiece(run, false);
+        const EventMix& m = mix_;
+        int r =
+            pick(m.press + m.move + m.release + m.touch + m.back + m.button + m.drag + m.wiseDrag);
+        if ((r -= m.press) < 0) return what + mouse(run, "press", point(run));
+        if ((r -= m.move) < 0) return what + mouse(run, "move", point(run));
+        if ((r -= m.release) < 0) return what + mouse(run, "release", point(run));
+        if ((r -= m.touch) < 0) return what + touch(run);
+        if ((r -= m.back) < 0) return what + command(run, {0, "key", {"back"}});
+        if ((r -= m.button) < 0) return what + tapButton(run);
+        if ((r -= m.drag) < 0) return what + dragPiece(run, false);
         return what + dragPiece(run, true);
     }
 
-private:
+  private:
     int pick(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
-    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+    float uniform(float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng_);
+    }
 
     // Mostly no time at all between two events, sometimes long enough for routines to go on.
     std::string pause(SceneRun& run) {
@@ -205,10 +227,13 @@ private:
     // game, to where it belongs, so that tasks get finished; then let go.
     std::string dragPiece(SceneRun& run, bool wisely) {
         auto pieces = objects(run, [](const Object& o) { return o.tag == "DRAGGED"; });
-        if (pieces.empty()) pieces = objects(run, [](const Object& o) { return o.image && o.image->takesHits; });
+        if (pieces.empty())
+            pieces = objects(run, [](const Object& o) { return o.image && o.image->takesHits; });
         if (pieces.empty()) return command(run, {0, "frames", {"1"}});
+        if (wisely) keepNeededBalloons(run, pieces);
         ObjectRef piece = pieces[pick(static_cast<int>(pieces.size()))];
         Vec2 from = screenOf(run, piece);
+        if (!mix_.onButtons && onButton(run, from)) return command(run, {0, "frames", {"1"}});
         std::optional<Vec2> home = wisely ? homeOf(run, piece) : std::nullopt;
         Vec2 to = home ? *home : point(run);
         int steps = 1 + pick(30);
@@ -223,8 +248,21 @@ private:
         return what;
     }
 
-    // Where a game takes the piece: a letter's card, a picture's letter, the needed balloon
-    // itself (popped by the press).
+    // In the balloon game, the balloons that carry the needed letter, where there are any.
+    static void keepNeededBalloons(SceneRun& run, std::vector<ObjectRef>& pieces) {
+        Engine& e = run.engine();
+        auto* b = e.findScript<Balloons>();
+        if (!b) return;
+        std::vector<ObjectRef> needed;
+        for (ObjectRef p : pieces)
+            if (Object* o = e.get(p);
+                o && o->userData && o->userData->json["letter"].str() == b->neededLetter())
+                needed.push_back(p);
+        if (!needed.empty()) pieces = needed;
+    }
+
+    // Where a game takes the piece: a letter's card, a picture's letter (a balloon is popped by
+    // the press itself).
     static std::optional<Vec2> homeOf(SceneRun& run, ObjectRef piece) {
         Engine& e = run.engine();
         if (auto* w = e.findScript<Words>()) {
@@ -236,16 +274,33 @@ private:
         if (e.findScript<Puzzle>()) {
             Object* o = e.get(piece);
             if (!o || !o->userData || !o->userData->json.isObject()) return std::nullopt;
-            ObjectRef letter = e.find("puzzle" + std::to_string(o->userData->json["target"].i()) + "_1");
+            ObjectRef letter =
+                e.find("puzzle" + std::to_string(o->userData->json["target"].i()) + "_1");
             if (letter.empty()) return std::nullopt;
             Vec3 t = e.world().worldPosition(letter);
-            return e.view().worldToScreen({t.x, 0.06f, t.z});
+            return e.view().worldToScreen({t.x, 0.06f, t.z});  // the row's drop height
         }
         return std::nullopt;
     }
 
-    // Anywhere on the screen, on a picture, or off the screen altogether.
+    static bool onButton(SceneRun& run, Vec2 p) {
+        Engine& e = run.engine();
+        auto hits = e.hitTest(p);
+        for (Object* o = hits.empty() ? nullptr : e.get(hits.front()); o; o = e.get(o->parent))
+            if (o->button) return true;
+        return false;
+    }
+
+    // Anywhere on the screen, on a picture, or off the screen altogether; off the buttons when
+    // the mix says so.
     Vec2 point(SceneRun& run) {
+        Vec2 p = anyPoint(run);
+        for (int tries = 0; !mix_.onButtons && tries < 20 && onButton(run, p); ++tries)
+            p = anyPoint(run);
+        return p;
+    }
+
+    Vec2 anyPoint(SceneRun& run) {
         int r = pick(10);
         if (r < 3) {
             auto pictures = objects(run, [](const Object& o) { return o.image.has_value(); });
@@ -274,6 +329,7 @@ private:
     }
 
     std::mt19937_64 rng_;
+    EventMix mix_;
     int status_ = 0;
 };
 
@@ -281,7 +337,7 @@ private:
 // on to other scenes; when the app quits (the back key in a menu) or has been away from the
 // scene too long, the scene starts afresh in a new app. The rules are checked after every frame.
 class RandomSession {
-public:
+  public:
     RandomSession(std::string content, std::string scene, std::uint64_t seed)
         : content_(std::move(content)), scene_(std::move(scene)), seed_(seed), child_(seed) {
         startApp();
@@ -295,7 +351,8 @@ public:
             recent_.push_back(child_.act(*run_));
             if (recent_.size() > 12) recent_.pop_front();
             if (child_.status() != 0)
-                broken_ = "the runner failed: " + (run_->errors().empty() ? "" : run_->errors().back().dump());
+                broken_ = "the runner failed: " +
+                          (run_->errors().empty() ? "" : run_->errors().back().dump());
             if (event_ % 500 == 0) forgetTrace();
         }
         return broken_.empty();
@@ -305,16 +362,18 @@ public:
     std::string report() const {
         std::string last;
         for (const auto& r : recent_) last += "\n  " + r;
-        return "scene " + scene_ + ", seed " + std::to_string(seed_) + ", event " + std::to_string(event_) +
-               " (in scene \"" + run_->engine().sceneName() + "\", frame " +
-               std::to_string(run_->engine().frameNumber()) + "): " + broken_ + "\nlast events:" + last;
+        return "scene " + scene_ + ", seed " + std::to_string(seed_) + ", event " +
+               std::to_string(event_) + " (app start " + std::to_string(starts_) + ", in scene \"" +
+               run_->engine().sceneName() + "\", frame " +
+               std::to_string(run_->engine().frameNumber()) + "): " + broken_ +
+               "\nlast events:" + last;
     }
 
     SceneRun& run() { return *run_; }
     int events() const { return event_; }
     int starts() const { return starts_; }
 
-private:
+  private:
     static constexpr double kSecondsAway = 30;
 
     void startApp() {

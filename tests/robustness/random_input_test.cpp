@@ -22,7 +22,8 @@ TEST_P(RandomInput, KeepsTheSceneRunningWithEveryRuleHoldingAfterEveryFrame) {
     auto index = std::find(scenes.begin(), scenes.end(), scene) - scenes.begin();
     const int events = static_cast<int>(std::ceil(double(kEventsInAll) / double(scenes.size())));
     const std::uint64_t seed = seedFromEnvironment(1000 + static_cast<std::uint64_t>(index));
-    std::cout << "random input over " << scene << ": seed " << seed << ", " << events << " events\n";
+    std::cout << "random input over " << scene << ": seed " << seed << ", " << events
+              << " events\n";
 
     RandomSession session("content", scene, seed);
     ASSERT_TRUE(session.play(events)) << session.report();
