@@ -136,6 +136,7 @@ class AnHourOfAutomaticPlay : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AnHourOfAutomaticPlay, GoesThroughTheLettersHoldingNoMoreAtTheEndThanAtFirst) {
     SceneRun run("content");
+    run.engine().settings().setText("lang", std::string(GetParam()).substr(0, 2));
     run.engine().settings().setInt("autoplay", 1);
     run.start(GetParam());
     Record r = anHour(run, [&] { run.seconds(1); });

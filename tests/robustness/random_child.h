@@ -385,8 +385,17 @@ class RandomSession {
         run_->runner().afterFrame = [this] {
             if (broken_.empty()) broken_ = rules_->check();
         };
+        run_->engine().settings().setText("lang", language());
         run_->start(scene_);
         leftAt_ = 0;
+    }
+
+    // The language the app would be in on reaching the scene: the one its name begins with;
+    // for the games, English and Russian by turns.
+    std::string language() const {
+        for (const char* lang : {"en", "ru"})
+            if (scene_.starts_with(lang)) return lang;
+        return starts_ % 2 == 1 ? "en" : "ru";
     }
 
     bool awayTooLong() {

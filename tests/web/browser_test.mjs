@@ -56,7 +56,7 @@ try {
   // Screen pixels of the app (origin bottom-left) to page pixels.
   const toPage = (s) => ({x: s[0], y: 720 - s[1]});
 
-  if (await waitFor(() => scene('Splash'), 60000, 'the splash shows')) {
+  if (await waitFor(() => scene('Splash') && firstFrameMs !== null, 60000, 'the splash shows')) {
     check(firstFrameMs !== null, `first frame of the splash after ${firstFrameMs} ms (navigation to frame: ${Date.now() - started} ms)`);
   }
   await waitFor(() => scene('enMainmenu'), 10000, 'the splash fades into the menu');
