@@ -1,5 +1,6 @@
 #include "framework/my_scene_script.h"
 
+#include <cstdio>
 
 #include "platform/log.h"
 #include "platform/number_text.h"
@@ -44,6 +45,12 @@ std::vector<std::string> utf8Characters(std::string_view text) {
         i += len;
     }
     return out;
+}
+
+std::string positionText(float x, float y) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", x, y);
+    return buf;
 }
 
 std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
@@ -139,6 +146,23 @@ Vec2 MySceneScript::parseStringToVector2(std::string_view s) {
         return 0.0f;
     };
     return {piece(0), piece(1)};
+}
+
+ObjectRef MySceneScript::createImageObject(Json json, std::string_view name) {
+    std::string picture = json["path"].str() + json["img"].str();
+    logCall("createImageObject " + picture);
+    std::string objectName(name);
+    if (objectName.empty())
+        objectName = json.has("name") ? json["name"].str() : picture + json["prefix"].str();
+    ObjectRef o = engine().create(objectName);
+    engine().setImage(o, picture);
+    Object* made = engine().get(o);
+    float s = json["scale"].f();
+    made->localScale = {s, s, 1};
+    Vec2 p = parseStringToVector2(json["pos"].str());
+    made->localPos = {p.x, p.y, 0};
+    engine().userData(o).json = json;
+    return o;
 }
 
 void MySceneScript::PlayButtonEffect(ObjectRef o) {

@@ -26,6 +26,12 @@ public:
     float PlayAudioFile(std::string_view filename, float vol);
     Routine PlaySoundList(std::vector<std::string> arr, float interval, Routine chained = {});
     Vec2 parseStringToVector2(std::string_view s);
+    // The games' picture factory: a new object at the scene root showing the picture the
+    // descriptor names (its "path", empty when absent, followed by its "img"), at its "scale"
+    // and "pos". It is named `name` when one is given, else by the descriptor's "name", else by
+    // the picture's path followed by the descriptor's "prefix". Its UserData json is the
+    // descriptor itself, not a copy; the caller gives it its parent.
+    ObjectRef createImageObject(Json json, std::string_view name = {});
     void PlayButtonEffect(ObjectRef o);
     std::string getConnectionType();
 
@@ -36,6 +42,8 @@ protected:
 // A decimal number with '.' as the point; nothing when the text is not one.
 std::optional<float> parseDecimal(std::string_view s);
 std::vector<std::string> split(std::string_view s, char sep);
+// A position text as the documents write one: "(100.3, 40.0)", one decimal per number.
+std::string positionText(float x, float y);
 std::string replaceAll(std::string s, std::string_view from, std::string_view to);
 // One text per letter: the characters of a UTF-8 text, a broken byte standing alone.
 std::vector<std::string> utf8Characters(std::string_view text);

@@ -15,4 +15,15 @@ const char* clickStateName(ClickState s);
 // screen position (origin bottom-left). The game's per-frame step consumes Began and Ended.
 void trackPointer(const InputState& input, const GuiEvent& event, bool& leftMouseDown, ClickState& click, Vec3& pos);
 
+// The pointer fields every game keeps, with their GUI-event step.
+struct Pointer {
+    bool leftMouseDown = false;  // read and written by the tracker only
+    ClickState click = ClickState::None;
+    Vec3 pos;  // screen pixels, origin bottom-left, z 0
+
+    void track(const InputState& input, const GuiEvent& event) {
+        trackPointer(input, event, leftMouseDown, click, pos);
+    }
+};
+
 }  // namespace abc

@@ -17,10 +17,8 @@ constexpr float kRiseTop = 700;
 constexpr float kLetterLift = 60;    // the burst and the letter start this far above the balloon
 constexpr float kCardScale = 0.35f;  // a letter on the card, unless its entry says otherwise
 constexpr float kBalloonLetterScale = 0.25f;
-
-Vec3 at(Vec2 p) {
-    return {p.x, p.y, 0};
-}
+constexpr float kLetterVolume = 0.5f;    // the needed letter on the card, and a wrong one named
+constexpr float kAfterTitleGap = 0.15f;  // between a word's title and its first letter
 
 // How much larger than usual the entry's letter shows on the card.
 float cardScaleMx(const Json& entry) {
@@ -32,13 +30,13 @@ int nextIndex(int i, std::size_t size) {
     return i + 1 >= static_cast<int>(size) ? 0 : i + 1;
 }
 
-std::string number(float v) { return formatFloat(v); }
+// A sound name played at `vol`, unless it names its own volume.
+std::string atVolume(const std::string& sound, float vol) {
+    if (sound.empty() || sound.find(':') != std::string::npos) return sound;
+    return sound + ":" + formatFloat(vol);
+}
 
 }  // namespace
-
-std::string positionText(float x, float y) {
-    return number(x) + "," + number(y);
-}
 
 Balloons::Balloons() {
     onClick("onHomeClick", [this](ObjectRef) { onHomeClick(); });
@@ -109,8 +107,9 @@ void Balloons::taskCreate(bool firstStart) {
     while (word_num == word_oldnum);
     word_oldnum = word_num;
     showWordClouds();
-    showCurLetter();
-    if (firstStart) playTitleSound();
+    // One channel: the letter waits for the title, which would cut it off.
+    float title = firstStart ? playTitleSound() : 0;
+    showCurLetter(title > 0 ? title + kAfterTitleGap : 0);
     ballCoroutine = startRoutine(startBallon());
 }
 
@@ -150,9 +149,10 @@ Json Balloons::findLetterJSON(const std::string& s) {
     return {};
 }
 
-void Balloons::showCurLetter() {
+void Balloons::showCurLetter(float sayAfter) {
     std::string needed = neededLetter();
     logCall("showCurLetter " + needed);
+    stopRoutine(letterCoroutine);
     clearChildren(o_card);
     Json d = findLetterJSON(needed);
     if (!d) {
@@ -169,13 +169,22 @@ void Balloons::showCurLetter() {
     d.set("pos", "0,-2");
     engine().world().setParent(createImageObject(d), o_card, false);
     engine().userData(o_card).json = d;
-    PlayAudioFile(d["snd"].str(), 0.5f);
+    if (sayAfter > 0)
+        letterCoroutine = startRoutine(sayCurLetter(sayAfter));
+    else
+        PlayAudioFile(d["snd"].str(), kLetterVolume);
 }
 
-void Balloons::playTitleSound() {
+Routine Balloons::sayCurLetter(float after) {
+    co_await seconds(after);
+    PlayAudioFile(engine().userData(o_card).json["snd"].str(), kLetterVolume);
+}
+
+float Balloons::playTitleSound() {
     Json titles = cfg["sounds"]["titles"];
-    PlayAudioFile(titles.at(static_cast<std::size_t>(titleSndNum)).str());
+    float length = PlayAudioFile(titles.at(static_cast<std::size_t>(titleSndNum)).str());
     titleSndNum = nextIndex(titleSndNum, titles.size());
+    return length;
 }
 
 std::string Balloons::getValidSound() {
@@ -185,28 +194,10 @@ std::string Balloons::getValidSound() {
     return s;
 }
 
-ObjectRef Balloons::createImageObject(Json json) {
-    std::string r = json["path"].str() + json["img"].str();
-    ObjectRef o = engine().create(json.has("name") ? json["name"].str() : r);
-    auto cached = textures.find(r);
-    if (cached == textures.end())
-        cached = textures.emplace(r, engine().resources().texture(r)).first;
-    Image img;
-    img.texture = cached->second;
-    img.source = r;
-    img.size = {static_cast<float>(img.texture.width), static_cast<float>(img.texture.height)};
-    Object* obj = engine().get(o);
-    obj->image = img;
-    float s = json["scale"].f();
-    obj->localScale = {s, s, 1};
-    obj->localPos = at(parseStringToVector2(json["pos"].str()));
-    engine().userData(o).json = json;
-    return o;
-}
-
 Routine Balloons::restartTask() {
     logCall("restartTask");
     stopRoutine(ballCoroutine);
+    stopRoutine(letterCoroutine);
     balloon_enabled = false;
     hideAllBalloons();
     Json d = Json::object();
@@ -246,7 +237,7 @@ void Balloons::onHomeClick() {
 
 void Balloons::onCardClick() {
     logCall("onCardClick");
-    PlayAudioFile(engine().userData(o_card).json["snd"].str(), 0.5f);
+    PlayAudioFile(engine().userData(o_card).json["snd"].str(), kLetterVolume);
 }
 
 // ---- The launcher ----
@@ -285,7 +276,7 @@ void Balloons::launchBalloon() {
         b.set("name", name);
         b.set("scale", 1);
         b.set("img", path + "b" + std::to_string(colour));
-        b.set("pos", number(x) + ",-550");
+        b.set("pos", positionText(x, kLaunchY));
         o = createImageObject(b);
         engine().get(o)->tag = kPoppable;
         balloons.push_back(o);
@@ -351,15 +342,15 @@ void Balloons::onBallMoveCompleted(ObjectRef o) {
 // ---- Popping and letter flights ----
 
 void Balloons::update() {
-    switch (click) {
+    switch (pointer.click) {
         case ClickState::Began:
-            for (ObjectRef hit : engine().hitTest({pos.x, pos.y}))
+            for (ObjectRef hit : engine().hitTest({pointer.pos.x, pointer.pos.y}))
                 if (Object* o = engine().get(hit); o && o->tag == kPoppable) pop(hit);
-            click = ClickState::None;
+            pointer.click = ClickState::None;
             break;
         case ClickState::Ended:
             obj = {};
-            click = ClickState::None;
+            pointer.click = ClickState::None;
             break;
         default:
             break;
@@ -367,7 +358,7 @@ void Balloons::update() {
 }
 
 void Balloons::onGui(const GuiEvent& e) {
-    trackPointer(engine().input(), e, leftMouseDown, click, pos);
+    pointer.track(engine().input(), e);
 }
 
 void Balloons::pop(ObjectRef b) {
@@ -420,6 +411,8 @@ void Balloons::pop(ObjectRef b) {
         flight.append(tw::localPath(l, {{40, 50, 0}, {80, 30, 0}, {80, h, 0}}, duration)
                           .setEase(Ease::OutSine));
         sounds.push_back("wrong:0.3");
+        // After its buzz, the letter that was popped is named, so the child learns it too.
+        sounds.push_back(atVolume(letter.json["snd"].str(), kLetterVolume));
     }
     flight.onComplete([this, l] { land(l); });
     startRoutine(PlaySoundList(sounds, 0));

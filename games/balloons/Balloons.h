@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,8 @@ class Balloons : public MySceneScript {
     ObjectRef o_clouds;
     ObjectRef o_card;
     ObjectRef o_boom;
-    bool leftMouseDown = false;
-    ClickState click = ClickState::None;
-    Vec3 pos;
-    ObjectRef obj;
+    Pointer pointer;
+    ObjectRef obj;  // the balloon most recently hit by a press; cleared when the press ends
     RoutineHandle ballCoroutine;
     std::string path;
     std::vector<ObjectRef> balloons;
@@ -36,13 +33,14 @@ class Balloons : public MySceneScript {
     int word_num = 0;
     int word_oldnum = -1;
     int letter_num = 0;
-    std::map<std::string, TextureRef, std::less<>> textures;
     Json words;
     int titleSndNum = 0;
     int validSndNum = 0;
     // Correct letters popped but not yet landed: the next pop is judged against the letter
     // after theirs, so a letter of the word is never caught twice.
     int lettersInFlight = 0;
+    // Says the card's letter once the title of a new word has been heard.
+    RoutineHandle letterCoroutine;
 
     Balloons();
     const char* className() const override { return "Balloons"; }
@@ -55,10 +53,9 @@ class Balloons : public MySceneScript {
     void taskCreate(bool firstStart);
     void showWordClouds();
     Json findLetterJSON(const std::string& s);
-    void showCurLetter();
-    void playTitleSound();
+    void showCurLetter(float sayAfter = 0);
+    float playTitleSound();
     std::string getValidSound();
-    ObjectRef createImageObject(Json json);
     Routine restartTask();
     void hideAllBalloons();
     void onHomeClick();
@@ -75,6 +72,7 @@ class Balloons : public MySceneScript {
     std::string neededLetter() const;
 
   private:
+    Routine sayCurLetter(float after);
     bool playable() const;
     std::string wordsPath() const;
     Json currentWord() const;
@@ -85,8 +83,5 @@ class Balloons : public MySceneScript {
     ObjectRef cloud(const std::string& name) const;
     void clearChildren(ObjectRef parent);
 };
-
-// "x,y" with the shortest decimals that read back the same.
-std::string positionText(float x, float y);
 
 }  // namespace abc

@@ -13,15 +13,20 @@ namespace {
 
 constexpr float kTiltDegrees = 15;
 constexpr float kStraightenSeconds = 0.3f;
-constexpr float kDropHeight = 0.06f;       // world units
-constexpr float kDropRadius = 0.9f;        // world units, strictly less is a hit
+// A placed picture settles at this world height, right under its letter, so that the pair reads
+// as one piece and the letter stays in sight and can be tapped.
+constexpr float kDropHeight = 0.06f;  // world units
+constexpr float kDropRadius = 0.9f;   // world units, strictly less is a hit
 constexpr float kFlightSeconds = 0.6f;
 constexpr float kHelpCountdown = 10;
 constexpr float kHandFade = 0.2f;
 constexpr float kHandGlide = 0.8f;
 constexpr float kSlideSeconds = 0.6f;
 constexpr float kSlideStagger = 0.3f;
-constexpr float kTargetRestY = 200, kPieceRestY = -140;
+// Resting rows, in their containers' units (the scene places the containers at the same
+// heights). A letter's frame rests just above the place where its picture settles; the pictures
+// rest low enough that a tilted picture's corners stay well clear of the placed ones.
+constexpr float kTargetRestY = 316, kPieceRestY = -220;
 constexpr float kTargetHiddenY = 550, kPieceHiddenY = -550;
 
 std::string containerName(int i, int row) {
@@ -112,7 +117,7 @@ void Puzzle::createTask(bool setYpos) {
         itemPool.erase(itemPool.begin() + r);
 
         ObjectRef target = container(i, 1);
-        world.setParent(createImageObject(item["letter"]), target, false);
+        world.setParent(pictureObject(item["letter"]), target, false);
         engine().userData(target).json = item.copy();
         letters += (letters.empty() ? "" : " ") + item["letter"]["name"].str();
 
@@ -128,7 +133,7 @@ void Puzzle::createTask(bool setYpos) {
         Json images = item["images"];
         Json picture = images.at(random.range(0, static_cast<int>(images.size())));
         ObjectRef piece = container(s, 2);
-        world.setParent(createImageObject(picture), piece, false);
+        world.setParent(pictureObject(picture), piece, false);
 
         int rot = random.range(0, 2) == 1 ? -1 : 1;
         if (Object* p = engine().get(piece)) {
@@ -149,19 +154,6 @@ void Puzzle::createTask(bool setYpos) {
         prev = s;
     }
     if (log::debugEnabled()) log::debug("puzzle task letters: " + letters);
-}
-
-ObjectRef Puzzle::createImageObject(Json json) {
-    const std::string& file = json["img"].str();
-    float s = json["scale"].f();
-    ObjectRef o = engine().create(file);
-    engine().setImage(o, file);
-    Object* made = engine().get(o);
-    made->localScale = {s, s, 0};
-    Vec2 p = parseStringToVector2(json["pos"].str());
-    made->localPos = {p.x, p.y, 0};
-    engine().userData(o).json = json;
-    return o;
 }
 
 void Puzzle::hideContainersImages() {
@@ -234,93 +226,78 @@ void Puzzle::playTitleSound() {
 // ---- Per-frame step: picking up, dragging, dropping ----
 
 void Puzzle::update() {
-    if (click == ClickState::None && !isHelpBlocked) {
+    if (drag.pointer.click == ClickState::None && !isHelpBlocked) {
         isHelpBlocked = true;
         helpCoroutine = startRoutine(showHelp());
     }
-    switch (click) {
-        case ClickState::Began:
-            pickUp();
-            break;
-        case ClickState::Moved:
-            dragHeld();
-            break;
-        case ClickState::Ended:
-            release();
-            break;
-        case ClickState::None:
-            break;
-    }
+    drag.step(engine(), *this);
 }
 
 void Puzzle::onGui(const GuiEvent& e) {
-    trackPointer(engine().input(), e, leftMouseDown, click, pos);
+    drag.onGui(engine(), e);
 }
 
-void Puzzle::pickUp() {
-    for (ObjectRef hit : engine().hitTest({pos.x, pos.y})) {
-        Object* o = engine().get(hit);
-        if (!o || o->tag != "DRAGGED") continue;
-        Json d = descriptionOf(hit);
-        if (!d.isObject()) continue;  // not a piece of this task
-        obj = hit;
-        if (!d["blocked"].b()) {
-            MoveInHierarchy(obj, true);
-            engine().tweens().play(tw::rotate(obj, 0, kStraightenSeconds));
-            PlayAudioFile(d["snd"].str());
-            break;
-        }
-        // A placed piece: look behind it for a free one.
-        obj = {};
-        isHelpBlocked = true;
-        stopRoutine(helpCoroutine);
-    }
-    click = ClickState::None;
-}
-
-void Puzzle::dragHeld() {
-    Object* held = engine().get(obj);
-    if (!held) return;
+// A placed piece in front of a free one does not keep it from being taken.
+void Puzzle::onPressPlaced() {
     isHelpBlocked = true;
     stopRoutine(helpCoroutine);
-    Vec3 p = engine().canvasPoint({pos.x, pos.y});
-    held->localPos = {p.x, p.y, 0};
 }
 
-void Puzzle::release() {
-    if (engine().get(obj)) {
-        MoveInHierarchy(obj, false);
-        Json d = descriptionOf(obj);
-        Vec2 destination = homeOf(d);
-        Vec3 t = engine().world().worldPosition(container(static_cast<int>(d["target"].i()), 1));
-        Vec3 drop{t.x, kDropHeight, t.z};
-        float dist = distance(engine().world().worldPosition(obj), drop);
-        if (dist < kDropRadius) {
-            destination = {t.x, kDropHeight};
-            d.set("blocked", true);
-            counter -= 1;
-            if (counter == 0) {
-                playValidSound();
-                startRoutine(restartTask());
-            } else {
-                PlayAudioFile("correct", 0.2f);
-            }
-        } else {
-            PlayAudioFile("wrong", 0.15f);
-            float rest = static_cast<float>(d["rotate"].i()) * kTiltDegrees;
-            engine().tweens().play(tw::rotate(obj, rest, kStraightenSeconds));
-        }
-        engine().tweens().play(tw::move(obj, {destination.x, destination.y, 0}, kFlightSeconds));
+// The tilted picture straightens while it is held.
+void Puzzle::onPickUp(ObjectRef piece, Json d) {
+    engine().tweens().play(tw::rotate(piece, 0, kStraightenSeconds));
+    PlayAudioFile(d["snd"].str());
+}
+
+void Puzzle::onDragHeld() {
+    isHelpBlocked = true;
+    stopRoutine(helpCoroutine);
+}
+
+void Puzzle::onDrop(ObjectRef piece, Json d) {
+    if (!onItsLetter(piece, d)) {
+        PlayAudioFile("wrong", 0.15f);
+        sendHome(piece, d);
+        return;
     }
-    obj = {};
-    click = ClickState::None;
+    Vec3 t = engine().world().worldPosition(container(static_cast<int>(d["target"].i()), 1));
+    d.set("blocked", true);
+    counter -= 1;
+    if (counter == 0) {
+        playValidSound();
+        startRoutine(restartTask());
+    } else {
+        PlayAudioFile("correct", 0.2f);
+    }
+    engine().tweens().play(tw::move(piece, {t.x, kDropHeight, 0}, kFlightSeconds));
+}
+
+// The child only wanted to hear the picture: its word has played, and it goes back quietly.
+void Puzzle::onTap(ObjectRef piece, Json d) {
+    sendHome(piece, d);
+}
+
+// Every release restarts the help countdown on the next frame.
+void Puzzle::onRelease() {
     isHelpBlocked = false;
     stopRoutine(helpCoroutine);
 }
 
-void Puzzle::MoveInHierarchy(ObjectRef o, bool top) {
-    if (obj.empty()) return;
-    moveInHierarchy(engine().world(), o, top);
+// Back to its slot, tilted as it rests.
+void Puzzle::sendHome(ObjectRef piece, const Json& d) {
+    float rest = static_cast<float>(d["rotate"].i()) * kTiltDegrees;
+    engine().tweens().play(tw::rotate(piece, rest, kStraightenSeconds));
+    Vec2 home = homeOf(d);
+    engine().tweens().play(tw::move(piece, {home.x, home.y, 0}, kFlightSeconds));
+}
+
+// Dropped where its picture settles under the letter, or on the letter itself.
+bool Puzzle::onItsLetter(ObjectRef piece, const Json& d) {
+    World& world = engine().world();
+    Vec3 letter = world.worldPosition(container(static_cast<int>(d["target"].i()), 1));
+    Vec3 at = world.worldPosition(piece);
+    return distance(at, {letter.x, kDropHeight, letter.z}) < kDropRadius ||
+           distance(at, letter) < kDropRadius;
 }
 
 void Puzzle::playValidSound() {
@@ -384,6 +361,12 @@ void Puzzle::showHelpCursor(bool flag) {
 }
 
 // ---- Helpers ----
+
+// Puzzle pictures are named after their picture files.
+ObjectRef Puzzle::pictureObject(Json descriptor) {
+    std::string name = descriptor["img"].str();
+    return createImageObject(std::move(descriptor), name);
+}
 
 ObjectRef Puzzle::container(int i, int row) const {
     return engine().find(containerName(i, row));

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
+#include "framework/drag.h"
 #include "framework/my_scene_script.h"
-#include "framework/pointer_tracker.h"
 
 namespace abc {
 
@@ -12,13 +12,10 @@ namespace abc {
 // tilted in a bottom row; the child drags each picture onto its letter. A finished task is
 // praised and the rows slide out and back in with the next one; an idle child is shown a hand
 // gliding from a free picture to its letter.
-class Puzzle : public MySceneScript {
+class Puzzle : public MySceneScript, private DragRules {
   public:
     bool isStarted = false;
-    bool leftMouseDown = false;
-    ClickState click = ClickState::None;
-    Vec3 pos;
-    ObjectRef obj;  // the piece container being held
+    Drag drag;  // the pointer and the piece container being held
     int counter = 0;
     bool isAnimating = false;
     bool isHelpBlocked = false;
@@ -36,7 +33,6 @@ class Puzzle : public MySceneScript {
 
     // Task layout.
     void createTask(bool setYpos);
-    ObjectRef createImageObject(Json json);
     void hideContainersImages();
     void initPuzzlesPositions();
     Routine animatePuzzles2(bool show);
@@ -45,7 +41,6 @@ class Puzzle : public MySceneScript {
     void playTitleSound();
 
     // Dragging and placing.
-    void MoveInHierarchy(ObjectRef o, bool top);
     void playValidSound();
 
     // Buttons.
@@ -60,10 +55,17 @@ class Puzzle : public MySceneScript {
     void showHelpCursor(bool flag);
 
   private:
-    void pickUp();
-    void dragHeld();
-    void release();
+    // The drag's moments (see DragRules).
+    void onPressPlaced() override;
+    void onPickUp(ObjectRef piece, Json d) override;
+    void onDragHeld() override;
+    void onDrop(ObjectRef piece, Json d) override;
+    void onTap(ObjectRef piece, Json d) override;
+    void onRelease() override;
+    void sendHome(ObjectRef piece, const Json& d);
+    bool onItsLetter(ObjectRef piece, const Json& d);
     bool documentIsPlayable() const;
+    ObjectRef pictureObject(Json descriptor);
     ObjectRef container(int i, int row) const;
     Json descriptionOf(ObjectRef o);
     Vec2 homeOf(const Json& description) const;

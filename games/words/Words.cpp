@@ -1,10 +1,8 @@
 #include "games/words/Words.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "framework/initiate.h"
-#include "framework/saved_sibling_index.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -16,13 +14,6 @@ constexpr float kCardY = -245.7f;
 constexpr Vec3 kCardParking{750, kCardY, 0};
 constexpr float kDropRadius = 70;
 constexpr float kHelpWait = 10;
-
-// A home position as the letter description keeps it: "(100.3, 40.0)".
-std::string positionText(float x, float y) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", x, y);
-    return buf;
-}
 
 }  // namespace
 
@@ -39,7 +30,7 @@ void Words::bind(FieldBinder& b) {
 }
 
 void Words::onGui(const GuiEvent& e) {
-    trackPointer(engine().input(), e, leftMouseDown, click, pos);
+    drag.onGui(engine(), e);
 }
 
 // ---- Task layout ----
@@ -48,6 +39,7 @@ void Words::start() {
     cfgName = "JSON/{%LANG%}Words";
     MySceneScript::start();
     path = replaceAll(cfg["path"].str(), "{0}", lang);
+    drag.canvas = canvas;
     showHelpCursor(false, 0);
     hideLayuot(false);
     createTask();
@@ -113,6 +105,7 @@ void Words::showTaskImage() {
     Json word = currentWord().copy();
     float s = word["scale"].f();
     word.set("scale", 0.0f);
+    word.set("path", path);
     ObjectRef picture = createImageObject(word);
     engine().world().setParent(picture, holder, false);
     engine()
@@ -183,26 +176,12 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
     }
     d.set("pos", positionText(home.x, home.y));
     d.set("name", "letter_" + std::to_string(apple));
+    d.set("path", path);
     ObjectRef letter = createImageObject(d);
     d.set("scale", rest);
     engine().world().setParent(letter, named("Letters"), false);
     engine().get(letter)->tag = "DRAGGED";
     engine().tweens().play(tw::scale(letter, rest, 0.7f).setEase(Ease::OutBack));
-}
-
-ObjectRef Words::createImageObject(Json json) {
-    std::string file = path + json["img"].str();
-    logCall("createImageObject " + file);
-    float s = json["scale"].f();
-    std::string name = json.has("name") ? json["name"].str() : file + json["prefix"].str();
-    ObjectRef o = engine().create(name);
-    engine().setImage(o, file);
-    Object* obj = engine().get(o);
-    obj->localScale = {s, s, 0};
-    Vec2 p = parseStringToVector2(json["pos"].str());
-    obj->localPos = {p.x, p.y, 0};
-    engine().userData(o).json = json;
-    return o;
 }
 
 Json Words::findLetterJSON(std::string_view s) {
@@ -264,70 +243,33 @@ void Words::completeCardAni() {
 // ---- Dragging and completion ----
 
 void Words::update() {
-    if (click == ClickState::None && !isHelpBlocked) {
+    if (drag.pointer.click == ClickState::None && !isHelpBlocked) {
         isHelpBlocked = true;
         helpCoroutine = startRoutine(showHelp());
     }
-    // The pointer's canvas point: its viewport fraction times the canvas size, origin at the
-    // centre.
-    Vec2 uv = engine().view().screenToViewport({pos.x, pos.y});
-    Object* c = engine().get(canvas);
-    Vec2 size = c && c->canvas ? c->canvas->size : engine().view().canvasSize;
-    Vec3 p{uv.x * size.x - size.x / 2, uv.y * size.y - size.y / 2, 0};
-    switch (click) {
-        case ClickState::Began:
-            onPress();
-            break;
-        case ClickState::Moved:
-            onDrag(p);
-            break;
-        case ClickState::Ended:
-            onRelease();
-            break;
-        case ClickState::None:
-            break;
-    }
+    drag.step(engine(), *this);
 }
 
+// Whatever the press hits, the help hand goes at once.
 void Words::onPress() {
     showHelpCursor(false, 0);
-    for (ObjectRef hit : engine().hitTest({pos.x, pos.y})) {
-        Object* o = engine().get(hit);
-        Json d = description(hit);
-        if (!o || o->tag != "DRAGGED" || !d) continue;
-        if (!d["blocked"].b()) {
-            obj = hit;
-            MoveInHierarchy(obj, true);
-            engine().tweens().play(tw::scale(obj, d["scale2"].f(), 0.5f));
-            PlayAudioFile(d["snd1"].str());
-            break;
-        }
-        // A placed letter: look behind it for a free one.
-        obj = {};
-        isHelpBlocked = true;
-        stopRoutine(helpCoroutine);
-    }
-    click = ClickState::None;
 }
 
-void Words::onDrag(const Vec3& p) {
-    if (Object* o = engine().get(obj)) o->localPos = p;
-}
-
-void Words::onRelease() {
-    if (engine().get(obj)) {
-        MoveInHierarchy(obj, false);
-        if (Json d = description(obj)) dropLetter(d);
-    }
-    obj = {};
-    click = ClickState::None;
-    isHelpBlocked = false;
+// A placed letter in front of a free one does not keep it from being taken.
+void Words::onPressPlaced() {
+    isHelpBlocked = true;
     stopRoutine(helpCoroutine);
 }
 
-void Words::dropLetter(Json d) {
-    Vec2 home = parseStringToVector2(d["pos"].str());
-    Vec3 at = engine().get(obj)->localPos;
+void Words::onPickUp(ObjectRef letter, Json d) {
+    engine().tweens().play(tw::scale(letter, d["scale2"].f(), 0.5f));
+    PlayAudioFile(d["snd1"].str());
+}
+
+// The first free card of the letter within reach takes it; otherwise it flies home.
+void Words::onDrop(ObjectRef letter, Json d) {
+    if (!d) return;
+    Vec3 at = engine().get(letter)->localPos;
     for (int c = 1; c <= kCards; ++c) {
         ObjectRef card = named("card" + std::to_string(c));
         Object* co = engine().get(card);
@@ -336,16 +278,26 @@ void Words::dropLetter(Json d) {
         Json k = co->userData ? co->userData->json : Json();
         if (distance(at, q) < kDropRadius && k && k["letter"].str() == d["letter"].str() &&
             !k["blocked"].b()) {
-            placeLetter(card, k, d);
+            placeLetter(letter, card, k, d);
             return;
         }
     }
     PlayAudioFile("wrong:0.2");
-    engine().tweens().play(tw::scale(obj, d["scale"].f(), 0.5f));
-    engine().tweens().play(tw::localMove(obj, {home.x, home.y, 0}, 0.5f));
+    sendHome(letter, d);
 }
 
-void Words::placeLetter(ObjectRef card, Json k, Json d) {
+// The child only wanted to hear the letter: it has been said, and the letter goes back quietly.
+void Words::onTap(ObjectRef letter, Json d) {
+    if (d) sendHome(letter, d);
+}
+
+// Every release restarts the help countdown on the next frame.
+void Words::onRelease() {
+    isHelpBlocked = false;
+    stopRoutine(helpCoroutine);
+}
+
+void Words::placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d) {
     k.set("blocked", true);
     d.set("blocked", true);
     Vec2 f = d.has("pos2") ? parseStringToVector2(d["pos2"].str()) : Vec2{};
@@ -353,9 +305,16 @@ void Words::placeLetter(ObjectRef card, Json k, Json d) {
     counter -= 1;
     PlayAudioFile("correct:0.2");
     if (counter == 0) completeWord();
-    engine().tweens().play(tw::scale(obj, d["scale2"].f(), 0.5f));
+    engine().tweens().play(tw::scale(letter, d["scale2"].f(), 0.5f));
     // The drop test point is 30 left of the card; the placed letter sits 29 left of it.
-    engine().tweens().play(tw::localMove(obj, {c.x - 29 + f.x, c.y + 50 + f.y, 0}, 0.5f));
+    engine().tweens().play(tw::localMove(letter, {c.x - 29 + f.x, c.y + 50 + f.y, 0}, 0.5f));
+}
+
+// Back onto its apple at its resting size.
+void Words::sendHome(ObjectRef letter, const Json& d) {
+    Vec2 home = parseStringToVector2(d["pos"].str());
+    engine().tweens().play(tw::scale(letter, d["scale"].f(), 0.5f));
+    engine().tweens().play(tw::localMove(letter, {home.x, home.y, 0}, 0.5f));
 }
 
 void Words::completeWord() {
@@ -366,11 +325,6 @@ void Words::completeWord() {
                                     currentWord()["snd"].str()};
     startRoutine(PlaySoundList(std::move(praise), 0.1f));
     startRoutine(restartTask(true, 3));
-}
-
-void Words::MoveInHierarchy(ObjectRef o, bool top) {
-    if (obj.empty()) return;
-    moveInHierarchy(engine().world(), o, top);
 }
 
 std::string Words::getValidSound() {

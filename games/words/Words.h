@@ -4,22 +4,19 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/drag.h"
 #include "framework/my_scene_script.h"
-#include "framework/pointer_tracker.h"
 
 namespace abc {
 
 // The word game: a word's picture, one slot card per letter, and the word's letters on apples
 // in random order. The child drags each letter onto its card; a finished word is praised and
 // the next one is built; an idle child is shown a hand gliding from a free letter to its card.
-class Words : public MySceneScript {
+class Words : public MySceneScript, private DragRules {
   public:
     ObjectRef canvas;
     ObjectRef ps;  // the particle emitter played when a word is finished
-    bool leftMouseDown = false;
-    ClickState click = ClickState::None;
-    Vec3 pos;
-    ObjectRef obj;  // the letter being dragged
+    Drag drag;     // the pointer and the letter being dragged
     int word_n = 0;
     std::string path;
     int counter = 0;         // letters of the current word not yet placed
@@ -42,7 +39,6 @@ class Words : public MySceneScript {
     void createTask();
     void setApplesPos();
     void showTaskImage();
-    ObjectRef createImageObject(Json json);
     Json findLetterJSON(std::string_view s);
     void hideLayuot(bool animate);
     void hideLetters(bool animate);
@@ -50,7 +46,6 @@ class Words : public MySceneScript {
     void completeCardAni();
 
     // Dragging and completion.
-    void MoveInHierarchy(ObjectRef o, bool top);
     std::string getValidSound();
     Routine restartTask(bool waitAni, float tm);
     void onNextClick();
@@ -65,11 +60,15 @@ class Words : public MySceneScript {
     void showHelpCursor(bool flag);
 
   private:
-    void onPress();
-    void onDrag(const Vec3& p);
-    void onRelease();
-    void dropLetter(Json d);
-    void placeLetter(ObjectRef card, Json k, Json d);
+    // The drag's moments (see DragRules).
+    void onPress() override;
+    void onPressPlaced() override;
+    void onPickUp(ObjectRef letter, Json d) override;
+    void onDrop(ObjectRef letter, Json d) override;
+    void onTap(ObjectRef letter, Json d) override;
+    void onRelease() override;
+    void placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d);
+    void sendHome(ObjectRef letter, const Json& d);
     void completeWord();
     void layOutCard(int c, int n, const std::vector<std::string>& chars,
                     const std::vector<int>& apples);

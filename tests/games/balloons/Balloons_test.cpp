@@ -253,6 +253,39 @@ TEST(BalloonWords, ShowsTheNeededLetterOnTheCardAtItsCardScale) {
     EXPECT_EQ(seen, (std::set<std::string>{"F", "M"}));
 }
 
+// One channel: the needed letter waits until the title has been heard (t1 and t2 last 0.5 s).
+TEST(BalloonWords, EachWordSaysItsTitleAndThenTheNeededLetter) {
+    BalloonsRun r;
+    for (int word = 0; word < 2; ++word) {
+        SCOPED_TRACE(word);
+        std::string title = word == 0 ? "t1" : "t2";
+        double begun = firstSound(r.run, title, r.now() - 0.5);
+        ASSERT_GE(begun, 0);
+        std::string letter = r.desc(r.game->o_card)["snd"].str();
+        r.run.seconds(begun + 0.6 - r.now());
+        EXPECT_EQ(clipsFrom(r.run, begun), std::vector<std::string>{title}) << "the title alone";
+        r.run.seconds(0.1);
+        EXPECT_EQ(clipsFrom(r.run, begun), (std::vector<std::string>{title, letter}));
+        auto sounds = r.run.of("sound");
+        EXPECT_NEAR(sounds.back()["t"].f() - begun, 0.5 + 0.15, 1.0 / 60 + kEps);
+        EXPECT_NEAR(sounds.back()["vol"].f(), 0.5f, kEps);
+        r.finishWord();
+        r.waitForNextWord();
+    }
+}
+
+// A landing during the title shows and says the card's letter at once; it is not said again
+// when the title ends.
+TEST(BalloonWords, ACardShownAgainDuringTheTitleSaysItsLetterOnce) {
+    BalloonsRun r;
+    r.run.seconds(0.2);
+    r.game->showCurLetter();
+    r.run.seconds(1);
+    auto clips = clipsFrom(r.run, 0);
+    std::string letter = r.desc(r.game->o_card)["snd"].str();
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), letter), 1);
+}
+
 TEST(BalloonWords, ShowsTheWordPictureForFourSecondsAndStartsTheNextWordWhileItFades) {
     BalloonsRun r;
     r.finishWord();
@@ -386,7 +419,7 @@ TEST(BalloonPopping, APressOnEmptySkyOrADragOverABalloonPopsNothing) {
               "\nframes 3\nrelease 1260 20\nframes 2\n");
     EXPECT_FALSE(r.desc(b)["free"].b());
     EXPECT_EQ(r.object(b).children.size(), 1u);
-    EXPECT_EQ(r.game->click, ClickState::None);
+    EXPECT_EQ(r.game->pointer.click, ClickState::None);
     EXPECT_TRUE(r.game->obj.empty());
     EXPECT_TRUE(r.run.sounds().empty());
 }
@@ -505,9 +538,8 @@ TEST(BalloonPopping, JudgesAPopAgainstTheLetterAfterThoseInFlight) {
         ASSERT_LT(static_cast<std::size_t>(r.game->letter_num), letters.size());
         EXPECT_EQ(r.desc(r.game->o_card)["name"].str(), letters[r.game->letter_num]);
         auto said = clipsFrom(r.run, begun);
-        EXPECT_EQ(std::count_if(said.begin(), said.end(),
-                                [](const std::string& c) { return c.starts_with("l_"); }),
-                  1)
+        std::string next = r.desc(r.game->o_card)["snd"].str();
+        EXPECT_EQ(std::count(said.begin(), said.end(), next), 1)
             << "the card says the next letter once, when no caught letter is flying";
         r.finishWord();
         std::vector<std::vector<std::string>> expected;
@@ -516,6 +548,22 @@ TEST(BalloonPopping, JudgesAPopAgainstTheLetterAfterThoseInFlight) {
         r.waitForNextWord();
     }
     EXPECT_EQ(words, (std::set<std::string>{"AAB", "BA"}));
+}
+
+TEST(BalloonPopping, AWrongPopNamesThePoppedLetterAfterItsBuzz) {
+    BalloonsRun r;
+    r.run.seconds(1.5);
+    ObjectRef b = risingWithout(r, r.game->neededLetter());
+    ASSERT_FALSE(b.empty());
+    std::string popped = r.desc(r.letterOf(b))["snd"].str();
+    r.hold(b);
+    r.run.clearEvents();
+    r.tapBalloon(b);
+    r.run.seconds(1);
+    auto sounds = r.run.of("sound");
+    ASSERT_EQ(r.run.sounds(), (std::vector<std::string>{"ballhlop", "wrong", popped}));
+    EXPECT_NEAR(sounds[2]["t"].f() - sounds[1]["t"].f(), 0.3, 1.0 / 60 + kEps) << "after the buzz";
+    EXPECT_NEAR(sounds[2]["vol"].f(), 0.5f, kEps);
 }
 
 TEST(BalloonPopping, IgnoresAPressOnABalloonWhoseLetterHasLeft) {

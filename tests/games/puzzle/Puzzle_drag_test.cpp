@@ -61,7 +61,7 @@ TEST(PuzzleDrag, APictureDroppedOnAnotherLetterIsAMissAndFliesHomeTiltedAgain) {
 
 TEST(PuzzleDrag, APlacedPieceLandsStraightAtTheDropHeightWhateverTheHeightOfItsLetter) {
     struct Case {
-        float targetY;   // local y of the piece's letter (200 at rest: world 0.06)
+        float targetY;   // local y of the piece's letter (200: world 0.06, the drop height)
         bool onTheDrop;  // released at the drop point (Tx, 0.06) rather than on the letter
     };
     for (Case c : {Case{200, false}, Case{260, false}, Case{320, true}}) {
@@ -87,18 +87,37 @@ TEST(PuzzleDrag, APlacedPieceLandsStraightAtTheDropHeightWhateverTheHeightOfItsL
     }
 }
 
-TEST(PuzzleDrag, ATapPlaysThePicturesSoundAndTheReleasesWrongReplacesIt) {
-    PuzzleRun p;
-    p.settle();
-    p.run.clearEvents();
-    p.run.run("tap " + PuzzleRun::piece(1) + "\nframes 1");
-    EXPECT_EQ(p.run.sounds(), (std::vector<std::string>{p.description(1)["snd"].str(), "wrong"}));
-    EXPECT_EQ(p.puzzle().audio->clip.name, "wrong");
-    EXPECT_FLOAT_EQ(p.run.of("sound").back()["vol"].f(), 0.15f);
-    p.run.seconds(0.6);
-    EXPECT_NEAR(p.object(PuzzleRun::piece(1)).localRot, p.description(1)["rotate"].i() * 15.0f,
-                kEps);
-    EXPECT_NEAR(p.world(PuzzleRun::piece(1)).x, p.puzzle().p2p[0].x, kEps);
+// A tap says the picture's word and sends it home; only a drag is judged as a drop.
+TEST(PuzzleDrag, ATapSaysThePictureAndSendsItHomeWithoutAWrongButADragIsJudged) {
+    struct Case {
+        const char* how;
+        float dx, dy;  // where the finger wanders before it comes back (screen pixels)
+        bool judged;
+    };
+    for (Case c : {Case{"mouse tap", 0, 0, false}, Case{"jittery touch", 7, -5, false},
+                   Case{"drag out and back", 60, 0, true}}) {
+        SCOPED_TRACE(c.how);
+        PuzzleRun p;
+        p.settle();
+        Vec2 start = p.screen(PuzzleRun::piece(1)), away{start.x + c.dx, start.y + c.dy};
+        std::string script = "tap " + PuzzleRun::piece(1) + "\nframes 1\n";
+        if (c.dx != 0 || c.dy != 0)
+            script = "touch began " + at(start) + "\nframes 1\ntouch moved " + at(away) +
+                     "\nframes 1\ntouch moved " + at(start) + "\nframes 1\ntouch ended " +
+                     at(start) + "\nframes 2\n";
+        p.run.clearEvents();
+        p.run.run(script);
+        std::vector<std::string> expected{p.description(1)["snd"].str()};
+        if (c.judged) expected.push_back("wrong");
+        EXPECT_EQ(p.run.sounds(), expected);
+        EXPECT_FALSE(p.description(1)["blocked"].b());
+        EXPECT_EQ(p.puzzle().counter, 3);
+        p.run.seconds(0.6);
+        EXPECT_NEAR(p.object(PuzzleRun::piece(1)).localRot, p.description(1)["rotate"].i() * 15.0f,
+                    kEps);
+        EXPECT_NEAR(p.world(PuzzleRun::piece(1)).x, p.puzzle().p2p[0].x, kEps);
+        EXPECT_NEAR(p.world(PuzzleRun::piece(1)).y, p.puzzle().p2p[0].y, kEps);
+    }
 }
 
 TEST(PuzzleDrag, APressOnAPlacedPieceTakesTheFreePieceBehindItOrNothing) {
@@ -109,7 +128,7 @@ TEST(PuzzleDrag, APressOnAPlacedPieceTakesTheFreePieceBehindItOrNothing) {
     Vec2 placed = p.screen(PuzzleRun::piece(3));
 
     p.run.run(pointer("press", placed) + "frames 2\n");
-    EXPECT_TRUE(p.puzzle().obj.empty()) << "nothing behind: nothing taken";
+    EXPECT_TRUE(p.puzzle().drag.held().empty()) << "nothing behind: nothing taken";
     EXPECT_FALSE(p.engine().routines().running(p.puzzle().helpCoroutine))
         << "help countdown stopped";
     p.run.run(pointer("release", placed) + "frames 3\n");
@@ -119,7 +138,7 @@ TEST(PuzzleDrag, APressOnAPlacedPieceTakesTheFreePieceBehindItOrNothing) {
     p.engine().world().setWorldPosition(p.ref(PuzzleRun::piece(1)), p.world(PuzzleRun::piece(3)));
     p.run.clearEvents();
     p.run.run(pointer("press", placed) + "frames 2\n");
-    EXPECT_EQ(p.puzzle().obj, p.ref(PuzzleRun::piece(1)));
+    EXPECT_EQ(p.puzzle().drag.held(), p.ref(PuzzleRun::piece(1)));
     EXPECT_EQ(p.run.sounds(), std::vector<std::string>{p.description(1)["snd"].str()});
 }
 
@@ -161,7 +180,7 @@ TEST(PuzzleDrag, ADragWithNoPieceHeldMovesNothing) {
     for (int k = 1; k <= 3; ++k) before[k - 1] = p.world(PuzzleRun::piece(k));
     p.run.run("drag bg 100,100\nframes 1");
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(p.world(PuzzleRun::piece(k)), before[k - 1]);
-    EXPECT_TRUE(p.puzzle().obj.empty());
+    EXPECT_TRUE(p.puzzle().drag.held().empty());
 }
 
 }  // namespace

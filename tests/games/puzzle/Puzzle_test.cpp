@@ -104,22 +104,78 @@ TEST(PuzzleLayout, EveryPieceRestsTiltedByFifteenDegreesWithTheSignInRotate) {
     EXPECT_EQ(signs, (std::set<std::int64_t>{-1, 1}));
 }
 
-TEST(PuzzleLayout, TheTargetRowRestsAtTheDropHeightAndThePiecesAtTheirSceneHomes) {
+TEST(PuzzleLayout, TheRowsRestWhereTheSceneLaysThemOut) {
     PuzzleRun p;
     p.settle();
     const float xs[3] = {-3.4f, 0, 3.4f};
     for (int k = 1; k <= 3; ++k) {
         Vec3 t = p.world(PuzzleRun::target(k));
         EXPECT_NEAR(t.x, xs[k - 1], kEps);
-        EXPECT_NEAR(t.y, 0.06f, kEps);
+        EXPECT_NEAR(t.y, 1.51f, kEps);
         EXPECT_EQ(t.z, 0);
         Vec3 piece = p.world(PuzzleRun::piece(k));
         EXPECT_NEAR(piece.x, xs[k - 1], kEps);
-        EXPECT_NEAR(piece.y, -1.4f, kEps);
+        EXPECT_NEAR(piece.y, -2.2f, kEps);
         EXPECT_NEAR(p.puzzle().p2p[k - 1].x, xs[k - 1], kEps);
-        EXPECT_NEAR(p.puzzle().p2p[k - 1].y, -1.4f, kEps);
-        EXPECT_EQ(p.object(PuzzleRun::piece(k)).localPos.y, -140);
-        EXPECT_EQ(p.object(PuzzleRun::target(k)).localPos.y, 200);
+        EXPECT_NEAR(p.puzzle().p2p[k - 1].y, -2.2f, kEps);
+        EXPECT_EQ(p.object(PuzzleRun::piece(k)).localPos.y, -220);
+        EXPECT_EQ(p.object(PuzzleRun::target(k)).localPos.y, 316);
+    }
+}
+
+// World-space bounds of an object's picture, turned and scaled as it is drawn.
+struct Box {
+    float x0, y0, x1, y1;
+};
+Box bounds(PuzzleRun& p, const std::string& name) {
+    Object& o = p.object(name);
+    Affine m = p.engine().world().worldMatrix(o.self);
+    Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (float sx : {-0.5f, 0.5f})
+        for (float sy : {-0.5f, 0.5f}) {
+            Vec3 c = m.apply({sx * o.image->size.x, sy * o.image->size.y, 0});
+            b = {std::min(b.x0, c.x), std::min(b.y0, c.y), std::max(b.x1, c.x),
+                 std::max(b.y1, c.y)};
+        }
+    return b;
+}
+// How far apart two boxes are (world units); negative when they overlap.
+float gap(const Box& a, const Box& b) {
+    return std::max({b.x0 - a.x1, a.x0 - b.x1, b.y0 - a.y1, a.y0 - b.y1});
+}
+
+// A finished pair reads as one piece: the picture right under its letter, which stays in sight
+// and says its letter when tapped. Resting pictures, tilted as they are, keep well clear of the
+// letter frames and of the pictures placed under them.
+TEST(PuzzleLayout, APlacedPictureSitsUnderItsLetterAndNoRestingPictureTouchesALetterFrame) {
+    constexpr float kClear = 0.3f;  // world units: 30 canvas units
+    PuzzleRun p;
+    p.settle();
+    for (int k = 1; k <= 3; ++k)
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_GT(gap(bounds(p, PuzzleRun::piece(k)), bounds(p, PuzzleRun::target(i))), kClear)
+                << "piece " << k << ", letter " << i;
+
+    for (int placed = 1; placed <= 2; ++placed) {
+        SCOPED_TRACE(placed);
+        const int t = p.targetOf(placed);
+        p.place(placed);
+        p.run.seconds(0.7);
+        Box picture = bounds(p, PuzzleRun::piece(placed)), letter = bounds(p, PuzzleRun::target(t));
+        EXPECT_GE(gap(picture, letter), 0) << "the letter is not covered";
+        EXPECT_LT(gap(picture, letter), 0.05f) << "the pair touches";
+        EXPECT_LT(picture.y1, letter.y0) << "the picture sits under its letter";
+        EXPECT_NEAR((picture.x0 + picture.x1) / 2, (letter.x0 + letter.x1) / 2, kEps);
+        for (int k = placed + 1; k <= 3; ++k) {
+            EXPECT_GT(gap(bounds(p, PuzzleRun::piece(k)), picture), kClear) << "piece " << k;
+            for (int i = 1; i <= 3; ++i)
+                EXPECT_GT(gap(bounds(p, PuzzleRun::piece(k)), bounds(p, PuzzleRun::target(i))),
+                          kClear);
+        }
+        p.run.clearEvents();
+        p.run.run("tap " + PuzzleRun::target(t));
+        Json item = p.object(PuzzleRun::target(t)).userData->json;
+        EXPECT_EQ(p.run.sounds(), std::vector<std::string>{item["letter"]["snd"].str()});
     }
 }
 
@@ -232,8 +288,8 @@ TEST(PuzzleTaskEnd, TheRestartSlidesOutAtOneSecondBuildsAtTwoAndAHalfAndRestsByT
     for (int k = 1; k <= 3; ++k) EXPECT_FALSE(p.description(k)["blocked"].b());
     runTo(f + 222);
     for (int k = 1; k <= 3; ++k) {
-        EXPECT_NEAR(targetY(k), 200, kEps) << "at rest by 3.7 s";
-        EXPECT_NEAR(pieceY(k), -140, kEps);
+        EXPECT_NEAR(targetY(k), 316, kEps) << "at rest by 3.7 s";
+        EXPECT_NEAR(pieceY(k), -220, kEps);
         EXPECT_NEAR(p.world(PuzzleRun::piece(k)).x, p.puzzle().p2p[k - 1].x, kEps);
     }
     EXPECT_FALSE(p.puzzle().isAnimating);

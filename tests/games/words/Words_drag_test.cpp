@@ -118,7 +118,7 @@ TEST(WordsDragging, APlacedLetterLandsBesideItsCardWithItsOwnOffset) {
     std::size_t sounds = w.run.sounds().size();
     std::string on = screenXY(WordsRun::screenOf(w.local(l)));
     w.run.run("press " + on + "\nframes 2\n");
-    EXPECT_TRUE(w.game().obj.empty());
+    EXPECT_TRUE(w.game().drag.held().empty());
     EXPECT_TRUE(w.game().isHelpBlocked);
     EXPECT_FALSE(w.run.engine().routines().running(w.game().helpCoroutine));
     EXPECT_EQ(w.run.sounds().size(), sounds);
@@ -133,7 +133,7 @@ TEST(WordsDragging, APressAndReleaseInOneFramePicksNothingUpAndRestartsTheHelpCo
     std::string at = screenXY(WordsRun::screenOf(w.local(l)));
     RoutineHandle countdown = w.game().helpCoroutine;
     w.run.run("press " + at + "\nrelease " + at + "\nframes 2\n");
-    EXPECT_TRUE(w.game().obj.empty());
+    EXPECT_TRUE(w.game().drag.held().empty());
     EXPECT_FALSE(w.game().isHelpBlocked);
     EXPECT_FALSE(w.run.engine().routines().running(countdown));
     EXPECT_NE(lastSound(w), "letter_c");
@@ -142,6 +142,35 @@ TEST(WordsDragging, APressAndReleaseInOneFramePicksNothingUpAndRestartsTheHelpCo
     EXPECT_TRUE(w.game().isHelpBlocked);  // a new countdown began
     w.run.seconds(0.5);
     EXPECT_FLOAT_EQ(w.get(l)->localScale.x, 0.25f);
+}
+
+// A tap says the letter and puts it back on its apple; it is no wrong drop.
+TEST(WordsDragging, ATapSaysTheLetterAndPutsItBackWithoutAWrong) {
+    for (bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "jittery touch" : "mouse tap");
+        WordsRun w(onlyWords({"CAT"}));
+        w.settle();
+        std::string l = w.letterNamed("C");
+        Vec3 home = w.local(l);
+        Vec2 at = WordsRun::screenOf(home);
+        std::string script = "tap " + l + "\nframes 1\n";
+        if (touch)
+            script = "touch began " + screenXY(at) + "\nframes 1\ntouch moved " +
+                     screenXY({at.x - 6, at.y + 8}) + "\nframes 2\ntouch ended " +
+                     screenXY({at.x - 6, at.y + 8}) + "\nframes 2\n";
+        std::size_t from = w.run.sounds().size();
+        w.run.run(script);
+        auto sounds = w.run.sounds();
+        EXPECT_EQ(std::vector<std::string>(sounds.begin() + static_cast<std::ptrdiff_t>(from),
+                                           sounds.end()),
+                  std::vector<std::string>{"letter_c"});
+        EXPECT_FALSE(w.json(l)["blocked"].b());
+        EXPECT_EQ(w.game().counter, 3);
+        w.run.seconds(0.5);
+        EXPECT_FLOAT_EQ(w.local(l).x, home.x);
+        EXPECT_FLOAT_EQ(w.local(l).y, home.y);
+        EXPECT_FLOAT_EQ(w.get(l)->localScale.x, 0.25f);
+    }
 }
 
 TEST(WordsCompletion, AFinishedWordIsPraisedThenHiddenAndTheNextOneBuilt) {

@@ -21,7 +21,7 @@ TEST(WordsRobustness, TwoMinutesOfRandomPressesDragsAndTouchesKeepTheSceneSound)
         ASSERT_LE(g.counter, 7);
         ASSERT_LE(w.letters().size(), 7u);
         // A held letter may vanish with its task; while it exists it is one of the task's letters.
-        if (Object* held = w.run.engine().get(g.obj)) {
+        if (Object* held = w.run.engine().get(g.drag.held())) {
             ASSERT_EQ(held->tag, "DRAGGED");
         }
     };

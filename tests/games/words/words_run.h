@@ -146,13 +146,15 @@ class WordsRun {
         }
         run.run(s + "touch ended " + screenXY(to) + "\nframes 2\n");
     }
-    // Picks a letter up, puts it exactly at `at` and lets it go there.
+    // Picks a letter up, drags it to `at`, puts it exactly there and lets it go (the frame
+    // after the release handles it, before the letter can follow the pointer again).
     void dropExactly(const std::string& name, Vec3 at) {
-        std::string p = screenXY(screenOf(local(name)));
+        std::string p = screenXY(screenOf(local(name))), q = screenXY(screenOf(at));
         run.run("press " + p + "\nframes 2\n");
-        ASSERT_FALSE(game().obj.empty()) << name << " was not picked up";
+        ASSERT_FALSE(game().drag.held().empty()) << name << " was not picked up";
+        run.run("move " + q + "\nframes 1\nrelease " + q + "\nframes 1\n");
         get(name)->localPos = at;
-        run.run("release " + p + "\nframes 2\n");
+        run.run("frames 1\n");
     }
     // Plays every letter of the task onto its card with the mouse (or with touch).
     void playWord(bool touch = false) {

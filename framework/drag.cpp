@@ -1,0 +1,91 @@
+#include "framework/drag.h"
+
+#include <algorithm>
+
+#include "framework/saved_sibling_index.h"
+
+namespace abc {
+
+namespace {
+constexpr const char* kDraggable = "DRAGGED";
+}  // namespace
+
+void Drag::step(Engine& engine, DragRules& rules) {
+    switch (pointer.click) {
+        case ClickState::Began:
+            pickUp(engine, rules);
+            break;
+        case ClickState::Moved:
+            follow(engine, rules);
+            break;
+        case ClickState::Ended:
+            release(engine, rules);
+            break;
+        case ClickState::None:
+            break;
+    }
+}
+
+// The front-most free piece under the press is taken; placed pieces in front of it are passed.
+void Drag::pickUp(Engine& engine, DragRules& rules) {
+    rules.onPress();
+    for (ObjectRef hit : engine.hitTest({pointer.pos.x, pointer.pos.y})) {
+        Object* o = engine.get(hit);
+        if (!o || o->tag != kDraggable || !o->userData || !o->userData->json.isObject()) continue;
+        Json d = o->userData->json;
+        if (d["blocked"].b()) {
+            obj_ = {};
+            rules.onPressPlaced();
+            continue;
+        }
+        obj_ = hit;
+        pressedAt_ = canvasPoint(engine);
+        travel_ = 0;
+        MoveInHierarchy(engine.world(), obj_, true);
+        rules.onPickUp(obj_, d);
+        break;
+    }
+    pointer.click = ClickState::None;
+}
+
+void Drag::follow(Engine& engine, DragRules& rules) {
+    Object* held = engine.get(obj_);
+    if (!held) return;
+    rules.onDragHeld();
+    measureTravel(engine);
+    Vec3 p = canvasPoint(engine);
+    held->localPos = {p.x, p.y, 0};
+}
+
+void Drag::release(Engine& engine, DragRules& rules) {
+    if (Object* held = engine.get(obj_)) {
+        MoveInHierarchy(engine.world(), obj_, false);
+        measureTravel(engine);
+        Json d = held->userData ? held->userData->json : Json();
+        if (travel_ < kTapSlop)
+            rules.onTap(obj_, d);
+        else
+            rules.onDrop(obj_, d);
+    }
+    obj_ = {};
+    pointer.click = ClickState::None;
+    rules.onRelease();
+}
+
+void Drag::measureTravel(const Engine& engine) {
+    travel_ = std::max(travel_, distance(canvasPoint(engine), pressedAt_));
+}
+
+Vec3 Drag::canvasPoint(const Engine& engine) const {
+    Vec2 uv = engine.view().screenToViewport({pointer.pos.x, pointer.pos.y});
+    Object* c = engine.get(canvas);
+    Vec2 size = c && c->canvas ? c->canvas->size : engine.view().canvasSize;
+    return {uv.x * size.x - size.x / 2, uv.y * size.y - size.y / 2, 0};
+}
+
+void Drag::MoveInHierarchy(World& world, ObjectRef o, bool top) const {
+    if (obj_.empty()) return;
+    moveInHierarchy(world, o, top);
+}
+
+}  // namespace abc

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "framework/pointer_tracker.h"
+#include "platform/engine.h"
+
+namespace abc {
+
+// What a drag game does at each moment of a gesture. The drag helper calls it from the game's
+// per-frame step; the pieces are the objects tagged "DRAGGED" whose UserData json is their
+// description (an object with "blocked" true once the piece is placed).
+class DragRules {
+  public:
+    // A press, before the pieces under it are looked at.
+    virtual void onPress() {}
+    // The press lies on a placed piece; the free pieces behind it are looked at next.
+    virtual void onPressPlaced() = 0;
+    // A free piece was taken and raised above its siblings.
+    virtual void onPickUp(ObjectRef piece, Json description) = 0;
+    // A frame of dragging with a piece held, before the piece moves to the pointer.
+    virtual void onDragHeld() {}
+    // The held piece was let go after a drag: the game judges where it lies.
+    virtual void onDrop(ObjectRef piece, Json description) = 0;
+    // The held piece was let go where it was taken, with no drag: a tap, never a drop.
+    virtual void onTap(ObjectRef piece, Json description) = 0;
+    // Every release, after onDrop or onTap, also when nothing was held.
+    virtual void onRelease() = 0;
+
+  protected:
+    ~DragRules() = default;
+};
+
+// One piece at a time taken, dragged and let go, on top of the pointer tracker: the game calls
+// onGui from its GUI-event step and step from its per-frame step, which consumes the pointer's
+// Began and Ended. A held piece's centre follows the pointer's canvas point, so the pieces'
+// parent must share the canvas frame (origin at the canvas centre, unit scale).
+class Drag {
+  public:
+    // A release within this many canvas units of the press, after a pointer that never went
+    // farther, is a tap: a finger's jitter, not a drag.
+    static constexpr float kTapSlop = 20;
+
+    Pointer pointer;
+    ObjectRef canvas;  // whose size the canvas point uses; the scene's canvas when empty
+
+    void onGui(Engine& engine, const GuiEvent& e) { pointer.track(engine.input(), e); }
+    void step(Engine& engine, DragRules& rules);
+
+    // The piece being held, or nothing.
+    ObjectRef held() const { return obj_; }
+    // The pointer in canvas units: its viewport fraction times the canvas size, origin at the
+    // canvas centre.
+    Vec3 canvasPoint(const Engine& engine) const;
+    // Raises `o` above its siblings, keeping its index in the saved sibling index (top), or
+    // puts it back there. Does nothing while no piece is held.
+    void MoveInHierarchy(World& world, ObjectRef o, bool top) const;
+
+  private:
+    void pickUp(Engine& engine, DragRules& rules);
+    void follow(Engine& engine, DragRules& rules);
+    void release(Engine& engine, DragRules& rules);
+    void measureTravel(const Engine& engine);
+
+    ObjectRef obj_;
+    Vec3 pressedAt_;    // canvas point of the press that took the piece
+    float travel_ = 0;  // the farthest the pointer has been from it since
+};
+
+}  // namespace abc
