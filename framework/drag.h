@@ -35,8 +35,8 @@ class DragRules {
 // parent must share the canvas frame (origin at the canvas centre, unit scale).
 class Drag {
   public:
-    // A release within this many canvas units of the press, after a pointer that never went
-    // farther, is a tap: a finger's jitter, not a drag.
+    // A gesture whose pointer never goes this many canvas units from its press is a tap: a
+    // finger's jitter is not a drag.
     static constexpr float kTapSlop = 20;
 
     Pointer pointer;
@@ -47,17 +47,17 @@ class Drag {
 
     // The piece being held, or nothing.
     ObjectRef held() const { return obj_; }
-    // The pointer in canvas units: its viewport fraction times the canvas size, origin at the
-    // canvas centre.
-    Vec3 canvasPoint(const Engine& engine) const;
-    // Raises `o` above its siblings, keeping its index in the saved sibling index (top), or
-    // puts it back there. Does nothing while no piece is held.
-    void MoveInHierarchy(World& world, ObjectRef o, bool top) const;
 
   private:
     void pickUp(Engine& engine, DragRules& rules);
     void follow(Engine& engine, DragRules& rules);
     void release(Engine& engine, DragRules& rules);
+    // Raises `o` above its siblings, keeping its index in the saved sibling index (top), or
+    // puts it back there. Does nothing while no piece is held.
+    void MoveInHierarchy(World& world, ObjectRef o, bool top) const;
+    // The pointer in canvas units: its viewport fraction times the canvas size, origin at the
+    // canvas centre.
+    Vec3 canvasPoint(const Engine& engine) const;
     void measureTravel(const Engine& engine);
 
     ObjectRef obj_;

@@ -94,7 +94,10 @@ TEST(PuzzleDrag, ATapSaysThePictureAndSendsItHomeWithoutAWrongButADragIsJudged) 
         float dx, dy;  // where the finger wanders before it comes back (screen pixels)
         bool judged;
     };
+    // At 1280 x 720 a screen pixel is a canvas unit; the tap slop is 20 of them.
     for (Case c : {Case{"mouse tap", 0, 0, false}, Case{"jittery touch", 7, -5, false},
+                   Case{"just inside the slop", 19.9f, 0, false},
+                   Case{"out to the slop and back", 20, 0, true},
                    Case{"drag out and back", 60, 0, true}}) {
         SCOPED_TRACE(c.how);
         PuzzleRun p;
