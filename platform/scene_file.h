@@ -17,14 +17,10 @@ struct SceneBuild {
     std::vector<Script*> scripts;  // in scene order, for their scene-start steps
 };
 
-// Builds a scene from its scene file:
-// {"objects": [{"name", "tag", "active", "pos": [x, y(, z)], "rot", "scale": s | [sx, sy],
-//   "canvas": {"size": [w, h], "scale": world units per canvas unit},
-//   "image": {"src", "size": [w, h], "color": [r, g, b, a], "opacity", "hits", "enabled"},
-//   "button": {"handler", "arg": object name}, "userdata": {"data", "data_i"},
-//   "audio": {}, "particles": {"src", "rate", "lifetime", "speed": [min, max], "gravity", "size"},
-//   "script": {"class", "fields": {...}}, "children": [...]}]}
-// Unknown keys and bad values are logged and skipped; nothing in a scene file can crash the build.
+// Builds a scene from its scene file ({"objects": [...]}, the keys as platform/scene_schema.h
+// lists them). Each unknown key and each value of the wrong type or out of its range is logged
+// with the file and the object's path, and skipped: the object keeps its default there. Nothing
+// in a scene file can crash the build.
 SceneBuild buildSceneFile(Engine& engine, const Json& doc, std::string_view sceneName);
 // The picture paths a scene file names (images and particles), in scene order, each once.
 std::vector<std::string> scenePictures(const Json& doc);
