@@ -130,8 +130,8 @@ std::string valueProblem(const SceneKey& k, const Json& v) {
             Json n = v.at(i);
             if (!n.isNumber()) return wrongType();
             if (!inRange(k, n.f()))
-                return "entry " + std::to_string(i) + ", " + numberText(n.f()) + ", is outside " +
-                       rangeText(k);
+                return numberText(n.f()) + " is outside " + rangeText(k) + " (number " +
+                       std::to_string(i + 1) + ")";
         }
         return {};
     };

@@ -1,10 +1,14 @@
 #include "tools/content_checker.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "framework/my_scene_script.h"
+#include "platform/number_text.h"
 #include "platform/resources.h"
+#include "platform/scene_schema.h"
 
 namespace abc {
 namespace {
@@ -19,6 +23,7 @@ public:
         for (auto& entry : fs::directory_iterator(root_ / "Scenes", ec))
             if (entry.path().extension() == ".json") checkScene(entry.path().stem().string());
         if (ec) fault("Scenes", "", "no Scenes folder");
+        checkDocumentNumbers();
         return std::move(faults_);
     }
 
@@ -81,9 +86,9 @@ private:
         std::string file = "Scenes/" + name + ".json";
         Json scene = document("Scenes/" + name, file);
         if (!scene) return;
+        checkSceneFormat(file, scene);
         std::vector<std::pair<Json, std::string>> work;
         Json roots = scene["objects"];
-        if (!roots.isArray()) fault(file, "objects", "missing");
         for (std::size_t i = 0; i < roots.size(); ++i) work.emplace_back(roots.at(i), idx("objects", i));
         std::vector<std::pair<Json, std::string>> withScripts;
         std::vector<Json> all;
@@ -103,6 +108,70 @@ private:
                 continue;
             }
             checkScript(cls, name, o, all, file);
+        }
+    }
+
+    // ---- the scene format, and the numbers of documents ----
+
+    // What the scene table rejects, and the fields each script declares.
+    void checkSceneFormat(const std::string& file, const Json& scene) {
+        for (const SceneProblem& p : checkSceneDocument(scene)) sceneFault(file, p);
+        forEachSceneEntry(scene, [&](const SceneEntry& entry) { checkScriptFields(file, entry); });
+    }
+
+    void sceneFault(const std::string& file, const SceneProblem& p) {
+        fault(file, p.at, p.object.empty() ? p.what : "object \"" + p.object + "\": " + p.what);
+    }
+
+    void checkScriptFields(const std::string& file, const SceneEntry& entry) {
+        Json s = sceneValue(entry.desc, "object", "script");
+        if (!s) return;
+        std::unique_ptr<Script> script = scripts_.make(sceneValue(s, "script", "class").str());
+        if (!script) return;  // an unknown class has its own finding
+        FieldCheck check(sceneValue(s, "script", "fields"), entry.at + ".script.fields",
+                         entry.object);
+        script->bind(check);
+        for (const SceneProblem& p : check.finish()) sceneFault(file, p);
+    }
+
+    // The games read "scale" as a piece's scale, "pos" and the apple layouts as "x,y" canvas
+    // positions; a number no game could mean (infinite, negative, far off any screen) is a fault
+    // wherever a document holds it.
+    void checkDocumentNumbers() {
+        for (const auto& [path, doc] : docs_) {
+            if (!doc || path.rfind("Scenes/", 0) == 0) continue;
+            const std::string file = path + ".json";
+            std::vector<std::pair<Json, std::string>> work{{doc, ""}};
+            while (!work.empty()) {
+                auto [v, at] = work.back();
+                work.pop_back();
+                documentNumber(v, at, file);
+                std::vector<std::string> keys = v.keys();
+                for (std::size_t i = v.size(); i-- > 0;)
+                    work.emplace_back(v.at(i), v.isObject() ? (at.empty() ? keys[i] : at + "." + keys[i])
+                                                            : idx(at, i));
+            }
+        }
+    }
+
+    void documentNumber(const Json& v, const std::string& at, const std::string& file) {
+        static constexpr float kMaxScale = 100;
+        static constexpr float kFar = 100000;  // canvas units, far off any screen
+        const std::string key = at.substr(at.rfind('.') + 1);
+        if (v.isNumber() && !std::isfinite(v.f())) return fault(file, at, "the number is infinite");
+        if (key == "scale" && v.isNumber() && !(v.f() > 0 && v.f() <= kMaxScale))
+            return fault(file, at, "scale " + formatFloat(v.f()) + " is outside (0, 100]");
+        bool position = (key == "pos" && v.isText()) || (at.rfind("apples[", 0) == 0 && v.isText());
+        if (!position) return;
+        std::string clean = v.str();  // as the games read it: "(x, y)" is "x,y" too
+        std::erase_if(clean, [](char c) { return c == '(' || c == ')'; });
+        auto pieces = split(clean, ',');
+        for (const std::string& piece : pieces) {
+            auto n = parseDecimal(piece);
+            if (pieces.size() != 2 || !n)
+                return fault(file, at, "position \"" + v.str() + "\" is not \"x,y\"");
+            if (!(std::fabs(*n) <= kFar))
+                return fault(file, at, "position \"" + v.str() + "\" is far off any screen");
         }
     }
 

@@ -94,6 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         SeededFault{"missing eto_slovo", "JSON/enWords.json", ", \"eto_slovo\": \"s\"", "", "JSON/enWords.json", "sounds.eto_slovo"},
         SeededFault{"missing document", "JSON/enLetter.json", "", "", "Scenes/enLetter.json", ""},
         SeededFault{"unknown script class", "Scenes/Words.json", "\"Words\"", "\"Wordz\"", "Scenes/Words.json", "script.class"},
+        SeededFault{"scene without objects", "Scenes/Words.json", "[{\"name\": \"Main\", \"script\": {\"class\": \"Words\"}}]", "[]", "Scenes/Words.json", "objects"},
+        SeededFault{"typo in a scene key", "Scenes/Words.json", "\"script\"", "\"scirpt\"", "Scenes/Words.json", "objects[0].scirpt"},
+        SeededFault{"negative word scale", "JSON/enWords.json", "\"scale\": 1", "\"scale\": -1", "JSON/enWords.json", "words[0].scale"},
+        SeededFault{"huge word scale", "JSON/enWords.json", "\"scale\": 1", "\"scale\": 1e30", "JSON/enWords.json", "words[0].scale"},
+        SeededFault{"infinite word scale", "JSON/enWords.json", "\"scale\": 1", "\"scale\": 1e999", "JSON/enWords.json", "words[0].scale"},
+        SeededFault{"word position far off", "JSON/enWords.json", "\"pos\": \"0,0\"", "\"pos\": \"1e30,0\"", "JSON/enWords.json", "words[0].pos"},
+        SeededFault{"apple position not x,y", "JSON/enWords.json", "\"10,10\"", "\"ten\"", "JSON/enWords.json", "apples[0][1]"},
         SeededFault{"missing scene picture", "Scenes/enAlphabet.json", "Pictures/p\"}, \"button\": {\"handler\": \"onCardClick\"}},\n    {\"name\": \"card_1\"", "Pictures/q\"}, \"button\": {\"handler\": \"onCardClick\"}},\n    {\"name\": \"card_1\"", "Scenes/enAlphabet.json", "image.src"}),
     [](const auto& info) {
         std::string n = info.param.name;
