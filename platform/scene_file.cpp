@@ -13,7 +13,9 @@ namespace {
 // Every value here is read through the scene table (sceneValue): a value it rejects reads as
 // absent, so the object keeps its default there, and the entry's check has logged the problem.
 
-Vec3 point(const Json& v) { return {v.at(0).f(), v.at(1).f(), v.size() > 2 ? v.at(2).f() : 0}; }
+Vec3 point(const Json& v) {
+    return {v.at(0).f(), v.at(1).f(), v.size() > 2 ? v.at(2).f() : 0};
+}
 
 void report(const std::vector<SceneProblem>& problems, const std::string& file) {
     for (const SceneProblem& p : problems) log::warn(describe(p, file));
@@ -68,7 +70,8 @@ void readCanvas(Object& o, const Json& d) {
     Json c = sceneValue(d, "object", "canvas");
     if (!c) return;
     o.canvas = Canvas{};
-    if (Json size = sceneValue(c, "canvas", "size")) o.canvas->size = {size.at(0).f(), size.at(1).f()};
+    if (Json size = sceneValue(c, "canvas", "size"))
+        o.canvas->size = {size.at(0).f(), size.at(1).f()};
     Json s = sceneValue(c, "canvas", "scale");
     float scale = s ? s.f() : 0.01f;
     o.localScale = {scale, scale, scale};
@@ -98,7 +101,8 @@ void readParticles(Engine& e, Object& o, const Json& d) {
     if (Json v = sceneValue(p, "particles", "lifetime")) pe.lifetime = v.f();
     if (Json v = sceneValue(p, "particles", "gravity")) pe.gravity = v.f();
     if (Json v = sceneValue(p, "particles", "size")) pe.size = v.f();
-    if (Json v = sceneValue(p, "particles", "speed")) pe.speedMin = v.at(0).f(), pe.speedMax = v.at(1).f();
+    if (Json v = sceneValue(p, "particles", "speed"))
+        pe.speedMin = v.at(0).f(), pe.speedMax = v.at(1).f();
     if (Json v = sceneValue(p, "particles", "emitting")) pe.emitting = v.b();
 }
 
@@ -133,9 +137,8 @@ Script* readScript(Engine& e, ObjectRef ref, const SceneEntry& entry, const std:
     const std::string& cls = sceneValue(s, "script", "class").str();
     // Scripts are made by the engine's registry; an unknown class leaves the object bare.
     if (!e.findScriptFactory(cls)) {
-        log::warn(describe({entry.at + ".script.class", entry.object,
-                            "no script class \"" + cls + "\""},
-                           file));
+        log::warn(describe(
+            {entry.at + ".script.class", entry.object, "no script class \"" + cls + "\""}, file));
         return nullptr;
     }
     Script* script = e.attach(ref, e.makeScript(cls));
@@ -180,7 +183,8 @@ SceneBuild buildSceneFile(Engine& e, const Json& doc, std::string_view scene) {
 std::vector<std::string> scenePictures(const Json& doc) {
     std::vector<std::string> pictures;
     auto add = [&pictures](const Json& src) {
-        if (!src.str().empty() && std::find(pictures.begin(), pictures.end(), src.str()) == pictures.end())
+        if (!src.str().empty() &&
+            std::find(pictures.begin(), pictures.end(), src.str()) == pictures.end())
             pictures.push_back(src.str());
     };
     forEachSceneEntry(doc, [&add](const SceneEntry& entry) {

@@ -74,31 +74,50 @@ constexpr SceneKey kKeys[] = {
 
 std::string typeText(SceneType type) {
     switch (type) {
-        case Text: return "a text";
-        case Flag: return "true or false";
-        case Number: return "a number";
-        case Integer: return "a whole number";
-        case Point: return "[x, y] or [x, y, z]";
-        case Size: return "[width, height]";
-        case Interval: return "[min, max]";
-        case Color: return "[r, g, b] or [r, g, b, a]";
-        case Scale: return "a number or [sx, sy]";
-        case Component: return "an object";
-        case Fields: return "an object of field values";
-        case Objects: return "a list of objects";
+        case Text:
+            return "a text";
+        case Flag:
+            return "true or false";
+        case Number:
+            return "a number";
+        case Integer:
+            return "a whole number";
+        case Point:
+            return "[x, y] or [x, y, z]";
+        case Size:
+            return "[width, height]";
+        case Interval:
+            return "[min, max]";
+        case Color:
+            return "[r, g, b] or [r, g, b, a]";
+        case Scale:
+            return "a number or [sx, sy]";
+        case Component:
+            return "an object";
+        case Fields:
+            return "an object of field values";
+        case Objects:
+            return "a list of objects";
     }
     return "?";
 }
 
 std::string kindText(const Json& v) {
     switch (v.kind()) {
-        case Json::Kind::Nothing: return "nothing";
-        case Json::Kind::Null: return "null";
-        case Json::Kind::Bool: return v.b() ? "true" : "false";
-        case Json::Kind::Number: return "a number";
-        case Json::Kind::Text: return "a text";
-        case Json::Kind::Array: return "a list of " + std::to_string(v.size());
-        case Json::Kind::Object: return "an object";
+        case Json::Kind::Nothing:
+            return "nothing";
+        case Json::Kind::Null:
+            return "null";
+        case Json::Kind::Bool:
+            return v.b() ? "true" : "false";
+        case Json::Kind::Number:
+            return "a number";
+        case Json::Kind::Text:
+            return "a text";
+        case Json::Kind::Array:
+            return "a list of " + std::to_string(v.size());
+        case Json::Kind::Object:
+            return "an object";
     }
     return "?";
 }
@@ -119,7 +138,9 @@ bool inRange(const SceneKey& k, double x) {
 }
 
 // A number read from a text without a point or an exponent keeps its integer.
-bool isWhole(const Json& v) { return v.isNumber() && (v.i() != 0 || v.f() == 0); }
+bool isWhole(const Json& v) {
+    return v.isNumber() && (v.i() != 0 || v.f() == 0);
+}
 
 // What is wrong with a value under `k`; empty when nothing is.
 std::string valueProblem(const SceneKey& k, const Json& v) {
@@ -140,25 +161,34 @@ std::string valueProblem(const SceneKey& k, const Json& v) {
         return numberText(x) + " is outside " + (k.hasRange() ? rangeText(k) : "the numbers");
     };
     switch (k.type) {
-        case Text: return v.isText() ? "" : wrongType();
-        case Flag: return v.isBool() ? "" : wrongType();
-        case Number: return v.isNumber() ? number(v.f()) : wrongType();
+        case Text:
+            return v.isText() ? "" : wrongType();
+        case Flag:
+            return v.isBool() ? "" : wrongType();
+        case Number:
+            return v.isNumber() ? number(v.f()) : wrongType();
         case Integer:
             if (!v.isNumber()) return wrongType();
             if (!isWhole(v)) return "expected a whole number (no point, no exponent)";
             return number(static_cast<double>(v.i()));
-        case Point: return numbers(2, 3);
-        case Size: return numbers(2, 2);
-        case Color: return numbers(3, 4);
-        case Scale: return v.isNumber() ? number(v.f()) : numbers(2, 2);
+        case Point:
+            return numbers(2, 3);
+        case Size:
+            return numbers(2, 2);
+        case Color:
+            return numbers(3, 4);
+        case Scale:
+            return v.isNumber() ? number(v.f()) : numbers(2, 2);
         case Interval: {
             std::string p = numbers(2, 2);
             if (p.empty() && v.at(0).f() > v.at(1).f()) p = "min is above max";
             return p;
         }
         case Component:
-        case Fields: return v.isObject() ? "" : wrongType();
-        case Objects: return v.isArray() ? "" : wrongType();
+        case Fields:
+            return v.isObject() ? "" : wrongType();
+        case Objects:
+            return v.isArray() ? "" : wrongType();
     }
     return {};
 }
@@ -218,7 +248,9 @@ void checkKeys(const Json& owner, std::string_view component, const std::string&
 
 }  // namespace
 
-std::span<const SceneKey> sceneKeys() { return kKeys; }
+std::span<const SceneKey> sceneKeys() {
+    return kKeys;
+}
 
 const SceneKey* findSceneKey(std::string_view component, std::string_view key) {
     for (const SceneKey& k : kKeys)

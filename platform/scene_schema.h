@@ -19,15 +19,15 @@ enum class SceneType {
     Text,
     Flag,
     Number,
-    Integer,   // a number written without a point or exponent
-    Point,     // [x, y] or [x, y, z]
-    Size,      // [width, height]
-    Interval,  // [min, max] with min <= max
-    Color,     // [r, g, b] or [r, g, b, a]
-    Scale,     // a number or [sx, sy]
-    Component, // an object whose keys are the table's rows under this key's name
-    Fields,    // an object whose keys the script declares
-    Objects,   // a list of object entries
+    Integer,    // a number written without a point or exponent
+    Point,      // [x, y] or [x, y, z]
+    Size,       // [width, height]
+    Interval,   // [min, max] with min <= max
+    Color,      // [r, g, b] or [r, g, b, a]
+    Scale,      // a number or [sx, sy]
+    Component,  // an object whose keys are the table's rows under this key's name
+    Fields,     // an object whose keys the script declares
+    Objects,    // a list of object entries
 };
 
 struct SceneKey {

@@ -166,12 +166,12 @@ private:
         std::string clean = v.str();  // as the games read it: "(x, y)" is "x,y" too
         std::erase_if(clean, [](char c) { return c == '(' || c == ')'; });
         auto pieces = split(clean, ',');
+        const std::string quoted = "position \"" + v.str() + "\"";
+        if (pieces.size() != 2) return fault(file, at, quoted + " is not \"x,y\"");
         for (const std::string& piece : pieces) {
             auto n = parseDecimal(piece);
-            if (pieces.size() != 2 || !n)
-                return fault(file, at, "position \"" + v.str() + "\" is not \"x,y\"");
-            if (!(std::fabs(*n) <= kFar))
-                return fault(file, at, "position \"" + v.str() + "\" is far off any screen");
+            if (!n) return fault(file, at, quoted + " is not \"x,y\"");
+            if (!(std::fabs(*n) <= kFar)) return fault(file, at, quoted + " is far off any screen");
         }
     }
 

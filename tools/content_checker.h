@@ -16,8 +16,10 @@ struct ContentFault {
 
 // Reads every document and scene file of a content folder and reports what a scene would miss:
 // required keys, pictures and sounds that do not exist, word characters without a letter entry,
-// board cards outside the letter list, scene scripts that do not exist. The app itself does not
-// validate; this is for the people who write content.
+// board cards outside the letter list, scene scripts that do not exist; what the scene table
+// (platform/scene_schema.h) rejects, which the app skips with a log line; script fields the
+// script does not declare; scales and positions in documents no game could mean. This is for
+// the people who write content.
 std::vector<ContentFault> checkContent(const std::filesystem::path& root, const ScriptRegistry& scripts);
 
 int runContentCheck(const std::string& root, const ScriptRegistry& scripts);

@@ -4,9 +4,9 @@
 
 #include <fstream>
 
+#include "platform/resources.h"
 #include "tests/support/scene_harness.h"
 #include "tests/support/scratch.h"
-#include "platform/resources.h"
 #include "tools/content_checker.h"
 
 namespace abc {
@@ -48,19 +48,19 @@ struct BrokenScene {
 const BrokenScene kBroken[] = {
     {"typo in a component", inCanvas(R"({"name": "card", "imgae": {}})"),
      "objects[0].children[0].imgae", "Canvas/card", "unknown key; did you mean \"image\"?"},
-    {"typo in a component's key",
-     inCanvas(R"({"name": "card", "image": {"colour": [1, 0, 0]}})"),
+    {"typo in a component's key", inCanvas(R"({"name": "card", "image": {"colour": [1, 0, 0]}})"),
      "objects[0].children[0].image.colour", "Canvas/card", "unknown key; did you mean \"color\"?"},
     {"unknown key far from any", inCanvas(R"({"name": "card", "wobble": 1})"),
      "objects[0].children[0].wobble", "Canvas/card", "unknown key"},
     {"position that is a text", inCanvas(R"({"name": "card", "pos": "oops"})"),
      "objects[0].children[0].pos", "Canvas/card", "expected [x, y] or [x, y, z], found a text"},
     {"position of one number", inCanvas(R"({"name": "card", "pos": [1]})"),
-     "objects[0].children[0].pos", "Canvas/card", "expected [x, y] or [x, y, z], found a list of 1"},
+     "objects[0].children[0].pos", "Canvas/card",
+     "expected [x, y] or [x, y, z], found a list of 1"},
     {"position far off", inCanvas(R"({"name": "card", "pos": [0, 1e30]})"),
      "objects[0].children[0].pos", "Canvas/card", "1e+30 is outside [-100000, 100000] (number 2)"},
-    {"negative scale", inCanvas(R"({"name": "card", "scale": -1})"),
-     "objects[0].children[0].scale", "Canvas/card", "-1 is outside [0, 1000]"},
+    {"negative scale", inCanvas(R"({"name": "card", "scale": -1})"), "objects[0].children[0].scale",
+     "Canvas/card", "-1 is outside [0, 1000]"},
     {"infinite rotation", inCanvas(R"({"name": "card", "rot": 1e999})"),
      "objects[0].children[0].rot", "Canvas/card", "infinity is outside [-3600, 3600]"},
     {"a flag that is a text", inCanvas(R"({"name": "card", "active": "yes"})"),
@@ -91,7 +91,8 @@ const BrokenScene kBroken[] = {
      "objects[0].children[0].audio", "Canvas/card", "expected an object, found a list of 0"},
     {"children that are an object",
      inCanvas(R"({"name": "group", "children": {"a": {"name": "a"}}})"),
-     "objects[0].children[0].children", "Canvas/group", "expected a list of objects, found an object"},
+     "objects[0].children[0].children", "Canvas/group",
+     "expected a list of objects, found an object"},
     {"an entry that is a number", inCanvas("5"), "objects[0].children[0]", "",
      "an object entry is not an object (a number)"},
     {"a key given twice", inCanvas(R"({"name": "card", "pos": [1, 2], "pos": [3, 4]})"),
@@ -132,7 +133,7 @@ TEST(SceneSchema, EachBrokenKeyIsLoggedByTheLoaderAndReportedByTheCheckerWithFil
             run.frames(2);
             EXPECT_EQ(run.engine().sceneName(), "Case");
             EXPECT_TRUE(run.logged("warning: " + line)) << line << "\ngot:\n"
-                                                         << ::testing::PrintToString(run.logs);
+                                                        << ::testing::PrintToString(run.logs);
         }
         bool found = false;
         std::string got;
@@ -188,9 +189,9 @@ TEST(SceneSchema, ARejectedValueLeavesTheDefaultAndTheRestOfTheObjectIsRead) {
 }
 
 TEST(SceneSchema, ValidScenesOfTheAppAndTheFixturesHaveNoProblems) {
-    for (const char* folder : {"content/Scenes", "tests/fixtures/nav/Scenes",
-                               "tests/fixtures/puzzle/Scenes", "tests/fixtures/perf/Scenes",
-                               "tests/fixtures/engine/Scenes/Probe.json"}) {
+    for (const char* folder :
+         {"content/Scenes", "tests/fixtures/nav/Scenes", "tests/fixtures/puzzle/Scenes",
+          "tests/fixtures/perf/Scenes", "tests/fixtures/engine/Scenes/Probe.json"}) {
         fs::path path = testing::sourcePath(folder);
         std::vector<fs::path> files;
         if (fs::is_directory(path))
