@@ -24,7 +24,8 @@ void report(const std::vector<SceneProblem>& problems, const std::string& file) 
 class SceneFieldBinder : public FieldCheck {
   public:
     SceneFieldBinder(Engine& e, const SceneEntry& entry, std::string file)
-        : FieldCheck(sceneValue(sceneValue(entry.desc, "object", "script"), "script", "fields"),
+        : FieldCheck(sceneValue(sceneValue(entry.desc, sceneKey("object", "script")),
+                                sceneKey("script", "fields")),
                      entry.at + ".script.fields", entry.object),
           e_(e),
           file_(std::move(file)) {}
@@ -60,81 +61,83 @@ struct Pending {
 };
 
 void readTransform(Object& o, const Json& d) {
-    if (Json p = sceneValue(d, "object", "pos")) o.localPos = point(p);
-    if (Json r = sceneValue(d, "object", "rot")) o.localRot = r.f();
-    if (Json s = sceneValue(d, "object", "scale"))
+    if (Json p = sceneValue(d, sceneKey("object", "pos"))) o.localPos = point(p);
+    if (Json r = sceneValue(d, sceneKey("object", "rot"))) o.localRot = r.f();
+    if (Json s = sceneValue(d, sceneKey("object", "scale")))
         o.localScale = s.isNumber() ? Vec3{s.f(), s.f(), 1} : Vec3{s.at(0).f(), s.at(1).f(), 1};
 }
 
 void readCanvas(Object& o, const Json& d) {
-    Json c = sceneValue(d, "object", "canvas");
+    Json c = sceneValue(d, sceneKey("object", "canvas"));
     if (!c) return;
     o.canvas = Canvas{};
-    if (Json size = sceneValue(c, "canvas", "size"))
+    if (Json size = sceneValue(c, sceneKey("canvas", "size")))
         o.canvas->size = {size.at(0).f(), size.at(1).f()};
-    Json s = sceneValue(c, "canvas", "scale");
+    Json s = sceneValue(c, sceneKey("canvas", "scale"));
     float scale = s ? s.f() : 0.01f;
     o.localScale = {scale, scale, scale};
 }
 
 void readImage(Engine& e, ObjectRef ref, const Json& d) {
-    Json img = sceneValue(d, "object", "image");
+    Json img = sceneValue(d, sceneKey("object", "image"));
     if (!img) return;
-    e.setImage(ref, sceneValue(img, "image", "src").str());
+    e.setImage(ref, sceneValue(img, sceneKey("image", "src")).str());
     Image& im = *e.get(ref)->image;
-    if (Json size = sceneValue(img, "image", "size")) im.size = {size.at(0).f(), size.at(1).f()};
-    if (Json c = sceneValue(img, "image", "color"))
+    if (Json size = sceneValue(img, sceneKey("image", "size")))
+        im.size = {size.at(0).f(), size.at(1).f()};
+    if (Json c = sceneValue(img, sceneKey("image", "color")))
         im.color = {c.at(0).f(), c.at(1).f(), c.at(2).f(), c.size() > 3 ? c.at(3).f() : 1.0f};
-    if (Json a = sceneValue(img, "image", "opacity")) im.color.a = a.f();
-    if (Json h = sceneValue(img, "image", "hits")) im.takesHits = h.b();
-    if (Json en = sceneValue(img, "image", "enabled")) im.enabled = en.b();
+    if (Json a = sceneValue(img, sceneKey("image", "opacity"))) im.color.a = a.f();
+    if (Json h = sceneValue(img, sceneKey("image", "hits"))) im.takesHits = h.b();
+    if (Json en = sceneValue(img, sceneKey("image", "enabled"))) im.enabled = en.b();
 }
 
 void readParticles(Engine& e, Object& o, const Json& d) {
-    Json p = sceneValue(d, "object", "particles");
+    Json p = sceneValue(d, sceneKey("object", "particles"));
     if (!p) return;
     o.particles = std::make_unique<ParticleEmitter>();
     ParticleEmitter& pe = *o.particles;
-    pe.source = sceneValue(p, "particles", "src").str();
+    pe.source = sceneValue(p, sceneKey("particles", "src")).str();
     if (!pe.source.empty()) pe.texture = e.resources().texture(pe.source);
-    if (Json v = sceneValue(p, "particles", "rate")) pe.rate = v.f();
-    if (Json v = sceneValue(p, "particles", "lifetime")) pe.lifetime = v.f();
-    if (Json v = sceneValue(p, "particles", "gravity")) pe.gravity = v.f();
-    if (Json v = sceneValue(p, "particles", "size")) pe.size = v.f();
-    if (Json v = sceneValue(p, "particles", "speed"))
+    if (Json v = sceneValue(p, sceneKey("particles", "rate"))) pe.rate = v.f();
+    if (Json v = sceneValue(p, sceneKey("particles", "lifetime"))) pe.lifetime = v.f();
+    if (Json v = sceneValue(p, sceneKey("particles", "gravity"))) pe.gravity = v.f();
+    if (Json v = sceneValue(p, sceneKey("particles", "size"))) pe.size = v.f();
+    if (Json v = sceneValue(p, sceneKey("particles", "speed")))
         pe.speedMin = v.at(0).f(), pe.speedMax = v.at(1).f();
-    if (Json v = sceneValue(p, "particles", "emitting")) pe.emitting = v.b();
+    if (Json v = sceneValue(p, sceneKey("particles", "emitting"))) pe.emitting = v.b();
 }
 
 void readComponents(Engine& e, ObjectRef ref, const Json& d) {
     Object* o = e.get(ref);
-    if (Json t = sceneValue(d, "object", "tag")) o->tag = t.str();
-    if (Json a = sceneValue(d, "object", "active")) o->active = a.b();
+    if (Json t = sceneValue(d, sceneKey("object", "tag"))) o->tag = t.str();
+    if (Json a = sceneValue(d, sceneKey("object", "active"))) o->active = a.b();
     readTransform(*o, d);
     readCanvas(*o, d);
     readImage(e, ref, d);
     readParticles(e, *e.get(ref), d);
-    if (Json u = sceneValue(d, "object", "userdata")) {
+    if (Json u = sceneValue(d, sceneKey("object", "userdata"))) {
         UserData& ud = e.userData(ref);
-        ud.data = sceneValue(u, "userdata", "data").str();
-        ud.data_i = static_cast<std::int32_t>(sceneValue(u, "userdata", "data_i").i());
+        ud.data = sceneValue(u, sceneKey("userdata", "data")).str();
+        ud.data_i = static_cast<std::int32_t>(sceneValue(u, sceneKey("userdata", "data_i")).i());
     }
-    if (sceneValue(d, "object", "audio")) e.audioChannel(ref);
+    if (sceneValue(d, sceneKey("object", "audio"))) e.audioChannel(ref);
 }
 
 void readButton(Engine& e, ObjectRef ref, const Json& d) {
-    Json b = sceneValue(d, "object", "button");
+    Json b = sceneValue(d, sceneKey("object", "button"));
     if (!b) return;
     Button btn;
-    btn.handler = sceneValue(b, "button", "handler").str();
-    if (Json a = sceneValue(b, "button", "arg")) btn.argument = e.world().find(a.str(), false);
+    btn.handler = sceneValue(b, sceneKey("button", "handler")).str();
+    if (Json a = sceneValue(b, sceneKey("button", "arg")))
+        btn.argument = e.world().find(a.str(), false);
     e.get(ref)->button = btn;
 }
 
 Script* readScript(Engine& e, ObjectRef ref, const SceneEntry& entry, const std::string& file) {
-    Json s = sceneValue(entry.desc, "object", "script");
+    Json s = sceneValue(entry.desc, sceneKey("object", "script"));
     if (!s) return nullptr;
-    const std::string& cls = sceneValue(s, "script", "class").str();
+    const std::string& cls = sceneValue(s, sceneKey("script", "class")).str();
     // Scripts are made by the engine's registry; an unknown class leaves the object bare.
     if (!e.findScriptFactory(cls)) {
         log::warn(describe(
@@ -166,7 +169,7 @@ SceneBuild buildSceneFile(Engine& e, const Json& doc, std::string_view scene) {
         ObjectRef ref;
         if (entry.desc.isObject()) {
             ObjectRef parent = entry.parent == SceneEntry::kRoot ? ObjectRef{} : refs[entry.parent];
-            ref = e.create(sceneValue(entry.desc, "object", "name").str(), parent);
+            ref = e.create(sceneValue(entry.desc, sceneKey("object", "name")).str(), parent);
             readComponents(e, ref, entry.desc);
             if (build.canvas.empty() && e.get(ref)->canvas) build.canvas = ref;
             made.push_back({ref, entry});
@@ -188,8 +191,10 @@ std::vector<std::string> scenePictures(const Json& doc) {
             pictures.push_back(src.str());
     };
     forEachSceneEntry(doc, [&add](const SceneEntry& entry) {
-        add(sceneValue(sceneValue(entry.desc, "object", "image"), "image", "src"));
-        add(sceneValue(sceneValue(entry.desc, "object", "particles"), "particles", "src"));
+        add(sceneValue(sceneValue(entry.desc, sceneKey("object", "image")),
+                       sceneKey("image", "src")));
+        add(sceneValue(sceneValue(entry.desc, sceneKey("object", "particles")),
+                       sceneKey("particles", "src")));
     });
     return pictures;
 }

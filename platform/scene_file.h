@@ -18,7 +18,7 @@ struct SceneBuild {
 };
 
 // Builds a scene from its scene file ({"objects": [...]}, with the keys of the table in
-// platform/scene_schema.cpp). Each unknown key and each value of the wrong type or out of its
+// platform/scene_schema.h). Each unknown key and each value of the wrong type or out of its
 // range is logged with the file and the object's path, and skipped: the object keeps its default
 // there. Nothing in a scene file can crash the build.
 SceneBuild buildSceneFile(Engine& engine, const Json& doc, std::string_view sceneName);

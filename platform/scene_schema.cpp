@@ -9,68 +9,11 @@
 namespace abc {
 namespace {
 
-constexpr double kFar = 100000;       // canvas units: far beyond any screen
-constexpr double kMaxPixels = 16384;  // beyond any picture or canvas the app can show
-constexpr double kIntMin = std::numeric_limits<std::int32_t>::min();
-constexpr double kIntMax = std::numeric_limits<std::int32_t>::max();
-
-constexpr SceneKey plain(std::string_view component, std::string_view key, SceneType type,
-                         std::string_view meaning) {
-    return {component, key, type, 0, 0, false, meaning};
-}
-
-constexpr SceneKey ranged(std::string_view component, std::string_view key, SceneType type,
-                          double min, double max, std::string_view meaning) {
-    return {component, key, type, min, max, false, meaning};
-}
-
-constexpr SceneKey positive(std::string_view component, std::string_view key, SceneType type,
-                            double max, std::string_view meaning) {
-    return {component, key, type, 0, max, true, meaning};
-}
-
 using enum SceneType;
-
-constexpr SceneKey kKeys[] = {
-    plain("scene", "objects", Objects, "the scene's objects; drawing follows this order"),
-    plain("object", "name", Text, "found by scripts, script fields and buttons' `arg`"),
-    plain("object", "tag", Text, "a label scripts look for"),
-    plain("object", "active", Flag, "false: the object and its children are off"),
-    ranged("object", "pos", Point, -kFar, kFar, "local position, in the parent's units"),
-    ranged("object", "rot", Number, -3600, 3600, "degrees"),
-    ranged("object", "scale", Scale, 0, 1000, "local scale"),
-    plain("object", "canvas", Component,
-          "a canvas; only objects under one are drawn and take hits"),
-    plain("object", "image", Component, "a picture"),
-    plain("object", "button", Component, "a click calls a handler of the scene's script"),
-    plain("object", "userdata", Component, "values for the scene's script"),
-    plain("object", "audio", Component, "`{}`: an audio channel; every script's object has one"),
-    plain("object", "particles", Component, "a particle emitter"),
-    plain("object", "script", Component, "a scene script"),
-    plain("object", "children", Objects, "child objects, drawn after their parent"),
-    positive("canvas", "size", Size, kMaxPixels, "canvas units (1280 x 720 by default)"),
-    positive("canvas", "scale", Number, 100, "world units per canvas unit (0.01 by default)"),
-    plain("image", "src", Text, "picture path in the content folder, without \".png\""),
-    ranged("image", "size", Size, 0, kMaxPixels, "local units; the picture's pixels by default"),
-    ranged("image", "color", Color, 0, 1, "tint"),
-    ranged("image", "opacity", Number, 0, 1, "replaces the colour's alpha"),
-    plain("image", "hits", Flag, "takes pointer hits (true by default)"),
-    plain("image", "enabled", Flag, "drawn (true by default)"),
-    plain("button", "handler", Text, "a handler of the scene's script"),
-    plain("button", "arg", Text, "the object passed; the button itself by default"),
-    plain("userdata", "data", Text, "a text for the script"),
-    ranged("userdata", "data_i", Integer, kIntMin, kIntMax, "a number for the script"),
-    plain("particles", "src", Text, "picture path of one particle"),
-    ranged("particles", "rate", Number, 0, 10000, "particles per second while emitting"),
-    positive("particles", "lifetime", Number, 60, "seconds"),
-    ranged("particles", "speed", Interval, 0, kFar, "canvas units per second"),
-    ranged("particles", "gravity", Number, -kFar, kFar, "canvas units per second squared"),
-    positive("particles", "size", Number, 100, "the picture's scale"),
-    plain("particles", "emitting", Flag, "emits from the start (false by default)"),
-    plain("script", "class", Text, "a script class of the app"),
-    plain("script", "fields", Fields,
-          "object fields name an object (or a path), the rest are plain values"),
-};
+using scene_table::kIntMax;
+using scene_table::kIntMin;
+using scene_table::plain;
+using scene_table::ranged;
 
 std::string typeText(SceneType type) {
     switch (type) {
@@ -193,6 +136,13 @@ std::string valueProblem(const SceneKey& k, const Json& v) {
     return {};
 }
 
+const SceneKey* findSceneKey(std::string_view component, std::string_view key) {
+    // The key first: most rows differ from it in length, which is compared before the text.
+    for (const SceneKey& k : kSceneKeys)
+        if (k.key == key && k.component == component) return &k;
+    return nullptr;
+}
+
 std::size_t editDistance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -211,7 +161,7 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 std::string unknownKey(std::string_view component, std::string_view key) {
     std::string what = "unknown key";
     std::size_t best = 3;  // a typo is at most two edits away
-    for (const SceneKey& k : kKeys) {
+    for (const SceneKey& k : kSceneKeys) {
         if (k.component != component) continue;
         std::size_t d = editDistance(key, k.key);
         if (d < best && d < key.size()) {
@@ -223,39 +173,33 @@ std::string unknownKey(std::string_view component, std::string_view key) {
 }
 
 // The keys of one owner (the document, an entry or a component) against the table's rows for it.
-void checkKeys(const Json& owner, std::string_view component, const std::string& at,
-               const std::string& object, std::vector<SceneProblem>& out) {
+void checkSceneKeys(const Json& owner, std::string_view component, const std::string& at,
+                    const std::string& object, std::vector<SceneProblem>& out) {
     std::vector<std::string> keys = owner.keys();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::string& key = keys[i];
-        std::string here = at.empty() ? key : at + "." + key;
+        auto here = [&] { return at.empty() ? key : at + "." + key; };
         if (std::find(keys.begin(), keys.begin() + i, key) != keys.begin() + i) {
-            out.push_back({here, object, "given twice; the first one counts"});
+            out.push_back({here(), object, "given twice; the first one counts"});
             continue;
         }
         const SceneKey* k = findSceneKey(component, key);
         if (!k) {
-            out.push_back({here, object, unknownKey(component, key)});
+            out.push_back({here(), object, unknownKey(component, key)});
             continue;
         }
         Json v = owner.at(i);
         if (std::string p = valueProblem(*k, v); !p.empty())
-            out.push_back({here, object, p});
+            out.push_back({here(), object, p});
         else if (k->type == Component)
-            checkKeys(v, k->key, here, object, out);
+            checkSceneKeys(v, k->key, here(), object, out);  // components hold no components
     }
 }
 
 }  // namespace
 
 std::span<const SceneKey> sceneKeys() {
-    return kKeys;
-}
-
-const SceneKey* findSceneKey(std::string_view component, std::string_view key) {
-    for (const SceneKey& k : kKeys)
-        if (k.component == component && k.key == key) return &k;
-    return nullptr;
+    return kSceneKeys;
 }
 
 std::string describe(const SceneProblem& p, std::string_view file) {
@@ -269,7 +213,7 @@ void checkSceneTop(const Json& doc, std::vector<SceneProblem>& out) {
         out.push_back({"", "", "expected an object, found " + kindText(doc)});
         return;
     }
-    checkKeys(doc, "scene", "", "", out);
+    checkSceneKeys(doc, "scene", "", "", out);
     Json objects = doc["objects"];
     if (objects.isNothing())
         out.push_back({"objects", "", "missing"});
@@ -283,7 +227,7 @@ void checkSceneEntry(const Json& entry, const std::string& at, const std::string
         out.push_back({at, "", "an object entry is not an object (" + kindText(entry) + ")"});
         return;
     }
-    checkKeys(entry, "object", at, object, out);
+    checkSceneKeys(entry, "object", at, object, out);
 }
 
 void forEachSceneEntry(const Json& doc, const std::function<void(const SceneEntry&)>& visit) {
@@ -297,13 +241,13 @@ void forEachSceneEntry(const Json& doc, const std::function<void(const SceneEntr
                             parentPath.empty() ? name : parentPath + "/" + name, parent});
         }
     };
-    push(sceneValue(doc, "scene", "objects"), "objects", "", SceneEntry::kRoot);
+    push(sceneValue(doc, sceneKey("scene", "objects")), "objects", "", SceneEntry::kRoot);
     for (std::size_t index = 0; !work.empty(); ++index) {
         SceneEntry entry = std::move(work.back());
         work.pop_back();
         visit(entry);
-        push(sceneValue(entry.desc, "object", "children"), entry.at + ".children", entry.object,
-             index);
+        push(sceneValue(entry.desc, sceneKey("object", "children")), entry.at + ".children",
+             entry.object, index);
     }
 }
 
@@ -316,10 +260,9 @@ std::vector<SceneProblem> checkSceneDocument(const Json& doc) {
     return out;
 }
 
-Json sceneValue(const Json& owner, std::string_view component, std::string_view key) {
-    const SceneKey* k = findSceneKey(component, key);
-    Json v = owner[key];
-    if (!k || v.isNothing() || !valueProblem(*k, v).empty()) return {};
+Json sceneValue(const Json& owner, const SceneKey& k) {
+    Json v = owner[k.key];
+    if (v.isNothing() || !valueProblem(k, v).empty()) return {};
     return v;
 }
 
@@ -348,7 +291,7 @@ std::vector<SceneProblem> FieldCheck::finish() {
 
 std::string sceneKeysMarkdown() {
     std::string md = "| in | key | value | range | meaning |\n|---|---|---|---|---|\n";
-    for (const SceneKey& k : kKeys) {
+    for (const SceneKey& k : kSceneKeys) {
         md += "| " + std::string(k.component) + " | `" + std::string(k.key) + "` | " +
               typeText(k.type) + " | " + (k.hasRange() ? rangeText(k) : "") + " | " +
               std::string(k.meaning) + " |\n";

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,11 +41,85 @@ struct SceneKey {
     bool minOpen = false;
     std::string_view meaning;
 
-    bool hasRange() const { return min < max; }
+    constexpr bool hasRange() const { return min < max; }
 };
 
-std::span<const SceneKey> sceneKeys();
-const SceneKey* findSceneKey(std::string_view component, std::string_view key);
+// The table and the few things it is written with.
+namespace scene_table {
+inline constexpr double kFar = 100000;       // canvas units: far beyond any screen
+inline constexpr double kMaxPixels = 16384;  // beyond any picture or canvas the app can show
+inline constexpr double kIntMin = std::numeric_limits<std::int32_t>::min();
+inline constexpr double kIntMax = std::numeric_limits<std::int32_t>::max();
+
+constexpr SceneKey plain(std::string_view component, std::string_view key, SceneType type,
+                         std::string_view meaning) {
+    return {component, key, type, 0, 0, false, meaning};
+}
+
+constexpr SceneKey ranged(std::string_view component, std::string_view key, SceneType type,
+                          double min, double max, std::string_view meaning) {
+    return {component, key, type, min, max, false, meaning};
+}
+
+constexpr SceneKey positive(std::string_view component, std::string_view key, SceneType type,
+                            double max, std::string_view meaning) {
+    return {component, key, type, 0, max, true, meaning};
+}
+
+using enum SceneType;
+
+// The meanings are README's words for each key.
+inline constexpr SceneKey kRows[] = {
+    plain("scene", "objects", Objects, "the scene's objects; drawing follows this order"),
+    plain("object", "name", Text, "found by scripts, script fields and buttons' `arg`"),
+    plain("object", "tag", Text, "a label scripts look for"),
+    plain("object", "active", Flag, "false: the object and its children are off"),
+    ranged("object", "pos", Point, -kFar, kFar, "local position, in the parent's units"),
+    ranged("object", "rot", Number, -3600, 3600, "degrees"),
+    ranged("object", "scale", Scale, 0, 1000, "local scale"),
+    plain("object", "canvas", Component,
+          "a canvas; only objects under one are drawn and take hits"),
+    plain("object", "image", Component, "a picture"),
+    plain("object", "button", Component, "a click calls a handler of the scene's script"),
+    plain("object", "userdata", Component, "values for the scene's script"),
+    plain("object", "audio", Component, "`{}`: an audio channel; every script's object has one"),
+    plain("object", "particles", Component, "a particle emitter"),
+    plain("object", "script", Component, "a scene script"),
+    plain("object", "children", Objects, "child objects, drawn after their parent"),
+    positive("canvas", "size", Size, kMaxPixels, "canvas units (1280 x 720 by default)"),
+    positive("canvas", "scale", Number, 100, "world units per canvas unit (0.01 by default)"),
+    plain("image", "src", Text, "picture path in the content folder, without \".png\""),
+    ranged("image", "size", Size, 0, kMaxPixels, "local units; the picture's pixels by default"),
+    ranged("image", "color", Color, 0, 1, "tint"),
+    ranged("image", "opacity", Number, 0, 1, "replaces the colour's alpha"),
+    plain("image", "hits", Flag, "takes pointer hits (true by default)"),
+    plain("image", "enabled", Flag, "drawn (true by default)"),
+    plain("button", "handler", Text, "a handler of the scene's script"),
+    plain("button", "arg", Text, "the object passed; the button itself by default"),
+    plain("userdata", "data", Text, "a text for the script"),
+    ranged("userdata", "data_i", Integer, kIntMin, kIntMax, "a number for the script"),
+    plain("particles", "src", Text, "picture path of one particle"),
+    ranged("particles", "rate", Number, 0, 10000, "particles per second while emitting"),
+    positive("particles", "lifetime", Number, 60, "seconds"),
+    ranged("particles", "speed", Interval, 0, kFar, "canvas units per second"),
+    ranged("particles", "gravity", Number, -kFar, kFar, "canvas units per second squared"),
+    positive("particles", "size", Number, 100, "the picture's scale"),
+    plain("particles", "emitting", Flag, "emits from the start (false by default)"),
+    plain("script", "class", Text, "a script class of the app"),
+    plain("script", "fields", Fields,
+          "object fields name an object (or a path), the rest are plain values"),
+};
+
+}  // namespace scene_table
+
+inline constexpr auto& kSceneKeys = scene_table::kRows;
+
+// A row of the table by its place, found while compiling: a key the table lacks does not build.
+consteval const SceneKey& sceneKey(std::string_view component, std::string_view key) {
+    for (const SceneKey& k : kSceneKeys)
+        if (k.component == component && k.key == key) return k;
+    throw "no such key in the scene table";
+}
 
 // One thing the table rejects, named as the checker names places: `at` is a path of keys and
 // indexes ("objects[1].children[0].image.colour"), `object` the names from the root ("Canvas/bg").
@@ -77,8 +153,9 @@ struct SceneEntry {
 // table rejects.
 void forEachSceneEntry(const Json& doc, const std::function<void(const SceneEntry&)>& visit);
 
-// The value under `key` when the table accepts it there; nothing when absent or rejected.
-Json sceneValue(const Json& owner, std::string_view component, std::string_view key);
+// The value under `k` in its owner (the document, an entry or its component) when the table
+// accepts it; nothing when it is absent or rejected.
+Json sceneValue(const Json& owner, const SceneKey& k);
 
 // A script's fields as its bind() declares them: each value of the wrong kind and each key the
 // script does not declare is a problem. The loader's binder builds on it to set the fields.

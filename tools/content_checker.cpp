@@ -124,11 +124,11 @@ private:
     }
 
     void checkScriptFields(const std::string& file, const SceneEntry& entry) {
-        Json s = sceneValue(entry.desc, "object", "script");
+        Json s = sceneValue(entry.desc, sceneKey("object", "script"));
         if (!s) return;
-        std::unique_ptr<Script> script = scripts_.make(sceneValue(s, "script", "class").str());
+        std::unique_ptr<Script> script = scripts_.make(sceneValue(s, sceneKey("script", "class")).str());
         if (!script) return;  // an unknown class has its own finding
-        FieldCheck check(sceneValue(s, "script", "fields"), entry.at + ".script.fields",
+        FieldCheck check(sceneValue(s, sceneKey("script", "fields")), entry.at + ".script.fields",
                          entry.object);
         script->bind(check);
         for (const SceneProblem& p : check.finish()) sceneFault(file, p);

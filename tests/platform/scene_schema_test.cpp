@@ -213,7 +213,7 @@ TEST(SceneSchema, READMEListsTheKeysOfTheTable) {
     ASSERT_TRUE(readme);
     std::string table = sceneKeysMarkdown();
     EXPECT_NE(readme->find(table), std::string::npos)
-        << "README's table of scene keys differs from the table in platform/scene_schema.cpp; "
+        << "README's table of scene keys differs from the table in platform/scene_schema.h; "
            "its text should be:\n"
         << table;
 }
