@@ -359,12 +359,27 @@ class Checker:
             self.picture(at, f"{doc['path']}{entry['img']}")
             if file is not None and file.is_file():
                 pictures[i] = file
+        self.stroke_pictures(where, entries)
         with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
             planes = dict(zip(pictures, pool.map(alpha_plane, pictures.values())))
         for i, plane in planes.items():
             at = f"{where}: letters[{i}] ({named[i]})"
             if self.check(plane is not None, at, "its picture does not open"):
                 self.letter_strokes(at, entries[i]["strokes"], plane)
+
+    def stroke_pictures(self, where, entries):
+        """A capital's strokes lie on upper_<id>, its small letter's on lower_<id>, each id once."""
+        imgs = {e["name"]: e["img"] for e in entries if isinstance(e, dict) and isinstance(e.get("img"), str)}
+        ids = set()
+        for upper in [n for n in imgs if n.isupper()]:
+            lower = upper.lower()
+            letter_id = imgs[upper].removeprefix("upper_")
+            self.check(imgs[upper].startswith("upper_") and letter_id not in ids, where,
+                       f"{upper!r} is drawn on {imgs[upper]!r}, not a capital's picture of its own")
+            ids.add(letter_id)
+            if lower in imgs:
+                self.check(imgs[lower] == f"lower_{letter_id}", where,
+                           f"{lower!r} is drawn on {imgs[lower]!r}, its capital on {imgs[upper]!r}")
 
     def letter_strokes(self, where, strokes, plane):
         """Every stroke has two or more points, no point twice in a row, all on the letter's ink."""

@@ -134,6 +134,8 @@ CASES = [
      "volume is not a number from 0 to 1"),
     ("letters out of order", lambda r: edit_json(r, "enStrokes", lambda d: d["letters"].insert(0, d["letters"].pop(1))),
      "enStrokes: letters are not in alphabet order"),
+    ("small letter on another letter's picture", lambda r: edit_json(r, "enStrokes", lambda d: d["letters"][3].update(img="lower_d")),
+     "enStrokes: 'b' is drawn on 'lower_d', its capital on 'upper_b'"),
     ("letter without strokes", lambda r: edit_json(r, "ruStrokes", drop_letter("Ж")), "ruStrokes: no strokes for 'Ж'"),
     ("letter with no stroke", strokes_of("ru", "я", lambda s: []), "(я): has no strokes"),
     ("stroke off the ink", strokes_of("en", "O", move_point(0, 3, [160, 160])),

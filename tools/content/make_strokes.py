@@ -168,7 +168,8 @@ class Letter:
     def ridge_depth(self, part):
         """Half the typical width of the strokes: the median depth along the ink's ridges."""
         depth = self.ink.depth
-        ridge = sorted(depth[p] for p in part if depth[p] >= 2 and all(depth[q] <= depth[p] for q in self.ink.neighbours(p)))
+        ridge = sorted(depth[p] for p in part
+                       if depth[p] >= 2 and all(depth[q] <= depth[p] for q in self.ink.neighbours(p)))
         return ridge[len(ridge) // 2] if ridge else 1.0
 
     def strokes(self):
@@ -211,7 +212,7 @@ class Letter:
 
         Near a square end the centre line forks towards the two corners; a waypoint in the
         corner would bend the stroke into one fork. The stroke ends instead where the ink is
-        last as deep as along the rest of its end, and never loses more than about its width.
+        last as deep as along the rest of its end, and loses at most TRIM_REACH half widths.
         """
         depth = self.ink.depth
         reach = round(3 * self.half_width)
@@ -233,8 +234,8 @@ class Letter:
         return max(near, key=lambda p: (self.ink.depth[p] - SNAP_PULL * math.dist(self.ink.xy(p), (x, y)), -p))
 
     def cost(self, p):
-        # Deeper than a stroke's half width (where strokes meet) costs no less, so that a path
-        # crosses a junction straight rather than bending into its middle.
+        # Ink much deeper than a stroke's half width (where strokes meet) costs no less, so that
+        # a path crosses a junction straight rather than bending into its middle.
         cap = JUNCTION_DEPTH * self.half_width
         return (cap / min(max(self.ink.depth[p], 0.5), cap)) ** 2
 
@@ -427,7 +428,8 @@ def stroke_svg(n, stroke, colour):
     for k in range(2, len(stroke), 4):
         (ax, ay), (bx, by) = stroke[k - 1], stroke[k]
         angle = math.degrees(math.atan2(by - ay, bx - ax))
-        out.append(f'<path d="M -9 -7 L 5 0 L -9 7 z" fill="{colour}" transform="translate({bx},{by}) rotate({angle:.1f})"/>')
+        out.append(f'<path d="M -9 -7 L 5 0 L -9 7 z" fill="{colour}" '
+                   f'transform="translate({bx},{by}) rotate({angle:.1f})"/>')
     # The number sits just behind the start, so that strokes starting together stay readable.
     (x0, y0), (x1, y1) = stroke[0], stroke[min(2, len(stroke) - 1)]
     back = math.hypot(x1 - x0, y1 - y0) or 1
