@@ -65,6 +65,7 @@ REQUIRED_PICTURES = (
 )
 
 APPLE_X, APPLE_Y, APPLE_GAP = (-120, 560), (-60, 300), 150
+INK_ALPHA, INK_REACH = 128, 2  # a stroke point lies on ink this opaque, or this many pixels from it
 
 
 class Checker:
@@ -332,6 +333,72 @@ class Checker:
         for name in [f"b{k}" for k in range(1, 12)] + ["cloud"]:
             self.picture(where, path + name)
 
+    def strokes(self, lang):
+        where = f"{lang}Strokes"
+        doc = self.document(where)
+        if doc is None or not self.keys(where, doc, "path", "letters"):
+            return
+        entries = doc["letters"]
+        if not self.check(isinstance(entries, list), where, "letters is not a list"):
+            return
+        wanted = [ch for letter in ALPHABETS[lang] for ch in (letter, letter.lower())]
+        named = [e.get("name") if isinstance(e, dict) else None for e in entries]
+        for ch in wanted:
+            self.check(ch in named, where, f"no strokes for {ch!r}")
+        if set(wanted) <= set(named):
+            self.check(named == wanted, where, "letters are not in alphabet order, each capital before its small letter")
+        pictures = {}
+        for i, entry in enumerate(entries):
+            at = f"{where}: letters[{i}] ({named[i]})"
+            if not self.keys(at, entry, "name", "img", "width", "strokes"):
+                continue
+            self.check(entry["name"] in wanted, at, "not a letter of the alphabet")
+            width = entry["width"]
+            self.check(type(width) is int and width > 0, at, "width must be a positive whole number")
+            file = self.resource(f"{doc['path']}{entry['img']}", "png")
+            self.picture(at, f"{doc['path']}{entry['img']}")
+            if file is not None and file.is_file():
+                pictures[i] = file
+        self.stroke_pictures(where, entries)
+        with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+            planes = dict(zip(pictures, pool.map(alpha_plane, pictures.values())))
+        for i, plane in planes.items():
+            at = f"{where}: letters[{i}] ({named[i]})"
+            if self.check(plane is not None, at, "its picture does not open"):
+                self.letter_strokes(at, entries[i]["strokes"], plane)
+
+    def stroke_pictures(self, where, entries):
+        """A capital's strokes lie on upper_<id>, its small letter's on lower_<id>, each id once."""
+        imgs = {e["name"]: e["img"] for e in entries if isinstance(e, dict) and isinstance(e.get("img"), str)}
+        ids = set()
+        for upper in [n for n in imgs if n.isupper()]:
+            lower = upper.lower()
+            letter_id = imgs[upper].removeprefix("upper_")
+            self.check(imgs[upper].startswith("upper_") and letter_id not in ids, where,
+                       f"{upper!r} is drawn on {imgs[upper]!r}, not a capital's picture of its own")
+            ids.add(letter_id)
+            if lower in imgs:
+                self.check(imgs[lower] == f"lower_{letter_id}", where,
+                           f"{lower!r} is drawn on {imgs[lower]!r}, its capital on {imgs[upper]!r}")
+
+    def letter_strokes(self, where, strokes, plane):
+        """Every stroke has two or more points, no point twice in a row, all on the letter's ink."""
+        if not self.check(isinstance(strokes, list) and strokes, where, "has no strokes"):
+            return
+        w, h, _ = plane
+        for n, stroke in enumerate(strokes, 1):
+            at = f"{where}: stroke {n}"
+            if not self.check(isinstance(stroke, list) and stroke, at, "is empty"):
+                continue
+            self.check(len(stroke) >= 2, at, f"has {len(stroke)} point (at least 2)")
+            for k, point in enumerate(stroke):
+                whole = isinstance(point, list) and len(point) == 2 and all(type(c) is int for c in point)
+                if not self.check(whole and 0 <= point[0] < w and 0 <= point[1] < h, at,
+                                  f"point {k + 1} {point!r} is not two whole numbers inside the picture"):
+                    continue
+                self.check(k == 0 or point != stroke[k - 1], at, f"repeats point {point!r}")
+                self.check(on_ink(plane, *point), at, f"point {point!r} is off the ink")
+
     def run(self):
         self.clips()
         self.pictures()
@@ -343,6 +410,7 @@ class Checker:
             self.puzzle(lang)
             self.words(lang)
             self.balloons(lang)
+            self.strokes(lang)
         return self
 
 
@@ -388,6 +456,32 @@ def identify(files):
         except ValueError:
             continue
     return found
+
+
+def alpha_plane(file):
+    """(width, height, alpha bytes row by row) of a picture, or None when it does not read."""
+    try:
+        out = subprocess.run(["convert", f"png:{file}", "-alpha", "extract", "-depth", "8", "pgm:-"],
+                             capture_output=True, check=True).stdout
+        magic, w, h, depth, pixels = out.split(maxsplit=4)
+        w, h = int(w), int(h)
+    except (OSError, subprocess.CalledProcessError, ValueError):
+        return None
+    if magic != b"P5" or depth != b"255" or len(pixels) < w * h:
+        return None
+    return w, h, pixels
+
+
+def on_ink(plane, x, y):
+    """Whether the pixel (x, y), or one within INK_REACH of it, is ink."""
+    w, h, alpha = plane
+    for dy in range(-INK_REACH, INK_REACH + 1):
+        for dx in range(-INK_REACH, INK_REACH + 1):
+            px, py = x + dx, y + dy
+            if dx * dx + dy * dy <= INK_REACH * INK_REACH and 0 <= px < w and 0 <= py < h:
+                if alpha[py * w + px] >= INK_ALPHA:
+                    return True
+    return False
 
 
 def main(argv):

@@ -71,6 +71,36 @@ def apple_on_apple(d):
     d["apples"][0][1] = d["apples"][0][0]
 
 
+def letter_strokes(name, change):
+    """Changes the strokes of one letter of a stroke document."""
+    def edit(d):
+        entry = next(e for e in d["letters"] if e["name"] == name)
+        entry["strokes"] = change(entry["strokes"])
+    return edit
+
+
+def drop_letter(name):
+    return lambda d: d.update(letters=[e for e in d["letters"] if e["name"] != name])
+
+
+def move_point(stroke, point, to):
+    def change(strokes):
+        strokes[stroke][point] = to
+        return strokes
+    return change
+
+
+def set_stroke(stroke, points):
+    def change(strokes):
+        strokes[stroke] = points(strokes[stroke])
+        return strokes
+    return change
+
+
+def strokes_of(lang, name, change):
+    return lambda r: edit_json(r, f"{lang}Strokes", letter_strokes(name, change))
+
+
 # name, how to break the copy, the fault line expected (a part of it; or several).
 CASES = [
     ("missing sound", lambda r: (r / "Sounds/en_word_cat.ogg").unlink(), "sound 'en_word_cat' does not exist"),
@@ -102,6 +132,21 @@ CASES = [
      "Splash: langs.Ukrainian: is 'en', want 'ru'"),
     ("sound volume out of range", lambda r: edit_json(r, "enAlphabet", lambda d: d["sounds"]["titles"].append("wrong:3")),
      "volume is not a number from 0 to 1"),
+    ("letters out of order", lambda r: edit_json(r, "enStrokes", lambda d: d["letters"].insert(0, d["letters"].pop(1))),
+     "enStrokes: letters are not in alphabet order"),
+    ("small letter on another letter's picture", lambda r: edit_json(r, "enStrokes", lambda d: d["letters"][3].update(img="lower_d")),
+     "enStrokes: 'b' is drawn on 'lower_d', its capital on 'upper_b'"),
+    ("letter without strokes", lambda r: edit_json(r, "ruStrokes", drop_letter("Ж")), "ruStrokes: no strokes for 'Ж'"),
+    ("letter with no stroke", strokes_of("ru", "я", lambda s: []), "(я): has no strokes"),
+    ("stroke off the ink", strokes_of("en", "O", move_point(0, 3, [160, 160])),
+     "(O): stroke 1: point [160, 160] is off the ink"),
+    ("empty stroke", strokes_of("en", "E", set_stroke(1, lambda s: [])), "(E): stroke 2: is empty"),
+    ("stroke of one point", strokes_of("ru", "ш", set_stroke(0, lambda s: s[:1])), "(ш): stroke 1: has 1 point"),
+    ("point twice in a row", strokes_of("en", "k", set_stroke(1, lambda s: s[:3] + s[2:])), "(k): stroke 2: repeats point"),
+    ("point not two whole numbers", strokes_of("en", "z", move_point(0, 0, [10.5, 3])),
+     "(z): stroke 1: point 1 [10.5, 3] is not two whole numbers"),
+    ("point outside the picture", strokes_of("ru", "Ю", move_point(2, 1, [400, 20])),
+     "(Ю): stroke 3: point 2 [400, 20] is not two whole numbers inside the picture"),
 ]
 
 

@@ -44,12 +44,16 @@ tool_versions() {
   grep '"version"' "$emoji/../../package.json"
 }
 
+# The stroke data is made from the letter pictures (make_strokes.py), not the other way round,
+# so neither it nor its recipe is part of the key.
 KEY_SCRIPT='
-import hashlib, sys
+import hashlib, re, sys
 from pathlib import Path
+STROKES = re.compile(r"make_strokes\.py|stroke_table\.py|[a-z]+Strokes\.json")
 h = hashlib.sha256(sys.stdin.buffer.read())
 for folder in map(Path, sys.argv[1:]):
-    for f in sorted(p for p in folder.rglob("*") if p.is_file() and "__pycache__" not in p.parts):
+    for f in sorted(p for p in folder.rglob("*")
+                    if p.is_file() and "__pycache__" not in p.parts and not STROKES.fullmatch(p.name)):
         h.update(f.relative_to(folder).as_posix().encode() + b"\0" + f.read_bytes() + b"\0")
 print(h.hexdigest()[:32])
 '
