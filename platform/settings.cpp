@@ -15,6 +15,7 @@
 #include "platform/json.h"
 #include "platform/limits.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 
 namespace abc {
 
@@ -182,59 +183,22 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-// Reads a regular file whole, refusing anything else before reading a byte: a FIFO would block
-// the start for ever, a device (a link to /dev/zero) would never end.
+// The file whole, when it is a regular file within the document limit: anything else is refused
+// before a byte is read (a FIFO would block the start for ever, a link to /dev/zero never end).
 StoredText readRegularFile(const std::string& file) {
     StoredText out;
     struct stat st;
-    if (::stat(file.c_str(), &st) != 0) {
-        if (errno == ENOENT) return out;
+    if (::lstat(file.c_str(), &st) != 0 && errno == ENOENT) return out;
+    std::string fault;
+    auto text = readFile(file, limits::kDocumentBytes, &fault);
+    if (!text) {
+        if (fault == std::strerror(ENOENT)) return out;  // gone meanwhile
         out.state = StoredText::State::Unreadable;
-        out.fault = errnoText();
+        out.fault = fault;
         return out;
     }
-    out.state = StoredText::State::Unreadable;
-    if (!S_ISREG(st.st_mode)) {
-        out.fault = "not a regular file";
-        return out;
-    }
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        out.fault = errnoText();
-        return out;
-    }
-    // Checked again on what was opened: the path may have been swapped in between.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        out.fault = "not a regular file";
-    } else if (static_cast<std::uint64_t>(st.st_size) > limits::kDocumentBytes) {
-        out.fault = std::to_string(st.st_size) + " bytes, over the limit of " +
-                    std::to_string(limits::kDocumentBytes);
-    } else {
-        std::string text(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t done = 0;
-        while (true) {
-            if (done == text.size()) {
-                if (text.size() > limits::kDocumentBytes) break;
-                text.resize(text.size() + 4096);  // it grew since it was measured
-            }
-            ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                out.fault = errnoText();
-                break;
-            }
-            if (n == 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        if (out.fault.empty() && done > limits::kDocumentBytes)
-            out.fault = "over the limit of " + std::to_string(limits::kDocumentBytes) + " bytes";
-        if (out.fault.empty()) {
-            text.resize(done);
-            out.state = StoredText::State::Read;
-            out.text = std::move(text);
-        }
-    }
-    ::close(fd);
+    out.state = StoredText::State::Read;
+    out.text = std::move(*text);
     return out;
 }
 

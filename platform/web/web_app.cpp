@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/app.h"
-#include "platform/headless/media_info.h"
+#include "platform/media_check.h"
 #include "platform/headless/runner.h"
 #include "platform/log.h"
 
@@ -136,10 +136,10 @@ namespace {
 class WebTextures : public TextureLoader {
 public:
     std::optional<TextureInfo> load(const std::string& file) override {
-        auto size = pngSize(file);
-        int id = size ? js_texture(file.c_str()) : 0;
+        PictureVerdict v = acceptPicture(file);
+        int id = v ? js_texture(file.c_str()) : 0;
         if (!id) return std::nullopt;
-        return TextureInfo{size->first, size->second, id};
+        return TextureInfo{v.width, v.height, id};
     }
     void release(int id) override { js_release_texture(id); }
 };
@@ -147,10 +147,10 @@ public:
 class WebAudio : public AudioOutput {
 public:
     std::optional<ClipInfo> load(const std::string& file) override {
-        auto len = clipLength(file);
-        int id = len ? js_clip(file.c_str()) : 0;
+        ClipVerdict v = acceptClip(file);
+        int id = v ? js_clip(file.c_str()) : 0;
         if (!id) return std::nullopt;
-        return ClipInfo{id, *len};
+        return ClipInfo{id, v.length};
     }
     void release(int) override {}
     void play(int channel, int clip, float volume) override { js_play(channel, clip, volume); }
