@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,12 +62,30 @@ public:
     virtual void stop(int channel) = 0;
 };
 
+// The stored settings text as a storage last found it.
+struct StoredText {
+    enum class State {
+        Missing,     // nothing stored yet
+        Read,        // `text` is what is stored
+        Unreadable,  // it exists but could not be read (permission, I/O, not a file, too large)
+    };
+    State state = State::Missing;
+    std::string text;
+    std::string fault;  // why it is unreadable
+};
+
 class SettingsStorage {
 public:
+    using Merge = std::function<std::string(const StoredText& now)>;
     virtual ~SettingsStorage() = default;
-    virtual std::optional<std::string> read() = 0;
-    virtual bool write(const std::string& text) = 0;
-    virtual void setAside() = 0;  // an unreadable file is kept under another name
+    virtual StoredText read() = 0;
+    // Replaces the stored text with what `merge` makes of the text stored now, with no other copy
+    // of the app reading or writing in between. False, with `*fault` saying why, when nothing
+    // could be written; what was stored is then kept as it was.
+    virtual bool update(const Merge& merge, std::string* fault) = 0;
+    virtual void setAside() = 0;  // a text that does not parse is kept under another name
+    // Whether another copy of the app has written since this one last read or wrote.
+    virtual bool changedElsewhere() { return false; }
     virtual std::string describe() const = 0;
 };
 

@@ -63,6 +63,11 @@ Engine::Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts,
             f.set("value", Json::text(std::get<std::string>(v)));
         emit("setting", f);
     });
+    settings_.setFailureObserver([this](std::string_view key, const std::string& fault) {
+        Json f = Json::object();
+        f.set("text", "setting \"" + std::string(key) + "\" not saved: " + fault);
+        emit("error", f);
+    });
 }
 
 Engine::~Engine() {

@@ -1,20 +1,56 @@
 #include "platform/resources.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "platform/limits.h"
 #include "platform/log.h"
 
 namespace abc {
 namespace fs = std::filesystem;
 
-std::optional<std::string> readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(ss).str();
+std::optional<std::string> readFile(const fs::path& file, std::uint64_t maxBytes, std::string* fault) {
+    std::string ignored;
+    if (!fault) fault = &ignored;
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *fault = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::optional<std::string> out;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *fault = "not a regular file";
+    } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        *fault = std::to_string(st.st_size) + " bytes, over the limit of " + std::to_string(maxBytes) +
+                 " bytes";
+    } else {
+        std::string text;
+        char buffer[65536];
+        while (true) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                *fault = std::strerror(errno);
+                break;
+            }
+            if (n == 0) {
+                out = std::move(text);
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (text.size() > maxBytes) {  // it grew since it was measured
+                *fault = "over the limit of " + std::to_string(maxBytes) + " bytes";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return out;
 }
 
 Resources::Resources(fs::path root) : root_(std::move(root)) {
@@ -72,7 +108,10 @@ bool Resources::exists(std::string_view path, std::initializer_list<const char*>
 std::optional<std::string> Resources::text(std::string_view path) const {
     auto file = resolve(path, {".json", ".txt", ""});
     if (!file) return std::nullopt;
-    return readFile(*file);
+    std::string fault;
+    auto text = readFile(*file, limits::kDocumentBytes, &fault);
+    if (!text) log::warn("refused document " + file->string() + ": " + fault);
+    return text;
 }
 
 TextureRef Resources::texture(std::string_view path) {

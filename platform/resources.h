@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -39,6 +40,10 @@ private:
     std::map<std::string, ClipRef, std::less<>> clips_;
 };
 
-std::optional<std::string> readFile(const std::filesystem::path& file);
+// A regular file's bytes; nothing for anything else (a FIFO would block, a device never end),
+// for one larger than maxBytes (measured before a byte is read), or on a read error, with *fault
+// saying which.
+std::optional<std::string> readFile(const std::filesystem::path& file,
+                                    std::uint64_t maxBytes = UINT64_MAX, std::string* fault = nullptr);
 
 }  // namespace abc

@@ -1,39 +1,57 @@
 #include "platform/settings.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/json.h"
+#include "platform/limits.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
 namespace abc {
 
-Settings::Settings(std::unique_ptr<SettingsStorage> storage) : storage_(std::move(storage)) { load(); }
+Settings::Settings(std::unique_ptr<SettingsStorage> storage) : storage_(std::move(storage)) {
+    load();
+}
 
 void Settings::load() {
     if (!storage_) return;
-    auto text = storage_->read();
-    if (!text) return;
+    StoredText now = storage_->read();
+    if (now.state == StoredText::State::Missing) return;
+    if (now.state == StoredText::State::Unreadable) {
+        unusable_ = "stored settings " + storage_->describe() + " could not be read at start (" +
+                    now.fault + ")";
+        log::error("cannot read stored settings " + storage_->describe() + " (" + now.fault +
+                   "); they are left as they are and this run keeps its settings in memory");
+        return;
+    }
     std::string error;
-    Json doc = Json::parse(*text, &error);
+    Json doc = Json::parse(now.text, &error);
     if (!doc.isObject()) {
         log::warn("stored settings in " + storage_->describe() + " are unreadable (" +
-                  (error.empty() ? "not an object" : error) + "); set aside, starting with defaults");
+                  (error.empty() ? "not an object" : error) +
+                  "); set aside, starting with defaults");
         storage_->setAside();
         return;
     }
-    for (const auto& key : doc.keys()) {
-        Json v = doc[key];
+    // By index, not by key: a lookup per key would make a large file quadratic. A key stored
+    // twice keeps its first value, as a lookup would.
+    std::vector<std::string> keys = doc.keys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        Json v = doc.at(i);
         if (v.isNumber())
-            values_.emplace(key, v.i());
+            values_.emplace(std::move(keys[i]), v.i());
         else if (v.isText())
-            values_.emplace(key, v.str());
+            values_.emplace(std::move(keys[i]), v.str());
     }
 }
 
@@ -51,80 +69,264 @@ std::string Settings::getText(std::string_view key, std::string_view fallback) c
     return std::string(fallback);
 }
 
-void Settings::setInt(std::string_view key, std::int64_t v) { set(key, v); }
-void Settings::setText(std::string_view key, std::string_view v) { set(key, std::string(v)); }
+void Settings::setInt(std::string_view key, std::int64_t v) {
+    set(key, v);
+}
+void Settings::setText(std::string_view key, std::string_view v) {
+    set(key, std::string(v));
+}
+
+namespace {
+Json toJson(const Settings::Value& v) {
+    if (auto* i = std::get_if<std::int64_t>(&v)) return Json::integer(*i);
+    return Json::text(std::get<std::string>(v));
+}
+
+// One entry at a time, so that writing stays linear in the number of keys.
+std::string objectText(const std::map<std::string, Json, std::less<>>& entries) {
+    std::string out = "{";
+    for (const auto& [k, v] : entries) {
+        if (out.size() > 1) out += ',';
+        out += Json::text(k).dump();
+        out += ':';
+        out += v.dump();
+    }
+    return out + "}";
+}
+}  // namespace
 
 std::string Settings::serialize() const {
-    Json doc = Json::object();
-    for (const auto& [k, v] : values_) {
-        if (auto* i = std::get_if<std::int64_t>(&v))
-            doc.set(k, Json::integer(*i));
-        else
-            doc.set(k, Json::text(std::get<std::string>(v)));
+    std::map<std::string, Json, std::less<>> entries;
+    for (const auto& [k, v] : values_) entries.emplace(k, toJson(v));
+    return objectText(entries);
+}
+
+// What is stored now, with this run's changes written over it. Keys this run never changed keep
+// what another copy of the app stored, whatever their kind.
+std::string Settings::merge(const StoredText& now) {
+    std::map<std::string, Json, std::less<>> entries;
+    Json doc;
+    if (now.state == StoredText::State::Read) {
+        std::string error;
+        doc = Json::parse(now.text, &error);
+        if (!doc.isObject()) {
+            log::warn("stored settings in " + storage_->describe() + " became unreadable (" +
+                      (error.empty() ? "not an object" : error) +
+                      "); set aside, saving this run's");
+            storage_->setAside();
+        }
     }
-    return doc.dump();
+    if (doc.isObject()) {
+        std::vector<std::string> keys = doc.keys();
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            entries.emplace(std::move(keys[i]), doc.at(i));
+        for (const auto& key : unsaved_)
+            if (auto it = values_.find(key); it != values_.end())
+                entries.insert_or_assign(key, toJson(it->second));
+    } else {
+        for (const auto& [k, v] : values_) entries.emplace(k, toJson(v));
+    }
+    return objectText(entries);
+}
+
+bool Settings::save(std::string* fault) {
+    if (!unusable_.empty()) {
+        *fault = unusable_;
+        return false;
+    }
+    if (!storage_->update([this](const StoredText& now) { return merge(now); }, fault))
+        return false;
+    unsaved_.clear();
+    return true;
 }
 
 void Settings::set(std::string_view key, Value v) {
     auto it = values_.find(key);
     // Storing what is stored already leaves the file as it is: no write, no flush to disk (the
-    // splash stores three settings at every start, before the first frame is shown).
-    bool unchanged = it != values_.end() && it->second == v && !unsaved_;
+    // splash stores three settings at every start, before the first frame is shown), unless
+    // another copy of the app may have stored something else since.
+    bool unchanged = it != values_.end() && it->second == v && !unsaved_.count(key) &&
+                     (!storage_ || !storage_->changedElsewhere());
     values_.insert_or_assign(std::string(key), v);
     if (storage_ && !unchanged) {
-        unsaved_ = !storage_->write(serialize());
-        if (unsaved_) log::error("could not save settings to " + storage_->describe());
+        unsaved_.emplace(key);
+        std::string fault;
+        if (!save(&fault)) {
+            log::error("could not save settings to " + storage_->describe() + " (" + fault +
+                       "); \"" + std::string(key) + "\" is kept for this run only");
+            if (failureObserver_) failureObserver_(key, fault);
+            return;
+        }
     }
     if (observer_) observer_(key, v);
 }
 
-std::optional<std::string> FileSettingsStorage::read() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return std::nullopt;
-    auto text = readFile(file_);
-    if (!text) {
-        log::warn("cannot read stored settings " + file_);
-        return std::string();  // unreadable counts as corrupt: set aside, defaults
-    }
-    return text;
-}
+// ---- the file ----
 
 namespace {
+std::string errnoText() {
+    return std::strerror(errno);
+}
+
 bool writeAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
         done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-void syncDirectory(const std::string& file) {
-    auto dir = std::filesystem::path(file).parent_path();
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+// The file whole, when it is a regular file within the document limit: anything else is refused
+// before a byte is read (a FIFO would block the start for ever, a link to /dev/zero never end).
+StoredText readRegularFile(const std::string& file) {
+    StoredText out;
+    struct stat st;
+    if (::lstat(file.c_str(), &st) != 0 && errno == ENOENT) return out;
+    std::string fault;
+    auto text = readFile(file, limits::kDocumentBytes, &fault);
+    if (!text) {
+        if (fault == std::strerror(ENOENT)) return out;  // gone meanwhile
+        out.state = StoredText::State::Unreadable;
+        out.fault = fault;
+        return out;
+    }
+    out.state = StoredText::State::Read;
+    out.text = std::move(*text);
+    return out;
+}
+
+void syncDirectory(const std::filesystem::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
+
+// The lock every copy of the app takes around its read-modify-write of the file. A copy that
+// holds it too long (stopped in a debugger, frozen by the system) costs this save, not the app.
+class FileLock {
+  public:
+    explicit FileLock(const std::string& file) {
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            fault_ = "cannot open the lock " + file + ": " + errnoText();
+            return;
+        }
+        using namespace std::chrono;
+        auto deadline = steady_clock::now() + seconds(5);
+        auto pause = microseconds(50);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                fault_ = "cannot lock " + file + ": " + errnoText();
+                return;
+            }
+            if (steady_clock::now() > deadline) {
+                fault_ = "another copy of the app holds " + file;
+                return;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min<microseconds>(pause * 2, milliseconds(5));
+        }
+        held_ = true;
+    }
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return held_; }
+    const std::string& fault() const { return fault_; }
+
+  private:
+    int fd_ = -1;
+    bool held_ = false;
+    std::string fault_;
+};
 }  // namespace
 
-bool FileSettingsStorage::write(const std::string& text) {
+std::optional<FileSettingsStorage::Identity> FileSettingsStorage::current() const {
+    struct stat st;
+    if (::stat(file_.c_str(), &st) != 0) return std::nullopt;
+    return Identity{st.st_dev, st.st_ino, st.st_size,
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+StoredText FileSettingsStorage::read() {
+    StoredText t = readRegularFile(file_);
+    seen_ = current();
+    return t;
+}
+
+bool FileSettingsStorage::changedElsewhere() {
+    return current() != seen_;
+}
+
+bool FileSettingsStorage::update(const Merge& merge, std::string* fault) {
     std::error_code ec;
     auto dir = std::filesystem::path(file_).parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    std::string tmp = file_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return false;
+    FileLock lock(file_ + ".lock");
+    if (!lock.held()) {
+        *fault = lock.fault();
+        return false;
+    }
+    if (!swept_) removeStaleTemporaries();
+    StoredText now = readRegularFile(file_);
+    if (now.state == StoredText::State::Unreadable) {
+        // What cannot be read is never replaced: it may hold what another copy stored.
+        *fault = "cannot read it back: " + now.fault;
+        return false;
+    }
+    bool ok = replace(merge(now), fault);
+    seen_ = current();
+    return ok;
+}
+
+bool FileSettingsStorage::replace(const std::string& text, std::string* fault) {
+    std::string tmp = file_ + ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *fault = "cannot make " + tmp + ": " + errnoText();
+        return false;
+    }
     bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), file_.c_str()) != 0) {
+    if (!ok) *fault = "cannot write " + tmp + ": " + errnoText();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        *fault = "cannot write " + tmp + ": " + errnoText();
+    }
+    if (ok && std::rename(tmp.c_str(), file_.c_str()) != 0) {
+        ok = false;
+        *fault = "cannot replace it: " + errnoText();
+    }
+    if (!ok) {
         std::remove(tmp.c_str());
         return false;
     }
-    syncDirectory(file_);
+    syncDirectory(std::filesystem::path(file_).parent_path());
     return true;
+}
+
+// A temporary left by a copy of the app that was killed while it wrote: under the lock, no other
+// copy is writing one now.
+void FileSettingsStorage::removeStaleTemporaries() {
+    swept_ = true;
+    namespace fs = std::filesystem;
+    fs::path file(file_);
+    std::string prefix = file.filename().string() + ".tmp";
+    std::error_code ec, removeEc;
+    fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0) fs::remove(it->path(), removeEc);
+    }
 }
 
 void FileSettingsStorage::setAside() {
@@ -132,7 +334,8 @@ void FileSettingsStorage::setAside() {
         std::string aside = file_ + ".corrupt-" + std::to_string(n);
         std::error_code ec;
         if (std::filesystem::exists(aside, ec)) continue;
-        if (std::rename(file_.c_str(), aside.c_str()) == 0) log::warn("set aside unreadable settings as " + aside);
+        if (std::rename(file_.c_str(), aside.c_str()) == 0)
+            log::warn("set aside unreadable settings as " + aside);
         return;
     }
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,13 +16,18 @@
 namespace abc {
 
 // Stored settings: integers and texts by key, saved as one small JSON document on each change.
+// Each save merges the keys this run changed into what is stored at that moment, so two copies
+// of the app running at once keep each other's choices.
 class Settings {
-public:
+  public:
     using Value = std::variant<std::int64_t, std::string>;
+    // Told of each value stored (written, or already there); a failed save is told to the other.
     using Observer = std::function<void(std::string_view key, const Value&)>;
+    using FailureObserver = std::function<void(std::string_view key, const std::string& fault)>;
 
     explicit Settings(std::unique_ptr<SettingsStorage> storage = nullptr);
     void setObserver(Observer o) { observer_ = std::move(o); }
+    void setFailureObserver(FailureObserver o) { failureObserver_ = std::move(o); }
 
     std::int64_t getInt(std::string_view key, std::int64_t fallback) const;
     std::string getText(std::string_view key, std::string_view fallback) const;
@@ -29,27 +37,46 @@ public:
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
     std::string serialize() const;
 
-private:
+  private:
     void set(std::string_view key, Value v);
     void load();
+    bool save(std::string* fault);
+    std::string merge(const StoredText& now);
 
     std::unique_ptr<SettingsStorage> storage_;
     std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> unsaved_;  // changed here and not yet written
+    std::string unusable_;  // why the storage is not used in this run (it could not be read)
     Observer observer_;
-    bool unsaved_ = false;  // the last write failed: the next set writes whatever it stores
+    FailureObserver failureObserver_;
 };
 
-// One file, replaced atomically: a temporary beside it, flushed to disk, then renamed over it.
+// One regular file, replaced atomically: a temporary of this process beside it, flushed to disk,
+// then renamed over it, all under an advisory lock on "FILE.lock" that every copy of the app takes.
 class FileSettingsStorage : public SettingsStorage {
-public:
+  public:
     explicit FileSettingsStorage(std::string file) : file_(std::move(file)) {}
-    std::optional<std::string> read() override;
-    bool write(const std::string& text) override;
+    StoredText read() override;
+    bool update(const Merge& merge, std::string* fault) override;
     void setAside() override;
+    bool changedElsewhere() override;
     std::string describe() const override { return file_; }
 
-private:
+  private:
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        std::int64_t modifiedNs = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    std::optional<Identity> current() const;
+    bool replace(const std::string& text, std::string* fault);
+    void removeStaleTemporaries();
+
     std::string file_;
+    std::optional<Identity> seen_;  // the file as this run last read or wrote it
+    bool swept_ = false;
 };
 
 }  // namespace abc

@@ -1,11 +1,20 @@
 #include "tools/content_checker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
+#if ALPHABET_HAVE_STB
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_image.h>
+#include <stb_vorbis.h>
+#endif
+
 #include "framework/my_scene_script.h"
+#include "platform/media_check.h"
 #include "platform/number_text.h"
 #include "platform/resources.h"
 #include "platform/scene_schema.h"
@@ -24,6 +33,8 @@ public:
             if (entry.path().extension() == ".json") checkScene(entry.path().stem().string());
         if (ec) fault("Scenes", "", "no Scenes folder");
         checkDocumentNumbers();
+        checkPictureFiles();
+        checkSoundFiles();
         return std::move(faults_);
     }
 
@@ -335,6 +346,73 @@ private:
             checkSounds(d, f, false);
         }
         checkWords("JSON/" + lang + "Words", scene, false);
+    }
+
+    // ---- pictures and sounds: the app's own verdict, then a whole decode ----
+
+    std::vector<fs::path> filesUnder(const char* folder, std::initializer_list<const char*> exts) const {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(root_ / folder, ec), end; !ec && it != end; it.increment(ec))
+            for (const char* ext : exts)
+                if (it->path().extension() == ext) files.push_back(it->path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    std::string relative(const fs::path& file) const { return file.lexically_relative(root_).generic_string(); }
+
+    void checkPictureFiles() {
+        for (const fs::path& file : filesUnder("Pictures", {".png"})) {
+            PictureVerdict v = inspectPicture(file.string());
+            if (!v) {
+                fault(relative(file), "", "the app refuses this picture: " + v.fault);
+                continue;
+            }
+            if (std::string why = decodePicture(file, v); !why.empty()) fault(relative(file), "", why);
+        }
+    }
+
+    void checkSoundFiles() {
+        for (const fs::path& file : filesUnder("Sounds", {".ogg", ".wav"})) {
+            ClipVerdict v = inspectClip(file.string());
+            if (!v) {
+                fault(relative(file), "", "the app refuses this sound: " + v.fault);
+                continue;
+            }
+            if (file.extension() != ".ogg") continue;  // PCM: the verdict read all there is
+            if (std::string why = decodeClip(file, v); !why.empty()) fault(relative(file), "", why);
+        }
+    }
+
+    // What only a whole decode shows (damaged compressed data); accepted pictures are bounded.
+    static std::string decodePicture([[maybe_unused]] const fs::path& file, [[maybe_unused]] const PictureVerdict& v) {
+#if ALPHABET_HAVE_STB
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 0);
+        if (!pixels) {
+            const char* reason = stbi_failure_reason();  // may be built without its texts
+            return std::string("the decoder rejects this picture") + (reason ? std::string(": ") + reason : "");
+        }
+        stbi_image_free(pixels);
+        if (w != v.width || h != v.height) return "decodes to another size than its header says";
+#endif
+        return {};
+    }
+
+    static std::string decodeClip([[maybe_unused]] const fs::path& file, [[maybe_unused]] const ClipVerdict& v) {
+#if ALPHABET_HAVE_STB
+        int channels = 0, rate = 0;
+        short* samples = nullptr;
+        int frames = stb_vorbis_decode_filename(file.c_str(), &channels, &rate, &samples);
+        std::free(samples);
+        if (frames < 0 || rate <= 0) return "the decoder rejects this sound";
+        double seconds = static_cast<double>(frames) / rate;
+        if (std::abs(seconds - v.length) > 0.05 + 0.02 * seconds)
+            return "decodes to " + std::to_string(seconds) + " s, not the " + std::to_string(v.length) +
+                   " s its pages claim";
+#endif
+        return {};
     }
 
     fs::path root_;

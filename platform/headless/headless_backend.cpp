@@ -1,23 +1,23 @@
 #include "platform/headless/headless_backend.h"
 
-#include "platform/headless/media_info.h"
+#include "platform/media_check.h"
 
 namespace abc {
 
 std::optional<TextureInfo> HeadlessTextures::load(const std::string& file) {
-    auto size = pngSize(file);
-    if (!size) return std::nullopt;
+    PictureVerdict v = acceptPicture(file);
+    if (!v) return std::nullopt;
     int id = next_++;
     live_[id] = file;
-    return TextureInfo{size->first, size->second, id};
+    return TextureInfo{v.width, v.height, id};
 }
 
 std::optional<ClipInfo> HeadlessAudio::load(const std::string& file) {
-    auto len = clipLength(file);
-    if (!len) return std::nullopt;
+    ClipVerdict v = acceptClip(file);
+    if (!v) return std::nullopt;
     int id = next_++;
-    live_[id] = *len;
-    return ClipInfo{id, *len};
+    live_[id] = v.length;
+    return ClipInfo{id, v.length};
 }
 
 }  // namespace abc

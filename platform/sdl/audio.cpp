@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
+#include "platform/media_check.h"
 
 namespace abc {
 
@@ -41,6 +42,7 @@ SdlAudio::~SdlAudio() {
 }
 
 std::optional<ClipInfo> SdlAudio::load(const std::string& file) {
+    if (!acceptClip(file)) return std::nullopt;  // decoded whole: bounded before it is
     Mix_Chunk* c = Mix_LoadWAV(file.c_str());
     if (!c) return std::nullopt;
     int id = next_++;

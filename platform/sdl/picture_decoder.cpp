@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/media_check.h"
+
 namespace abc {
 
 PictureDecoder::~PictureDecoder() {
@@ -67,7 +69,8 @@ void PictureDecoder::work() {
         busy_ = queue_.front();
         queue_.pop_front();
         lock.unlock();
-        SDL_Surface* s = IMG_Load(busy_.c_str());
+        // The verdict before the decoder; the loader logs a refusal when it asks for the file.
+        SDL_Surface* s = inspectPicture(busy_) ? IMG_Load(busy_.c_str()) : nullptr;
         lock.lock();
         if (!decoded_.emplace(busy_, s).second) SDL_FreeSurface(s);
         busy_.clear();

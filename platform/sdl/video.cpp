@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/media_check.h"
 
 namespace abc {
 namespace {
@@ -51,7 +52,8 @@ SdlTextures::~SdlTextures() {
 
 std::optional<TextureInfo> SdlTextures::load(const std::string& file) {
     SDL_Surface* picture = decoder_.take(file);
-    if (!picture) picture = IMG_Load(file.c_str());
+    // Only what passes the verdict is decoded: a header claiming 20000 x 20000 costs nothing.
+    if (!picture && acceptPicture(file)) picture = IMG_Load(file.c_str());
     SDL_Texture* t = picture ? SDL_CreateTextureFromSurface(renderer_, picture) : nullptr;
     SDL_FreeSurface(picture);
     if (!t) return std::nullopt;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/app.h"
-#include "platform/headless/media_info.h"
+#include "platform/media_check.h"
 #include "platform/headless/runner.h"
 #include "platform/log.h"
 
@@ -93,9 +93,11 @@ EM_JS(void, js_frame_drawn, (), {
     if (Module.onFirstFrame) { const f = Module.onFirstFrame; Module.onFirstFrame = null; f(); }
 });
 
-EM_JS(char*, js_settings_read, (), {
+// The stored text; "" with *state 0 when nothing is stored, 2 when the storage is blocked.
+EM_JS(char*, js_settings_read, (int* state), {
     let s = null;
-    try { s = localStorage.getItem('alphabet.settings'); } catch (e) {}
+    try { s = localStorage.getItem('alphabet.settings'); } catch (e) { HEAP32[state >> 2] = 2; return 0; }
+    HEAP32[state >> 2] = s === null ? 0 : 1;
     if (s === null) return 0;
     return allocateUTF8(s);
 });
@@ -134,10 +136,10 @@ namespace {
 class WebTextures : public TextureLoader {
 public:
     std::optional<TextureInfo> load(const std::string& file) override {
-        auto size = pngSize(file);
-        int id = size ? js_texture(file.c_str()) : 0;
+        PictureVerdict v = acceptPicture(file);
+        int id = v ? js_texture(file.c_str()) : 0;
         if (!id) return std::nullopt;
-        return TextureInfo{size->first, size->second, id};
+        return TextureInfo{v.width, v.height, id};
     }
     void release(int id) override { js_release_texture(id); }
 };
@@ -145,10 +147,10 @@ public:
 class WebAudio : public AudioOutput {
 public:
     std::optional<ClipInfo> load(const std::string& file) override {
-        auto len = clipLength(file);
-        int id = len ? js_clip(file.c_str()) : 0;
+        ClipVerdict v = acceptClip(file);
+        int id = v ? js_clip(file.c_str()) : 0;
         if (!id) return std::nullopt;
-        return ClipInfo{id, *len};
+        return ClipInfo{id, v.length};
     }
     void release(int) override {}
     void play(int channel, int clip, float volume) override { js_play(channel, clip, volume); }
@@ -177,14 +179,31 @@ private:
 
 class WebSettings : public SettingsStorage {
 public:
-    std::optional<std::string> read() override {
-        char* s = js_settings_read();
-        if (!s) return std::nullopt;
-        std::string text(s);
+    StoredText read() override {
+        int state = 0;
+        char* s = js_settings_read(&state);
+        StoredText t;
+        if (state == 2) {
+            t.state = StoredText::State::Unreadable;
+            t.fault = "the browser's storage is blocked";
+        } else if (state == 1 && s) {
+            t.state = StoredText::State::Read;
+            t.text = s;
+        }
         free(s);
-        return text;
+        return t;
     }
-    bool write(const std::string& text) override { return js_settings_write(text.c_str()) != 0; }
+    // The page runs on one thread: the read, the merge and the write are one step for this tab.
+    bool update(const Merge& merge, std::string* fault) override {
+        StoredText now = read();
+        if (now.state == StoredText::State::Unreadable) {
+            *fault = now.fault;
+            return false;
+        }
+        if (js_settings_write(merge(now).c_str()) != 0) return true;
+        *fault = "the browser refused to store it (storage full or blocked)";
+        return false;
+    }
     void setAside() override { js_settings_aside(); }
     std::string describe() const override { return "the browser's storage"; }
 };

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/limits.h"
 #include "platform/log.h"
 #include "tests/support/scratch.h"
 
@@ -57,6 +58,42 @@ TEST(Resources, RefusesPathsThatWouldLeaveTheContentRootWithALogLine) {
     }
     EXPECT_TRUE(Resources::safeRelative("JSON/enProbe"));
     EXPECT_TRUE(Resources::safeRelative("Pictures/a..b"));
+}
+
+// Each refusal is checked before the work, and its log line names the file and the limit: a
+// document declaring itself larger than the limit is never read, a picture claiming a huge size
+// is never decoded, nor a clip longer than the limit.
+TEST(Resources, RefusesDocumentsPicturesAndClipsOverTheLimitsWithALogLineNamingFileAndLimit) {
+    fs::path root = testing::scratchDir();
+    fs::copy(kFixture, root, fs::copy_options::recursive);
+    fs::resize_file(root / "JSON/enProbe.json", limits::kDocumentBytes + 1);  // sparse
+    fs::resize_file(root / "Scenes/Probe.json", limits::kDocumentBytes + 1);
+    std::string png = *readFile(root / "Pictures/wide.png");
+    png[16] = png[17] = png[20] = 0;
+    png[18] = static_cast<char>(0x4e), png[19] = static_cast<char>(0x20);  // 20000 wide
+    png[21] = 0, png[22] = static_cast<char>(0x4e), png[23] = static_cast<char>(0x20);
+    std::ofstream(root / "Pictures/wide.png", std::ios::binary) << png;
+    fs::remove(root / "Sounds/wrong.wav");
+    fs::create_symlink("/dev/zero", root / "Sounds/wrong.wav");
+
+    HeadlessTextures textures;
+    HeadlessAudio audio;
+    Resources r(root);
+    r.setLoaders(&textures, &audio);
+    Logs logs;
+    EXPECT_FALSE(r.text("JSON/enProbe"));
+    EXPECT_FALSE(r.text("Scenes/Probe"));
+    EXPECT_FALSE(r.texture("Pictures/wide"));
+    EXPECT_TRUE(r.texture("Pictures/box"));
+    auto logged = [&](const std::string& a, const std::string& b) {
+        for (const auto& l : logs.lines)
+            if (l.find(a) != std::string::npos && l.find(b) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(logged("JSON/enProbe.json", "over the limit of 4194304 bytes"));
+    EXPECT_TRUE(logged("Scenes/Probe.json", "over the limit of 4194304 bytes"));
+    EXPECT_TRUE(logged("Pictures/wide.png", "20000 x 20000 pixels, over the limit of 4096 x 4096"));
+    EXPECT_FALSE(r.clip("wrong")) << "a link to a device is no sound";
 }
 
 TEST(Resources, RefusesALinkThatLeadsOutOfTheRoot) {

@@ -1,5 +1,6 @@
-// A stored-settings file that cannot be read back (cut short by a lost battery, emptied, not a
-// file at all) is set aside whole; the app starts with defaults, says so, and stores afresh.
+// A stored-settings file that reads but does not parse (cut short by a lost battery, emptied) is
+// set aside whole; the app starts with defaults, says so, and stores afresh. One that cannot be
+// read at all is left as it is, and a save that fails is an error, never a "setting".
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,7 +31,6 @@ TEST(StoredSettings, AnUnreadableFileIsSetAsideAndTheAppStartsWithDefaultsAndSay
         {"empty", [](const fs::path& f) { write(f, ""); }},
         {"not an object", [](const fs::path& f) { write(f, "[\"ru\"]"); }},
         {"binary", [](const fs::path& f) { write(f, std::string("\0\xff\x89PNG\r\n", 8)); }},
-        {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,6 +62,59 @@ TEST(StoredSettings, AnUnreadableFileIsSetAsideAndTheAppStartsWithDefaultsAndSay
         EXPECT_EQ(again.getInt("autoplay", -1), 0);
         fs::remove_all(dir);
     }
+}
+
+fs::path freshDir(const std::string& name) {
+    fs::path dir = fs::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::vector<std::string> keysOf(const std::vector<Json>& events) {
+    std::vector<std::string> keys;
+    for (const auto& e : events) keys.push_back(e["key"].str());
+    return keys;
+}
+
+TEST(StoredSettings, ASettingsPathThatIsNoFileIsLeftAsItIsAndEverySaveIsAnError) {
+    fs::path dir = freshDir("settings_folder");
+    fs::path file = dir / "settings.json";
+    fs::create_directories(file / "inside");
+    SceneRun run("content", {}, std::make_unique<FileSettingsStorage>(file.string()));
+    run.start("Splash");
+    run.seconds(4);
+    EXPECT_EQ(run.engine().sceneName(), "enMainmenu") << "the app goes on in memory";
+    EXPECT_TRUE(run.of("setting").empty());
+    ASSERT_FALSE(run.errors().empty());
+    EXPECT_NE(run.errors()[0]["text"].str().find("not a regular file"), std::string::npos)
+        << run.errors()[0].dump();
+    EXPECT_TRUE(fs::is_directory(file / "inside"));
+    EXPECT_FALSE(fs::exists(dir / "settings.json.corrupt-1"));
+    fs::remove_all(dir);
+}
+
+TEST(StoredSettings, AFailedSaveIsAnErrorEventAndOnlyWrittenValuesAreSettingEvents) {
+    fs::path dir = freshDir("settings_unwritable");
+    fs::path file = dir / "settings.json";
+    SceneRun run("content", {}, std::make_unique<FileSettingsStorage>(file.string()));
+    run.start("Splash");
+    run.seconds(4);
+    std::vector<std::string> written = keysOf(run.of("setting"));
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(run.errors().empty());
+
+    // The folder goes and a file takes its name: nothing can be written beneath it any more.
+    fs::remove_all(dir);
+    std::ofstream(dir) << "a file where the folder was";
+    run.clearEvents();
+    run.run("set autoplay 1\nset lang ru\nframes 1\n");
+    EXPECT_TRUE(run.of("setting").empty());
+    ASSERT_EQ(run.errors().size(), 2u);
+    EXPECT_NE(run.errors()[0]["text"].str().find("\"autoplay\" not saved"), std::string::npos)
+        << run.errors()[0].dump();
+    EXPECT_TRUE(run.logged("could not save settings"));
+    fs::remove(dir);
 }
 
 }  // namespace

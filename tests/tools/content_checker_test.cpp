@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "app/script_table.h"
 #include "platform/resources.h"
 
@@ -77,6 +79,75 @@ TEST(ContentChecker, PassesOnTheRealContent) {
         GTEST_SKIP() << "the content is not generated yet (tools/content/make_content.sh)";
     auto faults = checkContent(real, sceneScripts());
     EXPECT_TRUE(faults.empty()) << describe(faults);
+}
+
+// A copy of the fixture with one file's bytes replaced (or added).
+fs::path copyWith(const std::string& file, const std::string& bytes) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("checker-media-" + std::to_string(::getpid()) + "-" + std::to_string(std::hash<std::string>{}(file + bytes)));
+    fs::remove_all(dir);
+    fs::copy(kFixture, dir, fs::copy_options::recursive);
+    std::ofstream(dir / file, std::ios::binary) << bytes;
+    return dir;
+}
+
+void putBe32(std::string& s, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+// The fixture's picture with its picture data overwritten: every chunk still whole.
+std::string damagedPictureData(std::string png) {
+    std::size_t idat = png.find("IDAT");
+    std::uint32_t len = (static_cast<unsigned char>(png[idat - 4]) << 24) | (static_cast<unsigned char>(png[idat - 3]) << 16) |
+                        (static_cast<unsigned char>(png[idat - 2]) << 8) | static_cast<unsigned char>(png[idat - 1]);
+    for (std::uint32_t k = 2; k < len; ++k) png[idat + 4 + k] = '\xff';
+    return png;
+}
+
+TEST(ContentChecker, ReportsPicturesAndSoundsTheDecodersRejectOrTheLimitsRefuse) {
+    const std::string png = *readFile(kFixture / "Pictures/p.png");
+    const std::string wav = *readFile(kFixture / "Sounds/s.wav");
+    const std::string ogg = *readFile(fs::path(ALPHABET_SOURCE_DIR) / "tests/fixtures/engine/Sounds/three.ogg");
+    auto claiming = [&](std::uint32_t w, std::uint32_t h) {
+        std::string p = png;
+        putBe32(p, 16, w);
+        putBe32(p, 20, h);
+        return p;
+    };
+    std::string slowWav = wav;
+    for (int k = 0; k < 4; ++k) slowWav[24 + k] = slowWav[28 + k] = k == 0 ? '\1' : '\0';  // 1 Hz
+    std::string endless = ogg;
+    for (int k = 0; k < 8; ++k) endless[endless.rfind("OggS") + 6 + k] = k == 7 ? '\x3f' : '\0';  // 2^62
+
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string bytes;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"zero-length picture", "Pictures/p.png", "", "refuses this picture: an empty file"},
+        {"truncated picture", "Pictures/p.png", png.substr(0, png.size() / 2), "cut short"},
+        {"header-only picture", "Pictures/L/en/a.png", png.substr(0, 33), "cut short"},
+        {"picture without data", "Pictures/p.png", png.substr(0, 33) + png.substr(png.size() - 12), "no picture data"},
+        {"2^31 x 2^31", "Pictures/p.png", claiming(0x80000000u, 0x80000000u), "an impossible size"},
+        {"20000 x 20000", "Pictures/p.png", claiming(20000, 20000), "over the limit of 4096 x 4096"},
+        {"damaged picture data", "Pictures/p.png", damagedPictureData(png), "the decoder rejects this picture"},
+        {"1 Hz sound", "Sounds/s.wav", slowWav, "refuses this sound"},
+        {"sound of 2^62 samples", "Sounds/extra.ogg", endless, "more than its"},
+    };
+    for (const auto& c : cases) {
+        fs::path dir = copyWith(c.file, c.bytes);
+        auto faults = checkContent(dir, knownScripts());
+        fs::remove_all(dir);
+        bool found = false;
+        for (const auto& f : faults) found |= f.file == c.file && f.what.find(c.fault) != std::string::npos;
+        EXPECT_TRUE(found) << c.what << " not reported; got:\n" << describe(faults);
+    }
+    fs::path dir = copyWith("Sounds/extra.ogg", ogg);
+    auto faults = checkContent(dir, knownScripts());
+    fs::remove_all(dir);
+    EXPECT_TRUE(faults.empty()) << "a whole OGG decodes to its length:\n" << describe(faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// What the app takes in, bounded before any work is done on it: each limit is checked from a
+// file's size or header, before it is read, parsed or decoded. The largest real picture is the
+// 1280 x 720 background, the longest clip a few seconds, the largest document some 60 kB.
+namespace abc::limits {
+
+inline constexpr int kPictureSide = 4096;               // pixels, each way
+inline constexpr double kClipSeconds = 60;              // a clip's length
+inline constexpr std::uint64_t kClipBytes = 16u << 20;  // a clip's file
+inline constexpr std::uint64_t kDocumentBytes = 4u
+                                                << 20;  // a document, scene file or settings file
+
+}  // namespace abc::limits
