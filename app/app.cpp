@@ -110,12 +110,10 @@ int runHeadless(const Options& o) {
     auto engine = makeEngine(r, std::move(storage));
     HeadlessTextures textures;
     HeadlessAudio audio;
-    engine->setTextureLoader(&textures);
+    engine->setBackend({nullptr, &textures, &audio, &trace});
 #ifdef ALPHABET_HAVE_SDL
     if (video) video->attach(*engine);
 #endif
-    engine->setAudio(&audio);
-    engine->setSink(&trace);
     trace.setEngine(engine.get());
     Json start = Json::object();
     start.set("seed", Json::integer(static_cast<std::int64_t>(engine->random().seed())));

@@ -39,7 +39,7 @@ void BM_HitTest1000Images(benchmark::State& state) {
     std::size_t hits = 0;
     for (auto _ : state) {
         Vec2 p{static_cast<float>(random.range(0, 1280)), static_cast<float>(random.range(0, 720))};
-        auto found = board.engine.hitTest(p);
+        auto found = board.engine.ui().hitTest(p);
         hits += found.size();
         benchmark::DoNotOptimize(found);
     }

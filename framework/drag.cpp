@@ -29,7 +29,7 @@ void Drag::step(Engine& engine, DragRules& rules) {
 // The front-most free piece under the press is taken; placed pieces in front of it are passed.
 void Drag::pickUp(Engine& engine, DragRules& rules) {
     rules.onPress();
-    for (ObjectRef hit : engine.hitTest({pointer.pos.x, pointer.pos.y})) {
+    for (ObjectRef hit : engine.ui().hitTest({pointer.pos.x, pointer.pos.y})) {
         Object* o = engine.get(hit);
         if (!o || o->tag != kDraggable || !o->userData || !o->userData->json.isObject()) continue;
         Json d = o->userData->json;

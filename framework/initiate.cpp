@@ -14,6 +14,7 @@ void Initiate::Fade(Engine& engine, std::string_view scene, Color col, float dam
     f->fadeScene = std::string(scene);
     f->fadeColor = col;
     f->start = true;
+    engine.ui().holdClicksWhile(o);  // until the next scene is in place
     engine.prefetchScene(scene);  // decoded while the cover closes
     Json fields = Json::object();
     fields.set("scene", scene);
@@ -27,7 +28,7 @@ void Initiate::Fade(Engine& engine, std::string_view scene, Color col, float dam
 void Fader::onGui(const GuiEvent&) {
     if (!start) return;
     Engine& e = engine();
-    e.guiRect({0, 0}, e.view().screen, fadeColor, alpha);
+    e.ui().guiRect({0, 0}, e.view().screen, fadeColor, alpha);
     float target = isFadeIn ? -0.1f : 1.1f;
     float t = std::min(1.0f, fadeDamp * static_cast<float>(e.dt()));
     alpha += (target - alpha) * t;

@@ -8,7 +8,8 @@
 namespace abc {
 
 // Covers the screen with a colour, loads the next scene once the cover is opaque, then
-// uncovers it. It survives the change of scene and destroys itself when done.
+// uncovers it. It survives the change of scene and destroys itself when done; the buttons of
+// the scene it covers do not answer meanwhile.
 class Fader : public Script {
 public:
     bool start = false;
@@ -18,7 +19,6 @@ public:
     Color fadeColor{0, 0, 0, 0};
     bool isFadeIn = false;
 
-    const char* className() const override { return "Fader"; }
     void onGui(const GuiEvent& e) override;
     void onSceneLoaded() override;
     void onSceneLoadFailed() override { isFadeIn = true; }

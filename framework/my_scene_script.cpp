@@ -107,12 +107,12 @@ float MySceneScript::PlayAudioFile(std::string_view filename, float vol) {
         else
             log::warn("sound \"" + std::string(filename) + "\": volume is not a number; playing at " + std::to_string(vol));
     }
-    ClipRef clip = engine().clip(name);
+    ClipRef clip = engine().resources().clip(name);
     if (clip) {
         if (Json v = cfg["sounds_vol"][name]; v.isNumber()) vol = v.f();
         audio->clip = clip;
         audio->volume = vol;
-        if (vol > 0) engine().play(*audio);
+        if (vol > 0) engine().sound().play(*audio);
     }
     return audio->clip ? audio->clip.length : 0.0f;
 }

@@ -96,4 +96,13 @@ public:
     virtual void event(std::string_view ev, Json fields) = 0;
 };
 
+// What a backend hands the engine, in one piece. Everything it points to must outlive the
+// engine; a part it leaves out is simply absent (nothing drawn, no pictures, silence, no trace).
+struct Backend {
+    Renderer* renderer = nullptr;
+    TextureLoader* textures = nullptr;
+    AudioOutput* audio = nullptr;
+    EventSink* events = nullptr;
+};
+
 }  // namespace abc

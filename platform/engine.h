@@ -12,12 +12,16 @@
 #include "platform/input.h"
 #include "platform/json.h"
 #include "platform/object.h"
+#include "platform/particles.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/routine.h"
 #include "platform/script.h"
 #include "platform/settings.h"
+#include "platform/sound.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
+#include "platform/view.h"
 #include "platform/world.h"
 
 namespace abc {
@@ -49,28 +53,8 @@ struct AppServices {
     bool quitRequested = false;
 };
 
-// The screen <-> viewport <-> world <-> canvas conversions, in one place. The camera is
-// orthographic and shows the canvas, letterboxed into the screen with its aspect kept.
-struct View {
-    Vec2 screen{1280, 720};
-    Vec2 canvasSize{1280, 720};
-    float worldScale = 0.01f;  // world units per canvas unit
-
-    struct Rect {
-        float x, y, w, h;
-    };
-    Rect viewport() const;                  // screen pixels covered by the canvas
-    Vec2 screenToViewport(Vec2 p) const;   // 0..1 over the viewport
-    Vec2 viewportToScreen(Vec2 uv) const;
-    Vec3 viewportToWorld(Vec2 uv) const;
-    Vec2 worldToViewport(const Vec3& w) const;
-    Vec3 screenToWorld(Vec2 p) const { return viewportToWorld(screenToViewport(p)); }
-    Vec2 worldToScreen(const Vec3& w) const { return viewportToScreen(worldToViewport(w)); }
-    float pixelsPerWorldUnit() const;
-    // The pointer's canvas point: origin at the canvas centre, canvas units.
-    Vec3 canvasPoint(Vec2 screenPos) const;
-};
-
+// The engine: one frame loop over its parts (the world of objects, view, UI, particles, sound,
+// tweens and routines), the loading of scenes, and the backend it draws, loads and plays with.
 class Engine {
 public:
     Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts, std::unique_ptr<SettingsStorage> storage);
@@ -78,12 +62,15 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Backends.
-    void setRenderer(Renderer* r) { renderer_ = r; }
-    void setTextureLoader(TextureLoader* t);
-    void setAudio(AudioOutput* a);
-    void setSink(EventSink* s) { sink_ = s; }
-    Renderer* renderer() const { return renderer_; }
+    // The backend, whole or a part at a time (a window opens its sound device after its
+    // renderer). What it points to must outlive the engine, which hands textures and clips back
+    // to it as it ends.
+    void setBackend(const Backend& b);
+    const Backend& backend() const { return backend_; }
+    void setRenderer(Renderer* r) { setPart(&Backend::renderer, r); }
+    void setTextureLoader(TextureLoader* t) { setPart(&Backend::textures, t); }
+    void setAudio(AudioOutput* a) { setPart(&Backend::audio, a); }
+    void setSink(EventSink* s) { setPart(&Backend::events, s); }
 
     // Start-up hooks run once, before the first scene loads.
     void addStartupHook(std::function<void()> hook) { startupHooks_.push_back(std::move(hook)); }
@@ -92,9 +79,15 @@ public:
     bool quitRequested() const { return app_.quitRequested; }
     void quit();
 
-    // Services.
+    // Parts and services.
     World& world() { return world_; }
     const World& world() const { return world_; }
+    View& view() { return view_; }
+    const View& view() const { return view_; }
+    Ui& ui() { return ui_; }
+    const Ui& ui() const { return ui_; }
+    Particles& particles() { return particles_; }
+    Sound& sound() { return sound_; }
     Tweens& tweens() { return tweens_; }
     Scheduler& routines() { return routines_; }
     Random& random() { return random_; }
@@ -102,8 +95,6 @@ public:
     Resources& resources() { return resources_; }
     InputState& input() { return input_; }
     AppServices& app() { return app_; }
-    View& view() { return view_; }
-    const View& view() const { return view_; }
 
     double time() const { return time_; }  // virtual seconds since start
     double dt() const { return dt_; }      // this frame's time step
@@ -117,6 +108,7 @@ public:
     void prefetchScene(std::string_view name);
     const std::string& sceneName() const { return scene_; }
     std::size_t sceneChanges() const { return sceneChanges_; }
+    ObjectRef mainCanvas() const { return canvas_; }
 
     // Objects and components.
     ObjectRef create(std::string name, ObjectRef parent = {}) { return world_.create(std::move(name), parent); }
@@ -126,7 +118,7 @@ public:
     // An image of the whole picture, pivot at its centre, sized to its pixels.
     void setImage(ObjectRef r, std::string_view picture);
     UserData& userData(ObjectRef r);  // added when the object has none
-    AudioChannel& audioChannel(ObjectRef r);
+    AudioChannel& audioChannel(ObjectRef r) { return sound_.channel(r); }
     Script* attach(ObjectRef r, std::unique_ptr<Script> s);
     template <class T>
     T* attach(ObjectRef r) {
@@ -135,70 +127,46 @@ public:
     template <class T>
     T* findScript() const;
 
-    // Audio: plays the channel's clip at its volume, replacing what it played.
-    void play(AudioChannel& ch);
-    ClipRef clip(std::string_view name) { return resources_.clip(name); }
-
-    // UI.
-    std::vector<ObjectRef> hitTest(Vec2 screenPos) const;  // front-most first
-    Vec3 canvasPoint(Vec2 screenPos) const { return view_.canvasPoint(screenPos); }
-    ObjectRef mainCanvas() const { return canvas_; }
-    // The GUI drawing pass: recorded during the drawing event, drawn over everything.
-    void guiRect(Vec2 min, Vec2 max, const Color& c, float tintAlpha);
-    const GuiEvent* currentGuiEvent() const { return guiEvent_; }
-
     bool findScriptFactory(std::string_view cls) const { return registry_.has(cls); }
     std::unique_ptr<Script> makeScript(std::string_view cls) const { return registry_.make(cls); }
 
     // Trace.
     void emit(std::string_view ev, Json fields = Json::object());
 
-    // Introspection for tests and the runner.
-    std::size_t scriptCount() const;
-
 private:
-    struct GuiDraw {
-        Vec2 min, max;
-        Color color;
-    };
+    template <class Part>
+    void setPart(Part* Backend::*part, Part* value) {
+        Backend b = backend_;
+        b.*part = value;
+        setBackend(b);
+    }
     void performSceneLoad();
     void tearDownScene();
-    bool buildScene(std::string_view name);
-    void handleClicks();
     void runUpdates();
-    void runGuiEvents();
-    void advanceParticles();
     void draw();
-    std::vector<Script*> scripts() const;
-    ObjectRef buttonAt(Vec2 screenPos) const;
 
+    Backend backend_;
     World world_;
+    View view_;
+    Ui ui_{world_, view_};
+    Particles particles_{world_, view_};
+    Sound sound_{world_, backend_};
     Tweens tweens_{world_};
     Scheduler routines_;
     Random random_;
-    Random fxRandom_{0x5eed};
     Settings settings_;
     Resources resources_;
     InputState input_;
     AppServices app_;
-    View view_;
     const ScriptRegistry& registry_;
-
-    Renderer* renderer_ = nullptr;
-    TextureLoader* textureLoader_ = nullptr;
-    AudioOutput* audio_ = nullptr;
-    EventSink* sink_ = nullptr;
     std::vector<std::function<void()>> startupHooks_;
+    UserData standInData_;  // what userData() gives for a dead object: writes go nowhere
 
     std::string scene_;
     std::string pendingScene_;
     bool sceneRequested_ = false;
     std::size_t sceneChanges_ = 0;
     ObjectRef canvas_;
-    ObjectRef pressedButton_;
-    std::vector<GuiDraw> guiDraws_;
-    const GuiEvent* guiEvent_ = nullptr;
-    int nextChannel_ = 1;
 
     double time_ = 0;
     double dt_ = 0;
@@ -207,7 +175,7 @@ private:
 
 template <class T>
 T* Engine::findScript() const {
-    for (Script* s : scripts())
+    for (Script* s : world_.scripts())
         if (auto* t = dynamic_cast<T*>(s)) return t;
     return nullptr;
 }

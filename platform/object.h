@@ -82,6 +82,7 @@ struct ParticleEmitter {
     float gravity = -600;  // canvas units per second squared
     float size = 1;
     int maxParticles = 400;
+    std::vector<Color> colors;  // each particle takes one of them at random; none: white
     float carry = 0;  // fractional particle owed from the last step
     std::vector<Particle> live;
 };
@@ -109,7 +110,6 @@ public:
 
     bool survivesSceneChange = false;
     bool destroyRequested = false;
-    int sceneId = 0;
 };
 
 }  // namespace abc

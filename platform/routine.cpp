@@ -31,7 +31,7 @@ Routine::~Routine() {
     if (h_) h_.destroy();
 }
 
-RoutineHandle Scheduler::start(Routine r, const void* owner, double now, std::int64_t frame) {
+RoutineHandle Scheduler::start(Routine r, const Script* owner, double now, std::int64_t frame) {
     if (!r.h_) return {};
     entries_.push_back(std::make_unique<Entry>(Entry{nextId_++, std::move(r), owner}));
     Entry& e = *entries_.back();
@@ -89,7 +89,8 @@ void Scheduler::sweep() {
     std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return (e->stopped || e->done) && !e->executing; });
 }
 
-void Scheduler::stopOwnedBy(const void* owner) {
+void Scheduler::stopOwnedBy(const Script* owner) {
+    if (!owner) return;
     for (auto& e : entries_)
         if (e->owner == owner) e->stopped = true;
     sweep();
@@ -104,8 +105,8 @@ std::size_t Scheduler::count() const {
     return std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped && !e->done; });
 }
 
-std::vector<const void*> Scheduler::owners() const {
-    std::vector<const void*> out;
+std::vector<const Script*> Scheduler::owners() const {
+    std::vector<const Script*> out;
     for (auto& e : entries_)
         if (!e->stopped && !e->done) out.push_back(e->owner);
     return out;

@@ -21,6 +21,8 @@ using std::experimental::suspend_always;
 
 namespace abc {
 
+class Script;
+
 struct Seconds {
     float value;
 };
@@ -71,23 +73,24 @@ struct RoutineHandle {
 
 class Scheduler {
 public:
-    // Runs the first step at once, before returning.
-    RoutineHandle start(Routine r, const void* owner, double now, std::int64_t frame);
+    // Runs the first step at once, before returning. The owner (none for a free routine) is the
+    // script whose end ends the routine.
+    RoutineHandle start(Routine r, const Script* owner, double now, std::int64_t frame);
     void stop(RoutineHandle h);  // a finished or unknown routine: nothing
     bool running(RoutineHandle h) const;
     // Resumes every routine whose wait is over; routines started meanwhile wait for the next frame.
     void resume(double now, std::int64_t frame);
-    void stopOwnedBy(const void* owner);
+    void stopOwnedBy(const Script* owner);  // no owner: nothing
     void stopAll();
     std::size_t count() const;
     // Who started the routines still running: a check that a torn-down scene left none behind.
-    std::vector<const void*> owners() const;
+    std::vector<const Script*> owners() const;
 
 private:
     struct Entry {
         std::uint64_t id;
         Routine routine;
-        const void* owner;
+        const Script* owner;
         double resumeAt = 0;
         std::int64_t suspendedFrame = 0;
         bool stopped = false;

@@ -95,8 +95,7 @@ void readImage(Engine& e, ObjectRef ref, const Json& d) {
 void readParticles(Engine& e, Object& o, const Json& d) {
     Json p = sceneValue(d, sceneKey("object", "particles"));
     if (!p) return;
-    o.particles = std::make_unique<ParticleEmitter>();
-    ParticleEmitter& pe = *o.particles;
+    ParticleEmitter& pe = *e.particles().add(o.self);
     pe.source = sceneValue(p, sceneKey("particles", "src")).str();
     if (!pe.source.empty()) pe.texture = e.resources().texture(pe.source);
     if (Json v = sceneValue(p, sceneKey("particles", "rate"))) pe.rate = v.f();
@@ -106,6 +105,11 @@ void readParticles(Engine& e, Object& o, const Json& d) {
     if (Json v = sceneValue(p, sceneKey("particles", "speed")))
         pe.speedMin = v.at(0).f(), pe.speedMax = v.at(1).f();
     if (Json v = sceneValue(p, sceneKey("particles", "emitting"))) pe.emitting = v.b();
+    if (Json v = sceneValue(p, sceneKey("particles", "colors")))
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            Json c = v.at(i);
+            pe.colors.push_back({c.at(0).f(), c.at(1).f(), c.at(2).f(), c.size() > 3 ? c.at(3).f() : 1.0f});
+        }
 }
 
 void readComponents(Engine& e, ObjectRef ref, const Json& d) {

@@ -33,6 +33,8 @@ std::string typeText(SceneType type) {
             return "[min, max]";
         case Color:
             return "[r, g, b] or [r, g, b, a]";
+        case Colors:
+            return "a list of [r, g, b] or [r, g, b, a]";
         case Scale:
             return "a number or [sx, sy]";
         case Component:
@@ -120,6 +122,15 @@ std::string valueProblem(const SceneKey& k, const Json& v) {
             return numbers(2, 2);
         case Color:
             return numbers(3, 4);
+        case Colors: {
+            if (!v.isArray()) return wrongType();
+            SceneKey each = k;
+            each.type = Color;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                if (std::string p = valueProblem(each, v.at(i)); !p.empty())
+                    return "colour " + std::to_string(i + 1) + ": " + p;
+            return {};
+        }
         case Scale:
             return v.isNumber() ? number(v.f()) : numbers(2, 2);
         case Interval: {

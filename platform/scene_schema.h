@@ -26,6 +26,7 @@ enum class SceneType {
     Size,       // [width, height]
     Interval,   // [min, max] with min <= max
     Color,      // [r, g, b] or [r, g, b, a]
+    Colors,     // a list of colours
     Scale,      // a number or [sx, sy]
     Component,  // an object whose keys are the table's rows under this key's name
     Fields,     // an object whose keys the script declares
@@ -105,6 +106,8 @@ inline constexpr SceneKey kRows[] = {
     ranged("particles", "gravity", Number, -kFar, kFar, "canvas units per second squared"),
     positive("particles", "size", Number, 100, "the picture's scale"),
     plain("particles", "emitting", Flag, "emits from the start (false by default)"),
+    ranged("particles", "colors", Colors, 0, 1,
+           "each particle takes one of them at random; white without"),
     plain("script", "class", Text, "a script class of the app"),
     plain("script", "fields", Fields,
           "object fields name an object (or a path), the rest are plain values"),

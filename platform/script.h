@@ -20,7 +20,6 @@ class FieldBinder;
 class Script {
 public:
     virtual ~Script() = default;
-    virtual const char* className() const = 0;
 
     virtual void bind(FieldBinder&) {}  // fields the scene file may set
     virtual void start() {}             // scene-start step

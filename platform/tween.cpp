@@ -142,33 +142,28 @@ double Sequence::Step::duration() const {
     return d;
 }
 
-Sequence& Sequence::append(Tweener t) {
+void Sequence::append(Tweener t) {
     steps_.push_back({});
     steps_.back().tweeners.push_back(std::move(t));
-    return *this;
 }
 
-Sequence& Sequence::join(Tweener t) {
+void Sequence::join(Tweener t) {
     if (steps_.empty()) return append(std::move(t));
     steps_.back().tweeners.push_back(std::move(t));
-    return *this;
 }
 
-Sequence& Sequence::appendInterval(float seconds) {
+void Sequence::appendInterval(float seconds) {
     steps_.push_back({});
     steps_.back().interval = std::max(0.0f, seconds);
-    return *this;
 }
 
-Sequence& Sequence::appendCallback(std::function<void()> fn) {
+void Sequence::appendCallback(std::function<void()> fn) {
     steps_.push_back({});
     steps_.back().callback = std::move(fn);
-    return *this;
 }
 
-Sequence& Sequence::onComplete(std::function<void()> fn) {
-    onComplete_ = std::move(fn);
-    return *this;
+bool Sequence::ownerGone(const World& world) const {
+    return owned_ && !world.alive(owner_);
 }
 
 bool Sequence::applyStep(Step& s, double t, World& world) {
@@ -182,6 +177,10 @@ bool Sequence::applyStep(Step& s, double t, World& world) {
 }
 
 bool Sequence::advance(double dt, World& world) {
+    if (ownerGone(world)) {
+        dead_ = true;
+        return false;
+    }
     double remaining = dt;
     while (current_ < steps_.size()) {
         Step& s = steps_[current_];
@@ -198,9 +197,26 @@ bool Sequence::advance(double dt, World& world) {
         remaining = std::max(0.0, s.elapsed - d);
         ++current_;
         if (s.callback) {
+            if (ownerGone(world)) {
+                dead_ = true;
+                return false;
+            }
             auto fn = s.callback;  // the callback may add tweens or kill this one
             fn();
             if (dead_) return false;
+        }
+    }
+    return true;
+}
+
+bool Sequence::finish(World& world) {
+    for (; current_ < steps_.size(); ++current_) {
+        Step& s = steps_[current_];
+        if (!applyStep(s, s.duration(), world)) return false;
+        if (s.callback) {
+            auto fn = s.callback;
+            fn();
+            if (ownerGone(world)) return false;
         }
     }
     return true;
@@ -223,17 +239,34 @@ bool Sequence::removeTarget(ObjectRef target) {
     return !any;
 }
 
-Sequence& Tweens::play(Tweener t, std::function<void()> onComplete) {
-    Sequence& s = sequence();
-    s.append(std::move(t));
-    s.onComplete(std::move(onComplete));
-    return s;
+Tween Tweens::play(Tweener t, std::function<void()> onComplete) {
+    Tween tween = sequence();
+    tween.append(std::move(t));
+    tween.onComplete(std::move(onComplete));
+    return tween;
 }
 
-Sequence& Tweens::sequence() {
+Tween Tweens::sequence() {
     running_.push_back(std::make_unique<Sequence>());
-    running_.back()->createdFrame_ = frame_;
-    return *running_.back();
+    Sequence& s = *running_.back();
+    s.id_ = nextId_++;
+    s.createdFrame_ = frame_;
+    return Tween(this, s.id_);
+}
+
+Sequence* Tweens::find(std::uint64_t id) const {
+    // Ids grow in the order tweens are made, and running_ keeps that order.
+    auto it = std::lower_bound(
+        running_.begin(), running_.end(), id,
+        [](const std::unique_ptr<Sequence>& s, std::uint64_t v) { return s->id_ < v; });
+    return it != running_.end() && (*it)->id_ == id && !(*it)->dead_ ? it->get() : nullptr;
+}
+
+void Tweens::complete(Sequence& s) {
+    s.dead_ = true;  // from here nothing kills, completes or advances it a second time
+    if (s.ownerGone(world_) || !s.finish(world_) || !s.onComplete_) return;
+    auto fn = std::move(s.onComplete_);
+    fn();
 }
 
 void Tweens::kill(ObjectRef target) {
@@ -256,7 +289,7 @@ void Tweens::advance(double dt) {
         double step = s->createdFrame_ == frame_ ? 0.0 : dt;
         if (!s->advance(step, world_) || s->dead_) continue;
         s->dead_ = true;
-        if (s->onComplete_) {
+        if (s->onComplete_ && !s->ownerGone(world_)) {
             auto fn = std::move(s->onComplete_);
             fn();
         }
@@ -271,6 +304,56 @@ std::size_t Tweens::count() const {
 
 bool Tweens::animating(ObjectRef target) const {
     return std::any_of(running_.begin(), running_.end(), [&](auto& s) { return !s->dead_ && s->targets(target); });
+}
+
+bool Tween::alive() const {
+    Sequence* s = sequence();
+    return s && !s->ownerGone(manager_->world_);
+}
+
+void Tween::kill() {
+    if (Sequence* s = sequence()) s->dead_ = true;
+}
+
+void Tween::complete() {
+    if (Sequence* s = sequence()) manager_->complete(*s);
+}
+
+Tween& Tween::append(Tweener t) {
+    if (Sequence* s = sequence()) s->append(std::move(t));
+    return *this;
+}
+
+Tween& Tween::join(Tweener t) {
+    if (Sequence* s = sequence()) s->join(std::move(t));
+    return *this;
+}
+
+Tween& Tween::appendInterval(float seconds) {
+    if (Sequence* s = sequence()) s->appendInterval(seconds);
+    return *this;
+}
+
+Tween& Tween::appendCallback(std::function<void()> fn) {
+    if (Sequence* s = sequence()) s->appendCallback(std::move(fn));
+    return *this;
+}
+
+Tween& Tween::onComplete(std::function<void()> fn) {
+    if (Sequence* s = sequence()) s->onComplete_ = std::move(fn);
+    return *this;
+}
+
+Tween& Tween::ownedBy(ObjectRef owner) {
+    if (Sequence* s = sequence()) {
+        s->owner_ = owner;
+        s->owned_ = true;
+    }
+    return *this;
+}
+
+Sequence* Tween::sequence() const {
+    return manager_ ? manager_->find(id_) : nullptr;
 }
 
 }  // namespace abc

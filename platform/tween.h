@@ -18,7 +18,7 @@ enum class TweenProp { LocalMove, WorldMove, LocalY, LocalRotation, Scale, Opaci
 struct Tweener {
     ObjectRef target;
     TweenProp prop = TweenProp::LocalMove;
-    Vec3 to;                 // position kinds; x holds the scalar of the others
+    Vec3 to;                 // the moves' position; the one-number kinds (LocalY too) keep it in x
     std::vector<Vec3> path;  // LocalPath: points relative to the start
     float duration = 0;
     Ease ease = Ease::OutQuad;
@@ -50,18 +50,45 @@ Tweener fade(ObjectRef o, float opacity, float duration);      // image opacity
 Tweener localPath(ObjectRef o, std::vector<Vec3> relativePoints, float duration);  // Catmull-Rom
 }  // namespace tw
 
-// A flat list of steps, each a list of parallel tweeners; a step hands the time it did not use
-// to the next, so one long frame finishes several steps in order.
-class Sequence {
+class Tweens;
+class Sequence;
+
+// A handle to one tween (a sequence of steps) made by the manager. Empty by default; it reads as
+// not alive once its tween has finished, been killed or completed, or died with its object or
+// owner. The building calls go to the tween while it is alive and do nothing after.
+class Tween {
 public:
-    Sequence& append(Tweener t);
-    Sequence& join(Tweener t);  // alongside the last appended step
-    Sequence& appendInterval(float seconds);
-    Sequence& appendCallback(std::function<void()> fn);
-    Sequence& onComplete(std::function<void()> fn);
+    Tween() = default;
+    bool alive() const;
+    void kill();      // stops where it is; no callbacks run
+    void complete();  // jumps to the end and runs the callbacks still to come, once
+
+    Tween& append(Tweener t);
+    Tween& join(Tweener t);  // alongside the last appended step
+    Tween& appendInterval(float seconds);
+    Tween& appendCallback(std::function<void()> fn);
+    Tween& onComplete(std::function<void()> fn);
+    // The callbacks belong to `owner` (the object of the script that made them): once it is
+    // gone, the tween dies quietly, without its callbacks.
+    Tween& ownedBy(ObjectRef owner);
+
+    bool operator==(const Tween&) const = default;
 
 private:
     friend class Tweens;
+    Tween(Tweens* manager, std::uint64_t id) : manager_(manager), id_(id) {}
+    Sequence* sequence() const;
+    Tweens* manager_ = nullptr;
+    std::uint64_t id_ = 0;  // never reused, so a stale handle never reaches a newer tween
+};
+
+// A flat list of steps, each a list of parallel tweeners; a step hands the time it did not use
+// to the next, so one long frame finishes several steps in order. Made and driven only by the
+// manager, reached through a Tween handle.
+class Sequence {
+private:
+    friend class Tweens;
+    friend class Tween;
     struct Step {
         std::vector<Tweener> tweeners;
         double interval = 0;
@@ -69,27 +96,36 @@ private:
         double elapsed = 0;
         double duration() const;
     };
+    void append(Tweener t);
+    void join(Tweener t);
+    void appendInterval(float seconds);
+    void appendCallback(std::function<void()> fn);
     bool advance(double dt, World& world);  // true when finished
+    bool finish(World& world);               // every step to its end; false when it died on the way
     bool applyStep(Step& s, double t, World& world);
-    bool removeTarget(ObjectRef target);    // true when nothing is left to drive
+    bool removeTarget(ObjectRef target);  // true when nothing is left to drive
     bool targets(ObjectRef target) const;
+    bool ownerGone(const World& world) const;
 
+    std::uint64_t id_ = 0;
     std::vector<Step> steps_;
     std::function<void()> onComplete_;
     std::size_t current_ = 0;
     std::int64_t createdFrame_ = 0;
+    ObjectRef owner_;
+    bool owned_ = false;
     bool dead_ = false;
 };
 
-// The one tween manager. Three verbs, never mixed: kill (no callbacks), complete, and the
-// silent death of a tween whose object is gone.
+// The one tween manager. Three verbs, never mixed: kill (no callbacks), complete (to the end,
+// with callbacks), and the quiet death of a tween whose object or owner is gone.
 class Tweens {
 public:
     explicit Tweens(World& world) : world_(world) {}
     void setFrame(std::int64_t frame) { frame_ = frame; }
 
-    Sequence& play(Tweener t, std::function<void()> onComplete = {});
-    Sequence& sequence();
+    Tween play(Tweener t, std::function<void()> onComplete = {});
+    Tween sequence();
     void kill(ObjectRef target);  // stops every tween driving the object, without completing
     void killAll();
     void advance(double dt);
@@ -97,8 +133,13 @@ public:
     bool animating(ObjectRef target) const;
 
 private:
+    friend class Tween;
+    Sequence* find(std::uint64_t id) const;  // a live tween, or nothing
+    void complete(Sequence& s);
+
     World& world_;
-    std::vector<std::unique_ptr<Sequence>> running_;
+    std::vector<std::unique_ptr<Sequence>> running_;  // in the order they were made
+    std::uint64_t nextId_ = 1;
     std::int64_t frame_ = 0;
     int depth_ = 0;
 };

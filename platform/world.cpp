@@ -9,8 +9,17 @@ namespace abc {
 World::World() { slots_.emplace_back(); }  // slot 0 stays empty so index 0 never resolves
 World::~World() {
     // Scripts may look objects up while they die; drop them first, then the objects.
+    scripts_.clear();
     for (auto& s : slots_)
         if (s.object) s.object->scripts.clear();
+}
+
+Script* World::addScript(ObjectRef ref, std::unique_ptr<Script> script) {
+    Object* o = get(ref);
+    if (!o || !script) return nullptr;
+    scripts_.push_back(script.get());
+    o->scripts.push_back(std::move(script));
+    return scripts_.back();
 }
 
 ObjectRef World::create(std::string name, ObjectRef parent) {
@@ -196,6 +205,7 @@ void World::destroyNow(ObjectRef ref) {
                 s->onDestroy();
                 s->endRoutines();
             }
+            for (auto& s : d->scripts) std::erase(scripts_, s.get());
             d->scripts.clear();
         }
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -24,8 +25,12 @@ public:
     void requestDestroy(ObjectRef ref);  // with its children, at the end of the frame
     void destroyChildren(ObjectRef ref);
     void flushDestroyed();
-    void destroyNow(ObjectRef ref);  // scene teardown only
     std::size_t liveCount() const { return live_; }
+
+    // Scripts: owned by their object, listed here in the order they were attached for as long
+    // as it lives, so the frame's steps never walk the hierarchy to find them.
+    Script* addScript(ObjectRef ref, std::unique_ptr<Script> script);  // nothing for a dead object
+    const std::vector<Script*>& scripts() const { return scripts_; }
 
     // Hierarchy.
     const std::vector<ObjectRef>& roots() const { return roots_; }
@@ -52,6 +57,9 @@ public:
     void forEachUnder(ObjectRef root, const std::function<void(Object&)>& fn) const;
 
 private:
+    friend class Engine;
+    void destroyNow(ObjectRef ref);  // scene teardown and the engine's end
+
     struct Slot {
         std::unique_ptr<Object> object;
         std::uint32_t gen = 1;
@@ -65,6 +73,7 @@ private:
     std::vector<std::uint32_t> free_;
     std::vector<ObjectRef> roots_;
     std::vector<ObjectRef> pendingDestroy_;
+    std::vector<Script*> scripts_;
     std::size_t live_ = 0;
 };
 

@@ -9,7 +9,6 @@ namespace abc {
 class Alphabet : public MySceneScript {
   public:
     Alphabet();
-    const char* className() const override { return "Alphabet"; }
 
     void start() override;
     void onCardClick(ObjectRef o);

@@ -149,6 +149,8 @@ void Letter::onNaviClick(ObjectRef o) {
         log::warn("letter page: no navigation button to step with");
         return;
     }
+    // One step at a time: a second tap during the pulse would skip a letter and fade twice.
+    if (naviStep.alive()) return;
     letter_num += button->userData ? button->userData->data_i : 0;
     auto count = static_cast<int>(cfg["list"].size());
     if (letter_num >= count)
@@ -157,12 +159,13 @@ void Letter::onNaviClick(ObjectRef o) {
         letter_num = count - 1;
     logCall("onNaviClick " + std::to_string(letter_num));
     engine().settings().setInt("letter_num", letter_num);
-    engine()
-        .tweens()
-        .sequence()
-        .append(tw::scale(o, 1.1f, 0.2f).setEase(Ease::InOutBounce))
-        .append(tw::scale(o, 1.0f, 0.2f).setEase(Ease::InOutBounce))
-        .onComplete([this] { Initiate::Fade(engine(), lang + "Letter", kBlack, 6); });
+    naviStep = engine()
+                   .tweens()
+                   .sequence()
+                   .append(tw::scale(o, 1.1f, 0.2f).setEase(Ease::InOutBounce))
+                   .append(tw::scale(o, 1.0f, 0.2f).setEase(Ease::InOutBounce))
+                   .onComplete([this] { Initiate::Fade(engine(), lang + "Letter", kBlack, 6); })
+                   .ownedBy(object());
 }
 
 void Letter::onLetterClick(ObjectRef o) {

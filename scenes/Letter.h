@@ -16,9 +16,9 @@ class Letter : public MySceneScript {
     RoutineHandle sndCoroutine;   // the narration
     bool isPlayng = false;        // the narration is running
     bool isNeedAuto = false;      // advance when the narration ends
+    Tween naviStep;               // the button's pulse before the fade to the next page
 
     Letter();
-    const char* className() const override { return "Letter"; }
     void bind(FieldBinder& b) override;
 
     void start() override;

@@ -9,7 +9,6 @@ namespace abc {
 class Mainmenu : public MySceneScript {
   public:
     Mainmenu();
-    const char* className() const override { return "Mainmenu"; }
 
     void start() override;
     void onGui(const GuiEvent& e) override;

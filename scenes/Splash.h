@@ -13,7 +13,6 @@ class Splash : public MySceneScript {
 
     Splash();
     ~Splash() override;
-    const char* className() const override { return "Splash"; }
 
     void start() override;
     Routine WaitASec(float waitTime);

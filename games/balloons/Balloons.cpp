@@ -213,8 +213,10 @@ Routine Balloons::restartTask() {
         p->image->color.a = 1;
     }
     co_await seconds(4);
-    engine().tweens().play(tw::fade(picture, 0, 0.2f),
-                           [this, picture] { engine().destroy(picture); });
+    engine()
+        .tweens()
+        .play(tw::fade(picture, 0, 0.2f), [this, picture] { engine().destroy(picture); })
+        .ownedBy(object());
     taskCreate(true);
 }
 
@@ -284,8 +286,11 @@ void Balloons::launchBalloon() {
     Json desc = engine().userData(o).json;
     desc.set("free", false);
     engine().world().setParent(o, o_balloons, false);
-    engine().tweens().play(tw::localY(o, kRiseTop, ballon_lifetime).setSnap(),
-                           [this, o] { onBallMoveCompleted(o); });
+    engine()
+        .tweens()
+        .play(tw::localY(o, kRiseTop, ballon_lifetime).setSnap(),
+              [this, o] { onBallMoveCompleted(o); })
+        .ownedBy(object());
 
     int entry = 0;
     std::string candidate = chooseLetter(entry);
@@ -344,7 +349,7 @@ void Balloons::onBallMoveCompleted(ObjectRef o) {
 void Balloons::update() {
     switch (pointer.click) {
         case ClickState::Began:
-            for (ObjectRef hit : engine().hitTest({pointer.pos.x, pointer.pos.y}))
+            for (ObjectRef hit : engine().ui().hitTest({pointer.pos.x, pointer.pos.y}))
                 if (Object* o = engine().get(hit); o && o->tag == kPoppable) pop(hit);
             pointer.click = ClickState::None;
             break;
@@ -383,7 +388,7 @@ void Balloons::pop(ObjectRef b) {
     ObjectRef l = balloon->children.front();
     engine().get(l)->localPos = {x, y + kLetterLift, 0};
     engine().world().setParent(l, canvas, false);
-    Sequence& flight = tweens.sequence();
+    Tween flight = tweens.sequence();
     std::vector<std::string> sounds{"ballhlop:0.3"};
     UserData& letter = engine().userData(l);
     Json desc = engine().userData(b).json;

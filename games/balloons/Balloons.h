@@ -43,7 +43,6 @@ class Balloons : public MySceneScript {
     RoutineHandle letterCoroutine;
 
     Balloons();
-    const char* className() const override { return "Balloons"; }
     void bind(FieldBinder& b) override;
     void start() override;
     void update() override;

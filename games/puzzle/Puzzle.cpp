@@ -346,10 +346,14 @@ void Puzzle::showHelp(ObjectRef o) {
     Vec3 s = world.worldPosition(o);
     world.setWorldPosition(hand, {s.x, s.y, 0});
     Vec3 e = world.worldPosition(container(static_cast<int>(descriptionOf(o)["target"].i()), 1));
-    engine().tweens().play(tw::move(hand, {e.x, e.y, 0}, kHandGlide), [this] {
-        showHelpCursor(false);
-        isHelpBlocked = false;
-    });
+    engine()
+        .tweens()
+        .play(tw::move(hand, {e.x, e.y, 0}, kHandGlide),
+              [this] {
+                  showHelpCursor(false);
+                  isHelpBlocked = false;
+              })
+        .ownedBy(object());
 }
 
 void Puzzle::showHelpCursor(bool flag, float tm) {

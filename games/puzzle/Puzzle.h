@@ -25,7 +25,6 @@ class Puzzle : public MySceneScript, private DragRules {
     int validSndNum = 0;
 
     Puzzle();
-    const char* className() const override { return "Puzzle"; }
     void bind(FieldBinder& b) override;
     void start() override;
     void update() override;

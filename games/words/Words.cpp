@@ -150,9 +150,12 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
     float b = n % 2 == 1 ? 27.0f : 115.0f;
     int h = n / 2;
     Vec3 target{b + static_cast<float>((i - h) * 165), kCardY, 0};
-    engine().tweens().play(
-        tw::localMove(card, target, 0.8f + 0.15f * static_cast<float>(i)).setEase(Ease::OutCubic),
-        [this] { completeCardAni(); });
+    engine()
+        .tweens()
+        .play(tw::localMove(card, target, 0.8f + 0.15f * static_cast<float>(i))
+                  .setEase(Ease::OutCubic),
+              [this] { completeCardAni(); })
+        .ownedBy(object());
 
     const std::string& s = chars[i];
     Json d = findLetterJSON(s);
@@ -400,10 +403,14 @@ void Words::showHelp(ObjectRef o) {
         return;
     }
     Vec3 to{c->localPos.x - 95, c->localPos.y - 10, 0};
-    engine().tweens().play(tw::localMove(hand, to, 0.8f).setEase(Ease::InOutSine), [this] {
-        showHelpCursor(false);
-        isHelpBlocked = false;
-    });
+    engine()
+        .tweens()
+        .play(tw::localMove(hand, to, 0.8f).setEase(Ease::InOutSine),
+              [this] {
+                  showHelpCursor(false);
+                  isHelpBlocked = false;
+              })
+        .ownedBy(object());
 }
 
 ObjectRef Words::findTargetCard(ObjectRef o) {

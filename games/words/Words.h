@@ -29,7 +29,6 @@ class Words : public MySceneScript, private DragRules {
     int validSndNum = 0;
 
     Words();
-    const char* className() const override { return "Words"; }
     void bind(FieldBinder& b) override;
     void start() override;
     void update() override;

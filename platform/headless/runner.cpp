@@ -235,7 +235,7 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
         f.set("values", values ? values : Json::object());
         engine_.emit("settings", f);
     } else if (c.verb == "screenshot") {
-        Renderer* r = engine_.renderer();
+        Renderer* r = engine_.backend().renderer;
         if (!r) {
             log::warn("screenshot " + a[0] + ": no renderer in this run");
         } else if (!r->screenshot(a[0])) {

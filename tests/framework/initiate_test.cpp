@@ -16,7 +16,6 @@ class Probe : public MySceneScript {
     Probe() {
         onClick("onProbeClick", [this](ObjectRef) { ++clicks; });
     }
-    const char* className() const override { return "Probe"; }
     int clicks = 0;
 };
 
@@ -38,7 +37,6 @@ struct Step {
 class FaderWatch : public Script {
   public:
     explicit FaderWatch(std::vector<Step>& steps) : steps_(steps) {}
-    const char* className() const override { return "FaderWatch"; }
     void onGui(const GuiEvent&) override {
         Fader* f = engine().findScript<Fader>();
         if (!f || done_) return;
@@ -211,9 +209,29 @@ TEST_F(Fade, TwoFadesStartedTogetherMakeOneChangeAndBothUncover) {
     EXPECT_TRUE(run.engine().find("Fader").empty());
 }
 
-TEST_F(Fade, LeavesTheButtonsUnderTheCoverWorking) {
-    fade("Other", 3);
-    run.frames(10);
+TEST_F(Fade, HoldsTheButtonsOfTheSceneItCoversUntilTheNextIsInPlace) {
+    Engine& e = run.engine();
+    Vec2 at = e.view().worldToScreen(e.world().worldPosition(e.find("button")));
+    std::string xy = std::to_string(at.x) + " " + std::to_string(at.y);
+    run.run("press " + xy + "\nframes 1");  // a press made before the fade does not click under it
+    fade("Other", 6);
+    run.run("release " + xy + "\nframes 1\ntap button\nframes 4\ntap button");
+    EXPECT_TRUE(e.ui().clicksHeld());
+    EXPECT_EQ(run.script<Probe>()->clicks, 0);
+    while (e.sceneName() != "Other") run.frames(1);
+    EXPECT_FALSE(e.ui().clicksHeld());
+    ASSERT_NE(e.findScript<Fader>(), nullptr);  // still uncovering
+    run.run("tap button");
+    EXPECT_EQ(run.script<Probe>()->clicks, 1);
+}
+
+TEST_F(Fade, ThatFindsNoSceneHoldsTheButtonsUntilItHasUncoveredTheScreen) {
+    fade("Nowhere", 6);
+    run.run("frames 14\ntap button");  // opaque, and uncovering the same scene
+    EXPECT_TRUE(run.engine().ui().clicksHeld());
+    EXPECT_EQ(run.script<Probe>()->clicks, 0);
+    finish();
+    EXPECT_FALSE(run.engine().ui().clicksHeld());
     run.run("tap button");
     EXPECT_EQ(run.script<Probe>()->clicks, 1);
 }

@@ -13,7 +13,6 @@ namespace {
 // The smallest scene script: the base scene-start step and nothing of its own.
 class Probe : public MySceneScript {
   public:
-    const char* className() const override { return "Probe"; }
     void start() override {
         statisticsAtStart = engine().app().statistics;
         MySceneScript::start();

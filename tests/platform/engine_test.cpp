@@ -38,7 +38,6 @@ void note(std::string s) {
 class Noting : public Script {
   public:
     explicit Noting(std::string name) : name_(std::move(name)) {}
-    const char* className() const override { return "Noting"; }
     void onDestroy() override { note("destroy " + name_); }
     void onSceneLoaded() override { note("loaded " + name_); }
 
@@ -55,7 +54,6 @@ class Recorder : public Script {
             if (destroyOnClick) engine().destroy(engine().find("card"));
         });
     }
-    const char* className() const override { return "Probe"; }
     void start() override {
         note("start " + engine().sceneName());
         startRoutine(everyFrame());
@@ -231,7 +229,7 @@ using Camera = Bare;
 
 TEST_F(Camera, AtTheDefaultScreenAPixelIsTheCanvasPointOffsetByHalfTheCanvas) {
     for (Vec2 p : {Vec2{0, 0}, Vec2{640, 360}, Vec2{1280, 720}, Vec2{100.5f, 700}}) {
-        Vec3 c = e.canvasPoint(p);
+        Vec3 c = e.view().canvasPoint(p);
         EXPECT_FLOAT_EQ(c.x, p.x - 640);
         EXPECT_FLOAT_EQ(c.y, p.y - 360);
         Vec3 w = e.view().screenToWorld(p);
@@ -252,7 +250,7 @@ TEST_F(Camera, LetterboxesTheCanvasIntoOtherScreens) {
           Case{{1280, 1024}, {640, 152}, {0, -360}}, Case{{1280, 1024}, {0, 872}, {-640, 360}},
           Case{{2560, 720}, {640, 360}, {-640, 0}}, Case{{2560, 720}, {1920, 720}, {640, 360}}}) {
         e.view().screen = c.screen;
-        Vec3 got = e.canvasPoint(c.pixel);
+        Vec3 got = e.view().canvasPoint(c.pixel);
         EXPECT_NEAR(got.x, c.canvas.x, 1e-3) << c.screen.x << "x" << c.screen.y;
         EXPECT_NEAR(got.y, c.canvas.y, 1e-3) << c.screen.x << "x" << c.screen.y;
         Vec2 back = e.view().worldToScreen({c.canvas.x * 0.01f, c.canvas.y * 0.01f, 0});
@@ -269,11 +267,11 @@ TEST_F(HitTest, ReturnsEveryImageUnderThePointFrontMostFirst) {
     ObjectRef inner = image("inner", middle, {-50, 0, 0}, {100, 100});
     ObjectRef front = image("front", canvas, {0, 0, 0}, {60, 60});
     image("elsewhere", canvas, {400, 0, 0}, {100, 100});
-    EXPECT_EQ(e.hitTest({640, 360}), (std::vector<ObjectRef>{front, inner, middle, back}));
-    EXPECT_EQ(e.hitTest({640 + 120, 360}), (std::vector<ObjectRef>{middle, back}));
+    EXPECT_EQ(e.ui().hitTest({640, 360}), (std::vector<ObjectRef>{front, inner, middle, back}));
+    EXPECT_EQ(e.ui().hitTest({640 + 120, 360}), (std::vector<ObjectRef>{middle, back}));
     e.world().setSiblingIndex(back, 1000);  // now drawn last, so it is in front
-    EXPECT_EQ(e.hitTest({640, 360}), (std::vector<ObjectRef>{back, front, inner, middle}));
-    EXPECT_TRUE(e.hitTest({5, 5}).empty());
+    EXPECT_EQ(e.ui().hitTest({640, 360}), (std::vector<ObjectRef>{back, front, inner, middle}));
+    EXPECT_TRUE(e.ui().hitTest({5, 5}).empty());
 }
 
 TEST_F(HitTest, SkipsImagesThatTakeNoHitsAreDisabledInactiveOrNotUnderACanvas) {
@@ -287,18 +285,18 @@ TEST_F(HitTest, SkipsImagesThatTakeNoHitsAreDisabledInactiveOrNotUnderACanvas) {
     ObjectRef loose = e.create("loose");
     e.get(loose)->localScale = {0.01f, 0.01f, 1};
     image("notUnderCanvas", loose, {0, 0, 0}, {100, 100});
-    EXPECT_EQ(e.hitTest({640, 360}), std::vector<ObjectRef>{hit});
+    EXPECT_EQ(e.ui().hitTest({640, 360}), std::vector<ObjectRef>{hit});
 }
 
 TEST_F(HitTest, FollowsRotationAndScale) {
     ObjectRef bar = image("bar", canvas, {0, 0, 0}, {200, 50});
     e.get(bar)->localRot = 90;  // now 50 wide and 200 tall
-    EXPECT_EQ(e.hitTest({640, 360 + 90}).size(), 1u);
-    EXPECT_TRUE(e.hitTest({640 + 90, 360}).empty());
+    EXPECT_EQ(e.ui().hitTest({640, 360 + 90}).size(), 1u);
+    EXPECT_TRUE(e.ui().hitTest({640 + 90, 360}).empty());
     e.get(bar)->localScale = {1, 3, 1};  // 150 wide on screen
-    EXPECT_EQ(e.hitTest({640 + 70, 360}).size(), 1u);
+    EXPECT_EQ(e.ui().hitTest({640 + 70, 360}).size(), 1u);
     e.get(bar)->localScale = {0, 1, 1};  // collapsed: nothing to hit, and no crash
-    EXPECT_TRUE(e.hitTest({640, 360}).empty());
+    EXPECT_TRUE(e.ui().hitTest({640, 360}).empty());
 }
 
 }  // namespace

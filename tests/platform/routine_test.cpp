@@ -8,6 +8,7 @@
 
 #include "framework/my_scene_script.h"
 #include "platform/log.h"
+#include "platform/script.h"
 #include "tests/support/lifetime_counter.h"
 #include "tests/support/scene_harness.h"
 
@@ -24,9 +25,9 @@ struct Clock {
     Scheduler scheduler;
     std::int64_t frame = 0;
     double now = 0;
-    int owner = 0;
+    const Script* owner = nullptr;
 
-    RoutineHandle start(Routine r) { return scheduler.start(std::move(r), &owner, now, frame); }
+    RoutineHandle start(Routine r) { return scheduler.start(std::move(r), owner, now, frame); }
     void next() {
         ++frame;
         now += kFrame;
@@ -243,10 +244,30 @@ TEST(Routine, StoppingEveryRoutineDestroysEveryFrame) {
     EXPECT_EQ(counts.alive(), 0);  // and so does the scheduler's end
 }
 
+TEST(Routine, StoppingAnOwnersRoutinesLeavesTheOthersRunning) {
+    struct Owner : Script {};
+    Owner a, b;
+    LifetimeCounter::Counts counts;
+    Log log;
+    Clock c;
+    c.owner = &a;
+    c.start(holding(LifetimeCounter(counts), log));
+    c.owner = &b;
+    c.start(holding(LifetimeCounter(counts), log));
+    c.owner = nullptr;
+    c.start(holding(LifetimeCounter(counts), log));
+    EXPECT_EQ(c.scheduler.owners(), (std::vector<const Script*>{&a, &b, nullptr}));
+    c.scheduler.stopOwnedBy(&a);
+    c.scheduler.stopOwnedBy(nullptr);  // the free routine has no owner to end it
+    EXPECT_EQ(c.scheduler.owners(), (std::vector<const Script*>{&b, nullptr}));
+    EXPECT_EQ(counts.alive(), 4);
+    c.frames(3);
+    EXPECT_EQ(c.scheduler.count(), 2u);
+}
+
 // A scene script that keeps a routine running for as long as it lives.
 class Runner : public MySceneScript {
   public:
-    const char* className() const override { return "Probe"; }
     void start() override {
         MySceneScript::start();
         startRoutine(ticking());

@@ -10,7 +10,6 @@ namespace {
 // Declares one field of every kind a scene file may set.
 class Fields : public Script {
   public:
-    const char* className() const override { return "Probe"; }
     void bind(FieldBinder& b) override {
         b.ref("target", target);
         b.ref("missing", missing);
@@ -92,6 +91,10 @@ TEST_F(SceneFile, GivesImagesButtonsUserDataAndParticlesTheirValues) {
     EXPECT_FLOAT_EQ(p.speedMax, 2);
     EXPECT_FLOAT_EQ(p.gravity, -5);
     EXPECT_FLOAT_EQ(p.size, 0.5f);
+    ASSERT_EQ(p.colors.size(), 2u);
+    EXPECT_FLOAT_EQ(p.colors[0].r, 1);
+    EXPECT_FLOAT_EQ(p.colors[1].b, 1);
+    EXPECT_FLOAT_EQ(p.colors[1].a, 1);  // alpha when left out
 }
 
 TEST_F(SceneFile, AttachesTheScriptByClassNameAndSetsItsFields) {

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 class Probe : public Script {
   public:
-    const char* className() const override { return "Probe"; }
     void bind(FieldBinder& b) override {
         b.number("speed", speed);
         b.integer("count", count);

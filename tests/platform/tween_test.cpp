@@ -190,6 +190,108 @@ TEST(Tween, KillingOneObjectLeavesTheTweensOfOthersRunning) {
     EXPECT_FLOAT_EQ(rig.o(other).localPos.x, 50);
 }
 
+TEST(TweenHandle, KillStopsItWhereItIsWithoutCallbacksAndLeavesTheOthers) {
+    TweenRig rig;
+    std::vector<std::string> calls;
+    Tween a = rig.tweens.sequence()
+                  .append(tw::localMove(rig.obj, {100, 0, 0}, 1))
+                  .appendCallback([&] { calls.push_back("a step"); })
+                  .onComplete([&] { calls.push_back("a"); });
+    Tween b = rig.tweens.play(tw::scale(rig.obj, 2, 0.5f), [&] { calls.push_back("b"); });
+    rig.frames(10);
+    float x = rig.o().localPos.x;
+    EXPECT_TRUE(a.alive());
+    a.kill();
+    EXPECT_FALSE(a.alive());
+    a.kill();  // a second kill, and building on a dead tween, do nothing
+    a.append(tw::localMove(rig.obj, {-50, 0, 0}, 0.1f)).onComplete([&] {
+        calls.push_back("late");
+    });
+    a.complete();
+    rig.frames(60);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b"}));
+    EXPECT_FLOAT_EQ(rig.o().localPos.x, x);
+    EXPECT_FLOAT_EQ(rig.o().localScale.x, 2);
+    EXPECT_FALSE(b.alive());  // finished
+}
+
+TEST(TweenHandle, CompleteJumpsToTheEndAndRunsTheCallbacksStillToComeOnce) {
+    TweenRig rig;
+    std::vector<std::string> calls;
+    Tween t = rig.tweens.sequence()
+                  .append(tw::localMove(rig.obj, {10, 0, 0}, 0.2f))
+                  .appendCallback([&] { calls.push_back("first"); })
+                  .append(tw::scale(rig.obj, 3, 1))
+                  .appendCallback([&] { calls.push_back("second"); })
+                  .append(tw::localY(rig.obj, 7, 1))
+                  .onComplete([&] { calls.push_back("done"); });
+    rig.frames(20);  // past the first step
+    ASSERT_EQ(calls, std::vector<std::string>{"first"});
+    t.complete();
+    EXPECT_FALSE(t.alive());
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "done"}));
+    EXPECT_FLOAT_EQ(rig.o().localScale.x, 3);
+    EXPECT_FLOAT_EQ(rig.o().localPos.y, 7);
+    t.complete();
+    t.kill();
+    rig.frames(60);
+    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_EQ(rig.tweens.count(), 0u);
+}
+
+TEST(TweenHandle, CompletingATweenMadeThisFrameStartsItFromWhereItsObjectIs) {
+    TweenRig rig;
+    rig.o().localPos = {5, 5, 0};
+    bool done = false;
+    rig.tweens.play(tw::localMove(rig.obj, {20, 5, 0}, 1), [&] { done = true; }).complete();
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(rig.o().localPos.x, 20);
+}
+
+TEST(TweenHandle, AnEmptyOrStaleHandleIsNotAliveAndReachesNoOtherTween) {
+    TweenRig rig;
+    Tween empty;
+    EXPECT_FALSE(empty.alive());
+    empty.kill();
+    empty.complete();
+    Tween first = rig.tweens.play(tw::localMove(rig.obj, {1, 0, 0}, 0.1f));
+    rig.frames(10);
+    EXPECT_FALSE(first.alive());
+    Tween second = rig.tweens.play(tw::localMove(rig.obj, {50, 0, 0}, 1));
+    first.kill();
+    EXPECT_TRUE(second.alive());
+    EXPECT_FALSE(first == second);
+}
+
+TEST(TweenHandle, WhoseOwnerDiedDiesQuietlyWithoutItsCallbacks) {
+    TweenRig rig;
+    ObjectRef owner = rig.world.create("owner");
+    ObjectRef keeper = rig.world.create("keeper");
+    std::vector<std::string> calls;
+    Tween owned = rig.tweens.sequence()
+                      .append(tw::localMove(rig.obj, {100, 0, 0}, 0.5f))
+                      .appendCallback([&] { calls.push_back("step"); })
+                      .onComplete([&] { calls.push_back("owned"); })
+                      .ownedBy(owner);
+    Tween other = rig.tweens.play(tw::scale(rig.obj, 2, 0.5f), [&] { calls.push_back("other"); })
+                      .ownedBy(keeper);
+    Tween doomed =
+        rig.tweens.play(tw::scale(keeper, 2, 1), [&] { calls.push_back("doomed"); }).ownedBy(owner);
+    rig.frames(10);
+    float x = rig.o().localPos.x;
+    rig.world.requestDestroy(owner);
+    rig.world.flushDestroyed();
+    EXPECT_FALSE(owned.alive());
+    EXPECT_TRUE(other.alive());
+    doomed.complete();  // no callbacks for a gone owner, even when asked
+    rig.frames(60);
+    EXPECT_EQ(calls, std::vector<std::string>{"other"});
+    EXPECT_FALSE(owned.alive());
+    EXPECT_FALSE(doomed.alive());
+    EXPECT_FLOAT_EQ(rig.o().localPos.x, x);
+    EXPECT_EQ(rig.tweens.count(), 0u);
+}
+
 TEST(Tween, WhoseObjectDiedDiesSilently) {
     TweenRig rig;
     ObjectRef other = rig.world.create("other");

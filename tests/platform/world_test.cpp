@@ -167,7 +167,6 @@ TEST(World, DestroyChildrenAtTheFrameEndAndDetachChildrenToTheTopLevel) {
 class Watcher : public Script {
   public:
     Watcher(World& w, ObjectRef other, bool& sawOther) : w_(w), other_(other), saw_(sawOther) {}
-    const char* className() const override { return "Watcher"; }
     void onDestroy() override { saw_ = w_.alive(other_); }
 
   private:
@@ -182,11 +181,30 @@ TEST(World, ScriptsDieFirstWhileEveryObjectTheyTouchStillResolves) {
     ObjectRef child = w.create("child", parent);
     ObjectRef leaf = w.create("leaf", child);
     bool sawLeaf = false;
-    w.get(child)->scripts.push_back(std::make_unique<Watcher>(w, leaf, sawLeaf));
+    w.addScript(child, std::make_unique<Watcher>(w, leaf, sawLeaf));
     w.requestDestroy(parent);
     w.flushDestroyed();
     EXPECT_TRUE(sawLeaf);
     EXPECT_FALSE(w.alive(leaf));
+    EXPECT_TRUE(w.scripts().empty());
+}
+
+TEST(World, ListsTheLiveScriptsInTheOrderTheyCameAsObjectsComeAndGo) {
+    World w;
+    ObjectRef a = w.create("a");
+    ObjectRef b = w.create("b");
+    ObjectRef c = w.create("c", b);
+    bool unused = false;
+    Script* sa = w.addScript(a, std::make_unique<Watcher>(w, a, unused));
+    Script* sc = w.addScript(c, std::make_unique<Watcher>(w, a, unused));
+    Script* sb = w.addScript(b, std::make_unique<Watcher>(w, a, unused));
+    EXPECT_EQ(w.scripts(), (std::vector<Script*>{sa, sc, sb}));
+    w.requestDestroy(b);
+    EXPECT_EQ(w.scripts().size(), 3u);  // until the end of the frame
+    w.flushDestroyed();
+    EXPECT_EQ(w.scripts(), std::vector<Script*>{sa});
+    EXPECT_EQ(w.addScript(b, std::make_unique<Watcher>(w, a, unused)), nullptr);
+    EXPECT_EQ(w.scripts(), std::vector<Script*>{sa});
 }
 
 }  // namespace

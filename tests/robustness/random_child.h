@@ -285,7 +285,7 @@ class RandomChild {
 
     static bool onButton(SceneRun& run, Vec2 p) {
         Engine& e = run.engine();
-        auto hits = e.hitTest(p);
+        auto hits = e.ui().hitTest(p);
         for (Object* o = hits.empty() ? nullptr : e.get(hits.front()); o; o = e.get(o->parent))
             if (o->button) return true;
         return false;

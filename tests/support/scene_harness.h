@@ -110,9 +110,7 @@ private:
         options_ = o;
         engine_ = makeEngine(o, std::move(storage), scripts);
         enginePtr_ = engine_.get();
-        engine_->setTextureLoader(&textures_);
-        engine_->setAudio(&audio_);
-        engine_->setSink(&sink_);
+        engine_->setBackend({nullptr, &textures_, &audio_, &sink_});
         runner_ = std::make_unique<HeadlessRunner>(*engine_, o.fps);
         log::setSink([this](log::Level level, std::string_view text) {
             logs.push_back(std::string(log::name(level)) + ": " + std::string(text));

@@ -24,7 +24,7 @@ TEST(PuzzleDrag, ADropAtExactlyTheDropRadiusIsAMissAndJustInsideIsAHit) {
     for (Case c : {Case{730, "wrong", false}, Case{729.99f, "correct", true}}) {
         PuzzleRun p;
         p.settle();
-        Vec3 cp = p.engine().canvasPoint({730, 366});
+        Vec3 cp = p.engine().view().canvasPoint({730, 366});
         ASSERT_EQ(cp.x, 90);
         ASSERT_EQ(cp.y, 6);
         ASSERT_EQ(p.world(PuzzleRun::target(2)).x, 0);

@@ -13,7 +13,6 @@ namespace {
 // Writes down, once per frame, the input the scene saw.
 class InputProbe : public Script {
   public:
-    const char* className() const override { return "Probe"; }
     void onGui(const GuiEvent& e) override {
         if (e.type != GuiEvent::Type::Repaint) return;
         const InputState& in = engine().input();

@@ -138,10 +138,9 @@ TEST(ScreenShot, LetterboxesTheCanvasWithItsAspectKept) {
 // Covers the lower half of the screen in the GUI pass: black at alpha 0.5, tinted by 0.8.
 class HalfCover : public Script {
   public:
-    const char* className() const override { return "HalfCover"; }
     void onGui(const GuiEvent&) override {
         Vec2 screen = engine().view().screen;
-        engine().guiRect({0, 0}, {screen.x, screen.y / 2}, {0, 0, 0, 0.5f}, 0.8f);
+        engine().ui().guiRect({0, 0}, {screen.x, screen.y / 2}, {0, 0, 0, 0.5f}, 0.8f);
     }
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/random.h"
+#include "platform/view.h"
+
+namespace abc {
+
+class World;
+
+// The particle emitters of the scene objects: they emit, move and age their particles.
+class Particles {
+public:
+    Particles(World& world, const View& view) : world_(world), view_(view) {}
+    Particles(const Particles&) = delete;
+    Particles& operator=(const Particles&) = delete;
+
+    // The object's emitter, added when it has none; nothing for a dead object.
+    ParticleEmitter* add(ObjectRef r);
+
+private:
+    friend class Engine;
+    void advance(float dt);
+    void emit(ParticleEmitter& e, Vec3 origin);
+
+    World& world_;
+    const View& view_;
+    Random random_{0x5eed};  // its own stream, so effects never change the game's numbers
+    std::vector<ObjectRef> emitters_;  // in the order they were added; dead ones drop out
+};
+
+}  // namespace abc

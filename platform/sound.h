@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/object.h"
+
+namespace abc {
+
+class World;
+
+// The audio channels of the scene objects and what plays on them.
+class Sound {
+public:
+    Sound(World& world, const Backend& backend) : world_(world), backend_(backend) {}
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+
+    // The object's channel, added when it has none; for a dead object, a stand-in of this
+    // engine's whose settings go nowhere.
+    AudioChannel& channel(ObjectRef r);
+    // Plays the channel's clip at its volume, replacing what it played, and reports it.
+    void play(AudioChannel& ch);
+
+private:
+    friend class Engine;
+    void silenceUnder(ObjectRef root);  // scene teardown: the channels of a doomed tree stop
+
+    World& world_;
+    const Backend& backend_;
+    AudioChannel standIn_;
+    int nextChannel_ = 1;
+};
+
+}  // namespace abc
