@@ -42,7 +42,7 @@ int runWindow(const Options& o) {
     g_app = &app;
     RunOptions r = o.run;
     WebPage& page = app.page;
-    app.session.traceTo([&page](const Json& line) { page.traceLine(line); });
+    app.session.traceTo([shown = &page](const Json& line) { shown->traceLine(line); });
     app.session.routeLog(r.log);
     if (auto why = unusableContent(r.content)) {
         app.session.fail(*why);

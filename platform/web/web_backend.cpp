@@ -10,6 +10,7 @@
 
 #include "platform/headless/media_info.h"
 
+// clang-format off
 // ---- JavaScript side: the page preloads and decodes every picture and sound before start ----
 
 // A picture still being decoded in the background is drawn from the frame it is ready.
@@ -40,38 +41,24 @@ EM_JS(void, js_play, (int channel, int clip, float volume), {
     if (!ctx || !buf) return;
     Module.alphabetChannels = Module.alphabetChannels || {};
     const old = Module.alphabetChannels[channel];
-    if (old) {
-        try {
-            old.src.stop();
-        } catch (e) {
-        }
-    }
+    if (old) { try { old.src.stop(); } catch (e) {} }
     const src = ctx.createBufferSource();
     const gain = ctx.createGain();
     gain.gain.value = volume;
     src.buffer = buf;
     src.connect(gain).connect(ctx.destination);
     src.start();
-    Module.alphabetChannels[channel] = {src : src};
+    Module.alphabetChannels[channel] = {src: src};
 });
 
 EM_JS(void, js_stop, (int channel), {
     const old = Module.alphabetChannels && Module.alphabetChannels[channel];
-    if (old) {
-        try {
-            old.src.stop();
-        } catch (e) {
-        }
-        Module.alphabetChannels[channel] = null;
-    }
+    if (old) { try { old.src.stop(); } catch (e) {} Module.alphabetChannels[channel] = null; }
 });
 
 EM_JS(void, js_begin, (int w, int h), {
     const c = Module.canvas;
-    if (c.width != = w || c.height != = h) {
-        c.width = w;
-        c.height = h;
-    }
+    if (c.width !== w || c.height !== h) { c.width = w; c.height = h; }
     const g = c.getContext('2d');
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
@@ -80,19 +67,17 @@ EM_JS(void, js_begin, (int w, int h), {
     Module.alphabetG = g;
 });
 
-EM_JS(void, js_image,
-      (int id, float x, float y, float w, float h, float rot, float r, float gr, float b, float a),
-      {
-          const path = Module.alphabetTextures[id];
-          const img = path && Module.alphabetAssets.images[path];
-          const g = Module.alphabetG;
-          if (!img || !g) return;
-          g.setTransform(1, 0, 0, 1, 0, 0);
-          g.translate(x, y);
-          g.rotate(-rot * Math.PI / 180);
-          g.globalAlpha = Math.max(0, Math.min(1, a));
-          g.drawImage(img, -w / 2, -h / 2, w, h);
-      });
+EM_JS(void, js_image, (int id, float x, float y, float w, float h, float rot, float r, float gr, float b, float a), {
+    const path = Module.alphabetTextures[id];
+    const img = path && Module.alphabetAssets.images[path];
+    const g = Module.alphabetG;
+    if (!img || !g) return;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.translate(x, y);
+    g.rotate(-rot * Math.PI / 180);
+    g.globalAlpha = Math.max(0, Math.min(1, a));
+    g.drawImage(img, -w / 2, -h / 2, w, h);
+});
 
 EM_JS(void, js_rect, (float x, float y, float w, float h, float r, float gr, float b, float a), {
     const g = Module.alphabetG;
@@ -104,30 +89,18 @@ EM_JS(void, js_rect, (float x, float y, float w, float h, float r, float gr, flo
 });
 
 EM_JS(void, js_frame_drawn, (), {
-    if (Module.onFirstFrame) {
-        const f = Module.onFirstFrame;
-        Module.onFirstFrame = null;
-        f();
-    }
+    if (Module.onFirstFrame) { const f = Module.onFirstFrame; Module.onFirstFrame = null; f(); }
 });
 
 EM_JS(char*, js_settings_read, (), {
     let s = null;
-    try {
-        s = localStorage.getItem('alphabet.settings');
-    } catch (e) {
-    }
-    if (s == = null) return 0;
+    try { s = localStorage.getItem('alphabet.settings'); } catch (e) {}
+    if (s === null) return 0;
     return allocateUTF8(s);
 });
 
 EM_JS(int, js_settings_write, (const char* text), {
-    try {
-        localStorage.setItem('alphabet.settings', UTF8ToString(text));
-        return 1;
-    } catch (e) {
-        return 0;
-    }
+    try { localStorage.setItem('alphabet.settings', UTF8ToString(text)); return 1; } catch (e) { return 0; }
 });
 
 EM_JS(void, js_settings_aside, (), {
@@ -135,8 +108,7 @@ EM_JS(void, js_settings_aside, (), {
         const s = localStorage.getItem('alphabet.settings');
         localStorage.setItem('alphabet.settings.corrupt', s);
         localStorage.removeItem('alphabet.settings');
-    } catch (e) {
-    }
+    } catch (e) {}
 });
 
 EM_JS(void, js_trace, (const char* line), { console.log('TRACE ' + UTF8ToString(line)); });
@@ -149,51 +121,21 @@ EM_JS(void, js_show_failure, (const char* text), {
     if (loading) loading.textContent = message;
 });
 
-EM_JS(int, js_width, (),
-      { return Math.round(Module.canvas.clientWidth * (window.devicePixelRatio || 1)); });
-EM_JS(int, js_height, (),
-      { return Math.round(Module.canvas.clientHeight * (window.devicePixelRatio || 1)); });
+EM_JS(int, js_width, (), { return Math.round(Module.canvas.clientWidth * (window.devicePixelRatio || 1)); });
+EM_JS(int, js_height, (), { return Math.round(Module.canvas.clientHeight * (window.devicePixelRatio || 1)); });
 EM_JS(double, js_ratio, (), { return window.devicePixelRatio || 1; });
 EM_JS(char*, js_language, (), {
-    const names = {
-        ru : 'Russian',
-        uk : 'Ukrainian',
-        be : 'Belarusian',
-        en : 'English',
-        de : 'German',
-        fr : 'French',
-        es : 'Spanish',
-        it : 'Italian',
-        pl : 'Polish',
-        pt : 'Portuguese',
-        nl : 'Dutch',
-        tr : 'Turkish',
-        cs : 'Czech',
-        sk : 'Slovak',
-        fi : 'Finnish',
-        sv : 'Swedish',
-        da : 'Danish',
-        no : 'Norwegian',
-        nb : 'Norwegian',
-        el : 'Greek',
-        he : 'Hebrew',
-        hu : 'Hungarian',
-        ja : 'Japanese',
-        ko : 'Korean',
-        zh : 'Chinese',
-        ar : 'Arabic',
-        bg : 'Bulgarian',
-        ro : 'Romanian',
-        lt : 'Lithuanian',
-        lv : 'Latvian',
-        et : 'Estonian',
-        th : 'Thai',
-        vi : 'Vietnamese',
-        id : 'Indonesian'
-    };
+    const names = {ru: 'Russian', uk: 'Ukrainian', be: 'Belarusian', en: 'English', de: 'German', fr: 'French',
+                   es: 'Spanish', it: 'Italian', pl: 'Polish', pt: 'Portuguese', nl: 'Dutch', tr: 'Turkish',
+                   cs: 'Czech', sk: 'Slovak', fi: 'Finnish', sv: 'Swedish', da: 'Danish', no: 'Norwegian',
+                   nb: 'Norwegian', el: 'Greek', he: 'Hebrew', hu: 'Hungarian', ja: 'Japanese', ko: 'Korean',
+                   zh: 'Chinese', ar: 'Arabic', bg: 'Bulgarian', ro: 'Romanian', lt: 'Lithuanian', lv: 'Latvian',
+                   et: 'Estonian', th: 'Thai', vi: 'Vietnamese', id: 'Indonesian'};
     const tag = (navigator.language || 'en').toLowerCase().split('-')[0];
     return allocateUTF8(names[tag] || 'Unknown');
 });
+
+// clang-format on
 
 namespace abc {
 
