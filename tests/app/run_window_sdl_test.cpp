@@ -77,11 +77,11 @@ TEST(WindowProgram, ExitsWith1NamingAContentFolderItCannotUse) {
 }
 
 TEST(WindowProgram, LivesThroughMinimiseRestoreAndUnmapMapStormsAndWindowManagerRestarts) {
-    ASSERT_EQ(
-        std::system(
-            "for c in Xvfb xdotool openbox import; do command -v $c >/dev/null || exit 1; done"),
-        0)
-        << "Xvfb, xdotool, openbox and ImageMagick are needed (tools/setup.sh installs them)";
+    ASSERT_EQ(std::system("for c in Xvfb xdotool openbox xprop import; do command -v $c >/dev/null "
+                          "|| exit 1; done"),
+              0)
+        << "Xvfb, xdotool, openbox, xprop and ImageMagick are needed (tools/setup.sh installs "
+           "them)";
     fs::path dir = fs::path(::testing::TempDir()) / ("window_storm_" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy bash '" + kSource +

@@ -31,11 +31,17 @@ export DISPLAY=":$(head -n1 "$displayfile")"
 
 openbox >/dev/null 2>&1 &
 wms+=($!)
+# The window manager is up when it names its check window on the root.
+for _ in $(seq 300); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 "$@" --trace "$trace" --log &
 app=$!
 
+# wait_for PATTERN SECONDS
 wait_for() {
-  for _ in $(seq 100); do
+  for _ in $(seq $(($2 * 10))); do
     grep -q -- "$1" "$trace" 2>/dev/null && return 0
     kill -0 "$app" 2>/dev/null || return 1
     sleep 0.1
@@ -47,7 +53,7 @@ alive() {
   kill -0 "$app" 2>/dev/null || { echo "the app ended during the storm (round $1)" >&2; exit 1; }
 }
 
-wait_for '"ev":"scene"' || { echo "the app did not show its first scene" >&2; exit 1; }
+wait_for '"ev":"scene"' 30 || { echo "the app did not show its first scene" >&2; exit 1; }
 win=$(timeout 10 xdotool search --sync --name '^Alphabet$' | head -n1)
 [[ -n "$win" ]] || { echo "no window named Alphabet" >&2; exit 1; }
 
@@ -68,7 +74,7 @@ xdotool windowactivate --sync "$win" 2>/dev/null
 sleep 0.5
 alive "$cycles"
 xdotool mousemove --window "$win" 240 160 click 1
-wait_for "onRedClick" || { echo "the app no longer answers a click" >&2; exit 1; }
+wait_for "onRedClick" 10 || { echo "the app no longer answers a click" >&2; exit 1; }
 import -window "$win" "$shot" 2>/dev/null || { echo "cannot take a picture of the window" >&2; exit 1; }
 colours=$(convert "$shot" -format %k info:)
 ((colours > 1)) || { echo "the window shows one colour only" >&2; exit 1; }
