@@ -30,7 +30,6 @@ class HeadlessRunner {
     void advanceFrames(std::int64_t n);
     // Called after every frame (invariant checks of long random runs hook in here).
     std::function<void()> afterFrame;
-    const InputQueue& input() const { return input_; }
 
   private:
     bool execute(const ScriptCommand& c, std::string& error);
