@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "app/script_table.h"
+#include "platform/trace.h"
 #include "tools/content_checker.h"
 
 int main(int argc, char** argv) {
@@ -10,12 +11,9 @@ int main(int argc, char** argv) {
     auto options = abc::parseOptions(argc, argv, error);
     if (!options) {
         // A bad command line still gets an "error" event where a trace would go.
-        abc::Json event = abc::Json::object();
-        event.set("t", abc::Json::integer(0));
-        event.set("frame", abc::Json::integer(0));
-        event.set("ev", "error");
-        event.set("text", error);
-        std::printf("%s\n", event.dump().c_str());
+        abc::Json fields = abc::Json::object();
+        fields.set("text", error);
+        std::printf("%s\n", abc::traceLine(0, 0, "error", fields).dump().c_str());
         std::fprintf(stderr, "%s\n%s", error.c_str(), abc::usage());
         return 2;
     }

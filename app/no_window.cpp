@@ -1,7 +1,8 @@
-#include "app/app.h"
+// A build without a window: only the headless runner and the content checker.
 
-#if !defined(ALPHABET_HAVE_SDL) && !defined(__EMSCRIPTEN__)
 #include <cstdio>
+
+#include "app/app.h"
 
 namespace abc {
 
@@ -11,4 +12,3 @@ int runWindow(const Options&) {
 }
 
 }  // namespace abc
-#endif

@@ -1,11 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "platform/headless/runner.h"
-
 namespace abc {
+
+// What every backend's run takes from the command line.
+struct RunOptions {
+    std::string content;
+    std::string settingsFile;  // empty: settings in memory
+    std::string deviceLanguage = "English";
+    std::optional<std::uint64_t> seed;
+    std::string scene = "Splash";
+    std::string script;  // file, "-" for standard input, empty for none
+    std::string trace = "-";
+    int fps = 60;
+    int width = 1280, height = 720;
+    bool log = false;
+};
 
 struct Options {
     RunOptions run;

@@ -15,9 +15,10 @@ ctest_args=(--output-on-failure -j "$(nproc)" --timeout 900)
 # allocates for a window in libraries it unloads before the check, so those reports carry no
 # stack to tell them from ours (full stacks would slow the run and can deadlock in the driver's
 # threads). Every other test runs with it, over the same engine, scenes and backend code.
-window_files=(screen_test.cpp screenshot_test.cpp window_app_test.cpp real_input_test.cpp)
+window_files=(platform/sdl/screen_test.cpp platform/sdl/screenshot_test.cpp
+              platform/sdl/real_input_test.cpp app/run_window_sdl_test.cpp)
 ./alphabet_tests --gtest_list_tests --gtest_output=json:"$dir/tests.json" >/dev/null
-window_suites=$(python3 - "$dir/tests.json" "$root/tests/platform/sdl/" "${window_files[@]}" <<'PY'
+window_suites=$(python3 - "$dir/tests.json" "$root/tests/" "${window_files[@]}" <<'PY'
 import json, sys
 listing, folder, files = json.load(open(sys.argv[1])), sys.argv[2], {sys.argv[2] + f for f in sys.argv[3:]}
 print("|".join(sorted({s["name"] for s in listing["testsuites"] for t in s["testsuite"] if t["file"] in files})))

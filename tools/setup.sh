@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev valgrind
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libstb-dev
   espeak-ng sox vorbis-tools librsvg2-bin fonts-sil-andika imagemagick
-  xvfb xauth xdotool
+  xvfb xauth xdotool openbox x11-utils
   emscripten chromium
 )
 # Any node with npm serves (a machine may carry one from elsewhere than Debian).

@@ -15,9 +15,10 @@ struct Arity {
     int min, max;
 };
 constexpr Arity kCommands[] = {
-    {"wait", 1, 1},    {"frames", 1, 1}, {"press", 2, 2},         {"move", 2, 2},           {"release", 2, 2},
-    {"touch", 3, 3},   {"tap", 1, 1},    {"drag", 2, 3},          {"key", 1, 1},            {"set", 2, 2},
-    {"dump", 1, 1},    {"dump-settings", 0, 0}, {"screenshot", 1, 1},
+    {"wait", 1, 1},       {"frames", 1, 1}, {"press", 2, 2}, {"move", 2, 2},
+    {"release", 2, 2},    {"touch", 3, 3},  {"tap", 1, 1},   {"drag", 2, 3},
+    {"key", 1, 1},        {"set", 2, 2},    {"dump", 1, 1},  {"dump-settings", 0, 0},
+    {"screenshot", 1, 1}, {"focus", 1, 1},
 };
 
 bool toNumber(const std::string& s, double& out) {
@@ -38,7 +39,8 @@ bool checkArgs(const ScriptCommand& c, std::string& why) {
     const auto& a = c.args;
     if (c.verb == "wait" && !(toNumber(a[0], d) && d >= 0)) why = "wait takes seconds";
     if (c.verb == "frames" && !(toInteger(a[0], i) && i >= 0)) why = "frames takes a whole number";
-    if ((c.verb == "press" || c.verb == "move" || c.verb == "release") && !(toNumber(a[0], d) && toNumber(a[1], d)))
+    if ((c.verb == "press" || c.verb == "move" || c.verb == "release") &&
+        !(toNumber(a[0], d) && toNumber(a[1], d)))
         why = c.verb + " takes X Y";
     if (c.verb == "touch") {
         static const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
@@ -47,17 +49,22 @@ bool checkArgs(const ScriptCommand& c, std::string& why) {
         else if (!(toNumber(a[1], d) && toNumber(a[2], d)))
             why = "touch takes PHASE X Y";
     }
-    if (c.verb == "drag" && a.size() == 3 && !(toNumber(a[2], d) && d >= 0)) why = "drag takes seconds last";
+    if (c.verb == "drag" && a.size() == 3 && !(toNumber(a[2], d) && d >= 0))
+        why = "drag takes seconds last";
     if (c.verb == "key" && a[0] != "back") why = "the only key is back";
+    if (c.verb == "focus" && a[0] != "lost") why = "focus takes lost";
     return why.empty();
 }
 
-TouchPhase phaseOf(const std::string& s) {
-    if (s == "began") return TouchPhase::Began;
-    if (s == "moved") return TouchPhase::Moved;
-    if (s == "ended") return TouchPhase::Ended;
-    if (s == "cancelled") return TouchPhase::Cancelled;
-    return TouchPhase::Stationary;
+// The script's touch is one finger, always the same one.
+constexpr InputQueue::FingerId kScriptFinger = 0;
+
+void queueTouch(InputQueue& q, const std::string& phase, Vec2 p) {
+    if (phase == "began") q.touchDown(kScriptFinger, p);
+    if (phase == "moved") q.touchMove(kScriptFinger, p);
+    if (phase == "ended") q.touchUp(kScriptFinger, p);
+    if (phase == "cancelled") q.touchCancel(kScriptFinger, p);
+    // "stationary": a held touch stands still between its moves anyway.
 }
 
 double number(const std::string& s) {
@@ -94,7 +101,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         std::string why;
         if (!arity)
             why = "unknown command \"" + c.verb + "\"";
-        else if (static_cast<int>(c.args.size()) < arity->min || static_cast<int>(c.args.size()) > arity->max)
+        else if (static_cast<int>(c.args.size()) < arity->min ||
+                 static_cast<int>(c.args.size()) > arity->max)
             why = "wrong number of arguments for " + c.verb;
         else
             checkArgs(c, why);
@@ -109,6 +117,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
 
 void HeadlessRunner::advanceFrames(std::int64_t n) {
     for (std::int64_t i = 0; i < n && !engine_.quitRequested(); ++i) {
+        input_.latch(engine_.input());
         engine_.frame(1.0 / fps_);
         if (afterFrame) afterFrame();
     }
@@ -130,29 +139,8 @@ int HeadlessRunner::run(const std::vector<ScriptCommand>& commands) {
     return 0;
 }
 
-void HeadlessRunner::queuePress(Vec2 p) {
-    InputState& in = engine_.input();
-    in.mouseWentDown = true;
-    in.mouseHeld = true;
-    in.mousePos = p;
-    in.events.push_back(GuiEvent::Type::MouseDown);
-}
-
-void HeadlessRunner::queueMove(Vec2 p) {
-    InputState& in = engine_.input();
-    in.mousePos = p;
-    if (in.mouseHeld) in.events.push_back(GuiEvent::Type::MouseDrag);
-}
-
-void HeadlessRunner::queueRelease(Vec2 p) {
-    InputState& in = engine_.input();
-    in.mouseWentUp = true;
-    in.mouseHeld = false;
-    in.mousePos = p;
-    in.events.push_back(GuiEvent::Type::MouseUp);
-}
-
-bool HeadlessRunner::objectScreenPoint(const std::string& name, Vec2& out, std::string& error) const {
+bool HeadlessRunner::objectScreenPoint(const std::string& name, Vec2& out,
+                                       std::string& error) const {
     ObjectRef r = engine_.find(name);
     if (r.empty()) {
         error = "no active object named \"" + name + "\"";
@@ -165,7 +153,8 @@ bool HeadlessRunner::objectScreenPoint(const std::string& name, Vec2& out, std::
 bool HeadlessRunner::point(const std::string& where, Vec2& out, std::string& error) const {
     auto comma = where.find(',');
     double x, y;
-    if (comma != std::string::npos && toNumber(where.substr(0, comma), x) && toNumber(where.substr(comma + 1), y)) {
+    if (comma != std::string::npos && toNumber(where.substr(0, comma), x) &&
+        toNumber(where.substr(comma + 1), y)) {
         out = {static_cast<float>(x), static_cast<float>(y)};
         return true;
     }
@@ -180,42 +169,38 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
     } else if (c.verb == "frames") {
         advanceFrames(static_cast<std::int64_t>(number(a[0])));
     } else if (c.verb == "press") {
-        queuePress({at(0), at(1)});
+        input_.mouseDown({at(0), at(1)});
     } else if (c.verb == "move") {
-        queueMove({at(0), at(1)});
+        input_.mouseMove({at(0), at(1)});
     } else if (c.verb == "release") {
-        queueRelease({at(0), at(1)});
+        input_.mouseUp({at(0), at(1)});
     } else if (c.verb == "touch") {
-        InputState& in = engine_.input();
-        Touch t{phaseOf(a[0]), {at(1), at(2)}};
-        if (in.touches.empty())
-            in.touches.push_back(t);
-        else
-            in.touches.front() = t;
+        queueTouch(input_, a[0], {at(1), at(2)});
+    } else if (c.verb == "focus") {
+        input_.letGo();
     } else if (c.verb == "tap") {
         Vec2 p;
         if (!objectScreenPoint(a[0], p, error)) return false;
-        queuePress(p);
+        input_.mouseDown(p);
         advanceFrames(1);
-        queueRelease(p);
+        input_.mouseUp(p);
         advanceFrames(1);
     } else if (c.verb == "drag") {
         Vec2 from, to;
         if (!objectScreenPoint(a[0], from, error) || !point(a[1], to, error)) return false;
         double secs = a.size() > 2 ? number(a[2]) : 0.3;
         std::int64_t steps = std::max<std::int64_t>(1, std::llround(secs * fps_));
-        queuePress(from);
+        input_.mouseDown(from);
         advanceFrames(1);
         for (std::int64_t k = 1; k <= steps; ++k) {
             float f = static_cast<float>(k) / static_cast<float>(steps);
-            queueMove({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+            input_.mouseMove({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
             advanceFrames(1);
         }
-        queueRelease(to);
+        input_.mouseUp(to);
         advanceFrames(1);
     } else if (c.verb == "key") {
-        engine_.input().backReleased = true;
-        engine_.input().events.push_back(GuiEvent::Type::KeyUp);
+        input_.back();
     } else if (c.verb == "set") {
         std::int64_t i;
         if (toInteger(a[1], i))

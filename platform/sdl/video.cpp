@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "platform/media_check.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace abc {
 namespace {
@@ -177,6 +178,7 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const Setup& setup) {
         log::error("cannot start video: " + sdlError());
         return nullptr;
     }
+    surviveX11Errors();
     std::unique_ptr<SdlVideo> v(new SdlVideo);
     IMG_Init(IMG_INIT_PNG);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

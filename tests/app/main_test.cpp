@@ -159,6 +159,18 @@ TEST(HeadlessProgram, ExitsWith2ForAScriptItCannotRead) {
     EXPECT_NE(r.of("error")[0]["text"].str().find("/nonexistent/script.txt"), std::string::npos);
 }
 
+TEST(HeadlessProgram, ExitsWith1AndAnErrorEventNamingAContentFolderItCannotUse) {
+    fs::path empty = testing::scratchDir() / "no_scenes";
+    fs::create_directories(empty);
+    for (const std::string& folder : {std::string("/nonexistent/content"), empty.string()}) {
+        Result r = app("--headless --content '" + folder + "' --script -", "wait 1\n");
+        EXPECT_EQ(r.status, 1) << folder;
+        ASSERT_EQ(r.of("error").size(), 1u) << folder;
+        EXPECT_NE(r.of("error")[0]["text"].str().find(folder), std::string::npos) << folder;
+        EXPECT_TRUE(r.of("scene").empty()) << folder;
+    }
+}
+
 TEST(HeadlessProgram, WritesTheTraceToAFileAndKeepsSettingsInOne) {
     fs::path dir = testing::scratchDir();
     std::string files = "--trace '" + (dir / "trace.jsonl").string() + "' --settings '" +

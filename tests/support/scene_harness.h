@@ -14,40 +14,39 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/runner.h"
 #include "platform/log.h"
+#include "platform/trace.h"
 
 namespace abc::testing {
 
-inline std::string sourcePath(const std::string& rel) { return std::string(ALPHABET_SOURCE_DIR) + "/" + rel; }
+inline std::string sourcePath(const std::string& rel) {
+    return std::string(ALPHABET_SOURCE_DIR) + "/" + rel;
+}
 
-class CollectingSink : public EventSink {
-public:
-    explicit CollectingSink(const Engine*& e) : engine_(e) {}
-    void event(std::string_view ev, Json fields) override {
-        Json line = Json::object();
-        line.set("t", static_cast<float>(engine_ ? engine_->time() : 0.0));
-        line.set("frame", Json::integer(engine_ ? engine_->frameNumber() : 0));
-        line.set("ev", ev);
-        for (const auto& k : fields.keys()) line.set(k, fields[k]);
-        events.push_back(line);
-    }
+// The app's trace lines, kept in memory.
+class CollectingSink {
+  public:
+    CollectingSink() : writer_([this](const Json& line) { events.push_back(line); }) {}
+    CollectingSink(const CollectingSink&) = delete;
+    CollectingSink& operator=(const CollectingSink&) = delete;
+    TraceWriter& writer() { return writer_; }
     std::vector<Json> events;
 
-private:
-    const Engine*& engine_;
+  private:
+    TraceWriter writer_;
 };
 
 class SceneRun {
-public:
+  public:
     // content: a folder under the source tree, e.g. "tests/fixtures/nav" or "content".
-    explicit SceneRun(const std::string& content, RunOptions o = {}, std::unique_ptr<SettingsStorage> storage = nullptr)
-        : sink_(enginePtr_) {
+    explicit SceneRun(const std::string& content, RunOptions o = {},
+                      std::unique_ptr<SettingsStorage> storage = nullptr) {
         init(content, std::move(o), std::move(storage), sceneScripts());
     }
     // The same with a table of test-only scene scripts in place of the app's, so a test can drive
     // a small scene script of its own (derived from MySceneScript, say) in a fixture scene.
     SceneRun(const std::string& content, ScriptRegistry scripts, RunOptions o = {},
              std::unique_ptr<SettingsStorage> storage = nullptr)
-        : sink_(enginePtr_), scripts_(std::make_unique<ScriptRegistry>(std::move(scripts))) {
+        : scripts_(std::make_unique<ScriptRegistry>(std::move(scripts))) {
         init(content, std::move(o), std::move(storage), *scripts_);
     }
     ~SceneRun() { log::setSink({}); }
@@ -62,10 +61,13 @@ public:
         auto commands = parseScript(script, error);
         ASSERT_TRUE(commands.has_value()) << error;
         int status = runner_->run(*commands);
-        ASSERT_EQ(status, 0) << "script failed: " << (errors().empty() ? "" : errors().back().dump());
+        ASSERT_EQ(status, 0) << "script failed: "
+                             << (errors().empty() ? "" : errors().back().dump());
     }
     void frames(int n) { runner_->advanceFrames(n); }
-    void seconds(double s) { runner_->advanceFrames(static_cast<std::int64_t>(std::llround(s * options_.fps))); }
+    void seconds(double s) {
+        runner_->advanceFrames(static_cast<std::int64_t>(std::llround(s * options_.fps)));
+    }
 
     std::vector<Json> of(std::string_view ev) const {
         std::vector<Json> out;
@@ -102,22 +104,21 @@ public:
 
     std::vector<std::string> logs;
 
-private:
+  private:
     void init(const std::string& content, RunOptions o, std::unique_ptr<SettingsStorage> storage,
               const ScriptRegistry& scripts) {
         o.content = content.empty() || content[0] == '/' ? content : sourcePath(content);
         if (!o.seed) o.seed = 1;
         options_ = o;
         engine_ = makeEngine(o, std::move(storage), scripts);
-        enginePtr_ = engine_.get();
-        engine_->setBackend({nullptr, &textures_, &audio_, &sink_});
+        sink_.writer().setEngine(engine_.get());
+        engine_->setBackend({nullptr, &textures_, &audio_, &sink_.writer()});
         runner_ = std::make_unique<HeadlessRunner>(*engine_, o.fps);
         log::setSink([this](log::Level level, std::string_view text) {
             logs.push_back(std::string(log::name(level)) + ": " + std::string(text));
         });
     }
 
-    const Engine* enginePtr_ = nullptr;
     CollectingSink sink_;
     std::unique_ptr<ScriptRegistry> scripts_;  // outlives the engine that uses it
     RunOptions options_;

@@ -164,6 +164,17 @@ try {
   }
   check(popped, 'a touch on a balloon pops it');
   await page.screenshot({path: path.join(shots, 'browser-balloons.png')});
+
+  // A finger whose lift never arrives: the page losing focus lets go of it, and the next touch
+  // is taken (a held first finger used to make every later touch be ignored).
+  {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: 640, y: 700}]});
+    await page.waitForTimeout(100);
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await page.waitForTimeout(100);
+    await open('item1', 'enAlphabet');
+  }
 } finally {
   await browser.close();
   server.kill();

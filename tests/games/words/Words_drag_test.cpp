@@ -130,9 +130,14 @@ TEST(WordsDragging, APressAndReleaseInOneFramePicksNothingUpAndRestartsTheHelpCo
     w.settle();
     std::string l = w.letterNamed("C");
     int before = siblingOf(w, l);
-    std::string at = screenXY(WordsRun::screenOf(w.local(l)));
     RoutineHandle countdown = w.game().helpCoroutine;
-    w.run.run("press " + at + "\nrelease " + at + "\nframes 2\n");
+    // No backend gives a frame both edges (the input queue splits them), so the frame is set
+    // up by hand: the game must still hold up when one does.
+    InputState& in = w.run.engine().input();
+    in.mouseWentDown = in.mouseWentUp = true;
+    in.mousePos = WordsRun::screenOf(w.local(l));
+    in.events = {GuiEvent::Type::MouseDown, GuiEvent::Type::MouseUp};
+    w.run.frames(2);
     EXPECT_TRUE(w.game().drag.held().empty());
     EXPECT_FALSE(w.game().isHelpBlocked);
     EXPECT_FALSE(w.run.engine().routines().running(countdown));

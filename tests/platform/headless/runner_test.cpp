@@ -90,6 +90,8 @@ TEST(RunnerScript, RefusesABadLineNamingItsNumber) {
                             "dump",
                             "dump-settings now",
                             "screenshot",
+                            "focus",
+                            "focus gained",
                             "wait 1 # trailing comment"}) {
         std::string error;
         auto commands = parseScript(std::string("# first\nwait 1\n") + bad + "\nwait 1\n", error);
@@ -124,7 +126,7 @@ TEST_F(Runner, PressMoveAndReleaseActDuringTheNextFrame) {
         "release 70 80\nframes 1\nframes 1");
     EXPECT_EQ(seen(), (std::vector<std::string>{
                           "frame 0: at 0,0", "frame 1: at 5,5", "frame 2: down held at 10,20",
-                          "frame 3: held drag drag at 50,60", "frame 4: held at 50,60",
+                          "frame 3: held drag at 50,60", "frame 4: held at 50,60",
                           "frame 5: up at 70,80", "frame 6: at 70,80"}));
 }
 
@@ -132,14 +134,15 @@ TEST_F(Runner, TouchesLastWithTheirPhaseForOneFrameThenStandStillUntilTheyEnd) {
     run.run(
         "frames 1\ntouch began 100 200\nframes 2\ntouch moved 110 210\nframes 1\ntouch ended 120 "
         "220\nframes 2\n"
-        "touch cancelled 1 2\nframes 1\nframes 1");
+        "touch began 1 2\nframes 1\ntouch cancelled 3 4\nframes 1\nframes 1");
     // Phases: 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled.
     EXPECT_EQ(seen(), (std::vector<std::string>{
                           "frame 0: at 0,0", "frame 1: touch0 at 0,0 touch at 100,200",
                           "frame 2: touch2 at 0,0 touch at 100,200",
                           "frame 3: touch1 at 0,0 touch at 110,210",
                           "frame 4: touch3 at 0,0 touch at 120,220", "frame 5: at 0,0",
-                          "frame 6: touch4 at 0,0 touch at 1,2", "frame 7: at 0,0"}));
+                          "frame 6: touch0 at 0,0 touch at 1,2",
+                          "frame 7: touch4 at 0,0 touch at 3,4", "frame 8: at 0,0"}));
 }
 
 TEST_F(Runner, TapPressesAndReleasesAtTheObjectsScreenCentreOneFrameEach) {
@@ -159,6 +162,31 @@ TEST_F(Runner, DragMovesOncePerFrameToTheTargetAndReleasesThere) {
                                   "frame 5: up at 440,260"}));
     EXPECT_EQ(s[7], "frame 7: down held at 940,260");
     EXPECT_EQ(s.back(), "frame 26: up at 340,460");  // 0.3 s of moves by default
+}
+
+TEST_F(Runner, TakesOneEdgeAFrameAsTheWindowAndThePageDo) {
+    run.run(
+        "frames 1\npress 10 20\nrelease 10 20\nframes 2\n"
+        "touch began 5 5\ntouch moved 6 6\ntouch ended 7 7\nframes 3");
+    EXPECT_EQ(seen(), (std::vector<std::string>{
+                          "frame 0: at 0,0", "frame 1: down held at 10,20", "frame 2: up at 10,20",
+                          "frame 3: touch0 at 10,20 touch at 5,5",
+                          "frame 4: touch3 at 10,20 touch at 7,7", "frame 5: at 10,20"}));
+}
+
+TEST_F(Runner, AFocusLossLetsGoOfWhatIsHeldAndTheNextTouchIsTaken) {
+    // A touch whose lift never came: with no focus loss, the same finger down again is taken
+    // too, the old touch cancelled first.
+    run.run(
+        "frames 1\ntouch began 100 200\npress 30 40\nframes 2\nfocus lost\nframes 3\n"
+        "touch began 300 400\nframes 1\ntouch began 500 600\nframes 2");
+    EXPECT_EQ(seen(), (std::vector<std::string>{
+                          "frame 0: at 0,0", "frame 1: touch0 at 0,0 touch at 100,200",
+                          "frame 2: down held touch2 at 30,40 touch at 100,200",
+                          "frame 3: held touch4 at 30,40 touch at 100,200", "frame 4: up at 30,40",
+                          "frame 5: at 30,40", "frame 6: touch0 at 30,40 touch at 300,400",
+                          "frame 7: touch4 at 30,40 touch at 300,400",
+                          "frame 8: touch0 at 30,40 touch at 500,600"}));
 }
 
 TEST_F(Runner, KeyBackIsReleasedDuringTheNextFrameOnly) {

@@ -6,7 +6,7 @@
 namespace abc {
 namespace {
 
-const SdlInput::Geometry kScreen{{1280, 720}, {1280, 720}};
+const SdlGeometry kScreen{{1280, 720}, {1280, 720}};
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
@@ -44,14 +44,16 @@ SDL_Event keyUp(SDL_Keycode k) {
     return e;
 }
 
-// Latches one frame from what is queued, then ends the frame as the engine does.
+// Hands events to the input queue as the window does; latches one frame from what is queued,
+// then ends the frame as the engine does.
 struct Frames {
-    SdlInput input;
+    InputQueue queue;
     InputState state;
-    SdlInput::Geometry geometry = kScreen;
+    SdlGeometry geometry = kScreen;
 
+    void push(const SDL_Event& e) { translateInput(e, queue, geometry); }
     InputState next() {
-        input.latch(state, geometry);
+        queue.latch(state);
         InputState seen = state;
         state.nextFrame();
         return seen;
@@ -60,11 +62,11 @@ struct Frames {
 
 using Type = GuiEvent::Type;
 
-TEST(SdlInput, GivesAPressAndItsReleaseFromOneBurstToTwoFramesWithTheOriginAtTheBottomLeft) {
+TEST(SdlEvents, GivesAPressAndItsReleaseFromOneBurstToTwoFramesWithTheOriginAtTheBottomLeft) {
     Frames f;
-    f.input.push(mouseMotion(240, 160));
-    f.input.push(mouseButton(SDL_MOUSEBUTTONDOWN, 240, 160));
-    f.input.push(mouseButton(SDL_MOUSEBUTTONUP, 240, 160));
+    f.push(mouseMotion(240, 160));
+    f.push(mouseButton(SDL_MOUSEBUTTONDOWN, 240, 160));
+    f.push(mouseButton(SDL_MOUSEBUTTONUP, 240, 160));
 
     InputState first = f.next();
     EXPECT_TRUE(first.mouseWentDown);
@@ -79,34 +81,34 @@ TEST(SdlInput, GivesAPressAndItsReleaseFromOneBurstToTwoFramesWithTheOriginAtThe
     EXPECT_TRUE(second.mouseWentUp);
     EXPECT_FALSE(second.mouseHeld);
     EXPECT_EQ(second.events, std::vector<Type>{Type::MouseUp});
-    EXPECT_FALSE(f.input.waiting());
+    EXPECT_FALSE(f.queue.waiting());
 }
 
-TEST(SdlInput, ReportsADragOncePerFrameAtTheLatestPositionOnlyWhileTheButtonIsHeld) {
+TEST(SdlEvents, ReportsADragOncePerFrameAtTheLatestPositionOnlyWhileTheButtonIsHeld) {
     Frames f;
-    f.input.push(mouseMotion(10, 10));
+    f.push(mouseMotion(10, 10));
     EXPECT_TRUE(f.next().events.empty()) << "a move without the button is no drag";
 
-    f.input.push(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
+    f.push(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
     f.next();
-    f.input.push(mouseMotion(20, 10));
-    f.input.push(mouseMotion(30, 10));
+    f.push(mouseMotion(20, 10));
+    f.push(mouseMotion(30, 10));
     InputState drag = f.next();
     EXPECT_EQ(drag.events, std::vector<Type>{Type::MouseDrag});
     EXPECT_FLOAT_EQ(drag.mousePos.x, 30);
 
-    f.input.push(mouseButton(SDL_MOUSEBUTTONUP, 30, 10));
+    f.push(mouseButton(SDL_MOUSEBUTTONUP, 30, 10));
     f.next();
-    f.input.push(mouseMotion(40, 10));
+    f.push(mouseMotion(40, 10));
     InputState after = f.next();
     EXPECT_TRUE(after.events.empty());
     EXPECT_FLOAT_EQ(after.mousePos.x, 40);
 }
 
-TEST(SdlInput, SeesATouchOnceThroughItsFingerAndIgnoresTheMouseEventsMadeFromIt) {
+TEST(SdlEvents, SeesATouchOnceThroughItsFingerAndIgnoresTheMouseEventsMadeFromIt) {
     Frames f;
-    f.input.push(fingerEvent(SDL_FINGERDOWN, 7, 0.25f, 0.25f));
-    f.input.push(mouseButton(SDL_MOUSEBUTTONDOWN, 320, 180, SDL_TOUCH_MOUSEID));
+    f.push(fingerEvent(SDL_FINGERDOWN, 7, 0.25f, 0.25f));
+    f.push(mouseButton(SDL_MOUSEBUTTONDOWN, 320, 180, SDL_TOUCH_MOUSEID));
     InputState began = f.next();
     ASSERT_EQ(began.touches.size(), 1u);
     EXPECT_EQ(began.touches[0].phase, TouchPhase::Began);
@@ -114,8 +116,8 @@ TEST(SdlInput, SeesATouchOnceThroughItsFingerAndIgnoresTheMouseEventsMadeFromIt)
     EXPECT_FLOAT_EQ(began.touches[0].pos.y, 540);
     EXPECT_FALSE(began.mouseWentDown);
 
-    f.input.push(mouseMotion(640, 180, SDL_TOUCH_MOUSEID));
-    f.input.push(fingerEvent(SDL_FINGERMOTION, 7, 0.5f, 0.25f));
+    f.push(mouseMotion(640, 180, SDL_TOUCH_MOUSEID));
+    f.push(fingerEvent(SDL_FINGERMOTION, 7, 0.5f, 0.25f));
     InputState moved = f.next();
     EXPECT_EQ(moved.touches[0].phase, TouchPhase::Moved);
     EXPECT_FLOAT_EQ(moved.touches[0].pos.x, 640);
@@ -123,19 +125,19 @@ TEST(SdlInput, SeesATouchOnceThroughItsFingerAndIgnoresTheMouseEventsMadeFromIt)
 
     EXPECT_EQ(f.next().touches[0].phase, TouchPhase::Stationary);
 
-    f.input.push(fingerEvent(SDL_FINGERUP, 7, 0.5f, 0.5f));
-    f.input.push(mouseButton(SDL_MOUSEBUTTONUP, 640, 360, SDL_TOUCH_MOUSEID));
+    f.push(fingerEvent(SDL_FINGERUP, 7, 0.5f, 0.5f));
+    f.push(mouseButton(SDL_MOUSEBUTTONUP, 640, 360, SDL_TOUCH_MOUSEID));
     InputState ended = f.next();
     EXPECT_EQ(ended.touches[0].phase, TouchPhase::Ended);
     EXPECT_FALSE(ended.mouseWentUp);
     EXPECT_TRUE(f.next().touches.empty());
 }
 
-TEST(SdlInput, KeepsAQuickTapAsABeganFrameThenAnEndedFrame) {
+TEST(SdlEvents, KeepsAQuickTapAsABeganFrameThenAnEndedFrame) {
     Frames f;
-    f.input.push(fingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
-    f.input.push(fingerEvent(SDL_FINGERMOTION, 1, 0.51f, 0.5f));
-    f.input.push(fingerEvent(SDL_FINGERUP, 1, 0.52f, 0.5f));
+    f.push(fingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
+    f.push(fingerEvent(SDL_FINGERMOTION, 1, 0.51f, 0.5f));
+    f.push(fingerEvent(SDL_FINGERUP, 1, 0.52f, 0.5f));
     EXPECT_EQ(f.next().touches[0].phase, TouchPhase::Began);
     InputState ended = f.next();
     EXPECT_EQ(ended.touches[0].phase, TouchPhase::Ended)
@@ -143,20 +145,20 @@ TEST(SdlInput, KeepsAQuickTapAsABeganFrameThenAnEndedFrame) {
     EXPECT_NEAR(ended.touches[0].pos.x, 0.52f * 1280, 0.01);
 }
 
-TEST(SdlInput, FollowsOnlyTheFirstFingerDown) {
+TEST(SdlEvents, FollowsOnlyTheFirstFingerDown) {
     Frames f;
-    f.input.push(fingerEvent(SDL_FINGERDOWN, 1, 0.1f, 0.5f));
-    f.input.push(fingerEvent(SDL_FINGERDOWN, 2, 0.9f, 0.5f));
+    f.push(fingerEvent(SDL_FINGERDOWN, 1, 0.1f, 0.5f));
+    f.push(fingerEvent(SDL_FINGERDOWN, 2, 0.9f, 0.5f));
     f.next();
-    f.input.push(fingerEvent(SDL_FINGERMOTION, 2, 0.8f, 0.5f));
-    f.input.push(fingerEvent(SDL_FINGERUP, 2, 0.8f, 0.5f));
+    f.push(fingerEvent(SDL_FINGERMOTION, 2, 0.8f, 0.5f));
+    f.push(fingerEvent(SDL_FINGERUP, 2, 0.8f, 0.5f));
     InputState s = f.next();
     ASSERT_EQ(s.touches.size(), 1u);
     EXPECT_EQ(s.touches[0].phase, TouchPhase::Stationary);
     EXPECT_NEAR(s.touches[0].pos.x, 128, 0.01);
 
-    f.input.push(fingerEvent(SDL_FINGERUP, 1, 0.1f, 0.5f));
-    f.input.push(fingerEvent(SDL_FINGERDOWN, 3, 0.3f, 0.5f));
+    f.push(fingerEvent(SDL_FINGERUP, 1, 0.1f, 0.5f));
+    f.push(fingerEvent(SDL_FINGERDOWN, 3, 0.3f, 0.5f));
     EXPECT_EQ(f.next().touches[0].phase, TouchPhase::Ended);
     InputState again = f.next();
     EXPECT_EQ(again.touches[0].phase, TouchPhase::Began)
@@ -164,34 +166,55 @@ TEST(SdlInput, FollowsOnlyTheFirstFingerDown) {
     EXPECT_NEAR(again.touches[0].pos.x, 384, 0.01);
 }
 
-TEST(SdlInput, ReleasesTheBackKeyForEscapeAndTheAndroidBackButtonOnly) {
+TEST(SdlEvents, ReleasesTheBackKeyForEscapeAndTheAndroidBackButtonOnly) {
     Frames f;
-    f.input.push(keyUp(SDLK_a));
+    f.push(keyUp(SDLK_a));
     EXPECT_FALSE(f.next().backReleased);
     for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
-        f.input.push(keyUp(k));
+        f.push(keyUp(k));
         InputState s = f.next();
         EXPECT_TRUE(s.backReleased) << k;
         EXPECT_EQ(s.events, std::vector<Type>{Type::KeyUp});
     }
 }
 
-TEST(SdlInput, MeasuresTheMouseInDrawablePixelsWhenTheWindowIsScaled) {
+TEST(SdlEvents, MeasuresTheMouseInDrawablePixelsWhenTheWindowIsScaled) {
     Frames f;
     f.geometry = {{640, 360}, {1280, 720}};
-    f.input.push(mouseButton(SDL_MOUSEBUTTONDOWN, 320, 179));
+    f.push(mouseButton(SDL_MOUSEBUTTONDOWN, 320, 179));
     InputState s = f.next();
     EXPECT_FLOAT_EQ(s.mousePos.x, 640);
     EXPECT_FLOAT_EQ(s.mousePos.y, 360);
 }
 
-TEST(SdlInput, IgnoresButtonsOtherThanThePrimaryOne) {
+TEST(SdlEvents, IgnoresButtonsOtherThanThePrimaryOne) {
     Frames f;
-    f.input.push(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, 0, SDL_BUTTON_RIGHT));
-    f.input.push(mouseButton(SDL_MOUSEBUTTONUP, 5, 5, 0, SDL_BUTTON_RIGHT));
+    f.push(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, 0, SDL_BUTTON_RIGHT));
+    f.push(mouseButton(SDL_MOUSEBUTTONUP, 5, 5, 0, SDL_BUTTON_RIGHT));
     InputState s = f.next();
     EXPECT_FALSE(s.mouseWentDown || s.mouseWentUp);
-    EXPECT_FALSE(f.input.waiting());
+    EXPECT_FALSE(f.queue.waiting());
+}
+
+TEST(SdlEvents, LetsGoOfAHeldTouchAndButtonWhenTheWindowLosesFocusOrIsMinimisedOrHidden) {
+    for (Uint8 lost :
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        Frames f;
+        f.push(fingerEvent(SDL_FINGERDOWN, 4, 0.5f, 0.5f));
+        f.push(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 100));
+        f.next();
+        f.next();
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = lost;
+        f.push(e);
+        EXPECT_EQ(f.next().touches.at(0).phase, TouchPhase::Cancelled) << int(lost);
+        EXPECT_TRUE(f.next().mouseWentUp) << int(lost);
+        f.push(fingerEvent(SDL_FINGERDOWN, 5, 0.25f, 0.5f));
+        InputState again = f.next();
+        ASSERT_EQ(again.touches.size(), 1u);
+        EXPECT_EQ(again.touches[0].phase, TouchPhase::Began) << "a new first finger is taken";
+    }
 }
 
 }  // namespace

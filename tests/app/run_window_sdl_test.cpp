@@ -2,8 +2,10 @@
 // The window app's stored settings and device language, through the real splash scene.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -57,6 +59,42 @@ TEST_F(WindowSplash, TakesTheLanguageFromTheSystemLocaleAndStoresItInTheUserData
 
 TEST_F(WindowSplash, LetsTheCommandLineNameTheDeviceLanguage) {
     EXPECT_EQ(storedLanguage("LANG=en_US.UTF-8", "--device-language Russian"), "ru");
+}
+
+TEST(WindowProgram, ExitsWith1NamingAContentFolderItCannotUse) {
+    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                      std::string(ALPHABET_BINARY) +
+                      "' --content /nonexistent/content --screenshot /dev/null --after 0 2>&1";
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int raw = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+    EXPECT_NE(out.find("content folder \"/nonexistent/content\" is missing"), std::string::npos)
+        << out;
+}
+
+TEST(WindowProgram, LivesThroughMinimiseRestoreAndUnmapMapStormsAndWindowManagerRestarts) {
+    ASSERT_EQ(std::system("for c in Xvfb xdotool openbox xprop import; do command -v $c >/dev/null "
+                          "|| exit 1; done"),
+              0)
+        << "Xvfb, xdotool, openbox, xprop and ImageMagick are needed (tools/setup.sh installs "
+           "them)";
+    fs::path dir = fs::path(::testing::TempDir()) / ("window_storm_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy bash '" + kSource +
+                      "/tests/app/window_storm.sh' '" + (dir / "trace.jsonl").string() + "' '" +
+                      (dir / "shot.png").string() + "' 200 '" + ALPHABET_BINARY + "' --content '" +
+                      kSource + "/tests/fixtures/sdl' --scene Board 2>&1";
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int raw = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out;
 }
 
 }  // namespace

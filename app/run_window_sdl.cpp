@@ -1,0 +1,128 @@
+// The app in a desktop window: SDL2 drawing, sound, mouse, touch and keys.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/app.h"
+#include "app/session.h"
+#include "platform/input_queue.h"
+#include "platform/log.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/device.h"
+#include "platform/sdl/events.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/video.h"
+
+namespace abc {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+std::unique_ptr<SettingsStorage> windowSettings(const RunOptions& r) {
+    std::string file = r.settingsFile.empty() ? userSettingsFile() : r.settingsFile;
+    if (file.empty()) return nullptr;
+    return std::make_unique<FileSettingsStorage>(file);
+}
+
+// What belongs to the window itself: quitting, repainting, full screen.
+void windowEvent(const SDL_Event& e, SdlVideo& video, Engine& engine) {
+    if (e.type == SDL_QUIT) engine.quit();
+    if (e.type == SDL_WINDOWEVENT) video.renderer().invalidate();  // exposed, resized, restored
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+        video.toggleFullscreen();
+}
+
+class WindowLoop {
+  public:
+    WindowLoop(Engine& engine, SdlVideo& video, const Options& o, Clock::time_point launched)
+        : engine_(engine), video_(video), options_(o), launched_(launched) {}
+
+    // Exit status: 0 when the app quits, 1 when the asked-for screenshot could not be written.
+    int run() {
+        while (!engine_.quitRequested()) {
+            pollEvents();
+            if (engine_.quitRequested()) break;
+            input_.latch(engine_.input());
+            engine_.view().screen = video_.outputSize();
+            engine_.frame(pacer_.step(secondsSince(launched_)));
+            if (screenshotDue()) return takeScreenshot();
+            video_.renderer().present();
+            if (engine_.frameNumber() == 0)
+                log::debug("first frame shown " +
+                           std::to_string(std::lround(secondsSince(launched_) * 1000)) +
+                           " ms after start");
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(pacer_.rest(secondsSince(launched_))));
+        }
+        return 0;
+    }
+
+  private:
+    void pollEvents() {
+        for (SDL_Event e; SDL_PollEvent(&e);) {
+            windowEvent(e, video_, engine_);
+            translateInput(e, input_, {video_.windowSize(), video_.outputSize()});
+        }
+    }
+
+    bool screenshotDue() const {
+        return !options_.screenshot.empty() && engine_.time() >= options_.after;
+    }
+
+    int takeScreenshot() {
+        bool ok = video_.renderer().screenshot(options_.screenshot);
+        engine_.quit();
+        return ok ? 0 : 1;
+    }
+
+    Engine& engine_;
+    SdlVideo& video_;
+    const Options& options_;
+    Clock::time_point launched_;
+    InputQueue input_;
+    FramePacer pacer_;
+};
+
+int runInWindow(const Options& o, RunOptions r, Session& session, Clock::time_point launched) {
+    auto video = SdlVideo::open({r.width, r.height, true, o.fullscreen});
+    if (!video) return 1;
+    std::unique_ptr<Engine> engine = makeEngine(r, windowSettings(r));
+    video->attach(*engine);
+    engine->prefetchScene(r.scene);  // the first pictures decode while the sound device opens
+    std::unique_ptr<AudioOutput> audio = SdlAudio::open();
+    engine->setAudio(audio.get());
+    session.begin(*engine, 60, video->outputSize());
+    int status = session.guard([&] {
+        engine->start(r.scene);
+        return WindowLoop(*engine, *video, o, launched).run();
+    });
+    engine.reset();  // it hands its textures and clips back before their owners go
+    return status;
+}
+
+}  // namespace
+
+int runWindow(const Options& o) {
+    Clock::time_point launched = Clock::now();
+    RunOptions r = o.run;
+    Session session;
+    if (o.traceGiven && !session.openTrace(r.trace)) return 2;
+    session.routeLog(r.log);
+    if (auto why = unusableContent(r.content)) {
+        session.fail(*why);
+        return 1;
+    }
+    if (!o.deviceLanguageGiven) r.deviceLanguage = systemLanguageName();
+    int status = runInWindow(o, r, session, launched);
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace abc

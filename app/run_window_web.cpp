@@ -1,0 +1,75 @@
+// The app in a browser page: the page's frames drive the engine.
+
+#include <emscripten.h>
+
+#include <memory>
+
+#include "app/app.h"
+#include "app/session.h"
+#include "platform/headless/runner.h"
+#include "platform/web/web_backend.h"
+
+namespace abc {
+namespace {
+
+struct WebApp {
+    Session session;
+    WebPage page;
+    std::unique_ptr<Engine> engine;
+    double last = 0;
+};
+
+WebApp* g_app = nullptr;
+
+void frame() {
+    WebApp& a = *g_app;
+    a.engine->view().screen = a.page.screenSize();
+    double now = emscripten_get_now() / 1000.0;
+    double dt =
+        a.last == 0 ? 1.0 / 60 : std::min(0.1, now - a.last);  // a stall never makes tweens jump
+    a.last = now;
+    a.page.input().latch(a.engine->input());
+    a.engine->frame(dt);
+    if (a.engine->quitRequested()) {
+        a.engine->app().quitRequested = false;  // a page cannot close itself; the menu simply stays
+    }
+}
+
+}  // namespace
+
+int runWindow(const Options& o) {
+    static WebApp app;  // the page's frames run after this returns
+    g_app = &app;
+    RunOptions r = o.run;
+    WebPage& page = app.page;
+    app.session.traceTo([shown = &page](const Json& line) { shown->traceLine(line); });
+    app.session.routeLog(r.log);
+    if (auto why = unusableContent(r.content)) {
+        app.session.fail(*why);
+        page.showFailure(*why);
+        return 1;
+    }
+    r.deviceLanguage = page.language();
+    app.engine = makeEngine(r, std::make_unique<WebSettings>());
+    app.engine->setTextureLoader(&page.textures);
+    app.engine->setAudio(&page.audio);
+    app.engine->setRenderer(&page.renderer);
+    app.session.begin(*app.engine, 60, page.screenSize());
+    int status = app.session.guard([&] {
+        app.engine->start(r.scene);
+        return 0;
+    });
+    if (status == 0) emscripten_set_main_loop(frame, 0, 0);
+    return status;
+}
+
+}  // namespace abc
+
+// For the browser test: what the headless runner's `dump NAME` would report, as JSON text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* alphabet_dump(const char* name) {
+    static std::string text;
+    if (!abc::g_app || !abc::g_app->engine) return "null";
+    abc::ObjectRef r = abc::g_app->engine->world().find(name, false);
+    text = r.empty() ? "null" : abc::dumpObject(*abc::g_app->engine, r).dump();
+    return text.c_str();
+}
