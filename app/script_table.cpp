@@ -1,4 +1,5 @@
 #include "app/script_table.h"
+
 #include "games/balloons/Balloons.h"
 #include "games/puzzle/Puzzle.h"
 #include "games/words/Words.h"
@@ -6,6 +7,7 @@
 #include "scenes/Letter.h"
 #include "scenes/Mainmenu.h"
 #include "scenes/Splash.h"
+#include "scenes/Tracing.h"
 
 namespace abc {
 
@@ -19,6 +21,7 @@ const ScriptRegistry& sceneScripts() {
         r.add("Puzzle", [] { return std::make_unique<Puzzle>(); });
         r.add("Balloons", [] { return std::make_unique<Balloons>(); });
         r.add("Words", [] { return std::make_unique<Words>(); });
+        r.add("Tracing", [] { return std::make_unique<Tracing>(); });
         return r;
     }();
     return table;

@@ -14,12 +14,12 @@ float dist(Vec2 a, Vec2 b) {
 // it: a child's wobble goes sideways, never backwards.
 constexpr float kBackwards = -0.3f;
 
-float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+Vec2 nearestOnSegment(Vec2 p, Vec2 a, Vec2 b) {
     float dx = b.x - a.x, dy = b.y - a.y;
     float len2 = dx * dx + dy * dy;
-    if (len2 <= 0) return dist(p, a);
+    if (len2 <= 0) return a;
     float t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0f, 1.0f);
-    return dist(p, {a.x + t * dx, a.y + t * dy});
+    return {a.x + t * dx, a.y + t * dy};
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void StrokeTracer::release() {
 
 void StrokeTracer::sample(Vec2 p, Vec2 motion) {
     if (done()) return;
-    addInk(p, distanceToStroke(stroke_, p) <= rules_.band);
+    addInk(p);
     advance(p, motion);
 }
 
@@ -106,16 +106,23 @@ float StrokeTracer::remaining() const {
 void StrokeTracer::finishStroke() {
     std::erase_if(ink_, [&](const Ink& k) { return k.stroke == stroke_ && !k.finished; });
     ink_.push_back({stroke_, true, strokes_[stroke_]});
+    ++revision_;
     ++stroke_;
     point_ = 0;
     begun_ = false;
     inkOpen_ = false;
 }
 
-void StrokeTracer::addInk(Vec2 p, bool inBand) {
-    if (!inBand) {
+void StrokeTracer::addInk(Vec2 p) {
+    Vec2 q = nearestOnStroke(stroke_, p);
+    float off = dist(p, q);
+    if (off > rules_.band) {
         inkOpen_ = false;
         return;
+    }
+    if (off > rules_.inkBand) {
+        float k = rules_.inkBand / off;
+        p = {q.x + (p.x - q.x) * k, q.y + (p.y - q.y) * k};
     }
     if (!inkOpen_) {
         ink_.push_back({stroke_, false, {}});
@@ -124,11 +131,16 @@ void StrokeTracer::addInk(Vec2 p, bool inBand) {
     auto& pts = ink_.back().points;
     if (!pts.empty() && dist(pts.back(), p) < 1.0f) return;  // a finger held still adds nothing
     pts.push_back(p);
+    ++revision_;
     trimInk();
 }
 
 // The oldest of the finger's ink goes first; a finished stroke's ink stays.
 void StrokeTracer::trimInk() {
+    auto unfinished = [](const Ink& k) { return !k.finished; };
+    while (static_cast<std::size_t>(std::count_if(ink_.begin(), ink_.end(), unfinished)) >
+           rules_.maxInkPieces)
+        ink_.erase(std::find_if(ink_.begin(), ink_.end(), unfinished));
     std::size_t total = inkPoints();
     while (total > rules_.maxInkPoints) {
         auto oldest =
@@ -153,10 +165,22 @@ std::size_t StrokeTracer::inkPoints() const {
 
 float StrokeTracer::distanceToStroke(std::size_t stroke, Vec2 p) const {
     if (stroke >= strokes_.size()) return INFINITY;
+    return dist(p, nearestOnStroke(stroke, p));
+}
+
+Vec2 StrokeTracer::nearestOnStroke(std::size_t stroke, Vec2 p) const {
+    if (stroke >= strokes_.size()) return p;
     const auto& s = strokes_[stroke];
-    float best = dist(p, s.front());
-    for (std::size_t i = 1; i < s.size(); ++i)
-        best = std::min(best, distanceToSegment(p, s[i - 1], s[i]));
+    Vec2 best = s.front();
+    float bestD = dist(p, best);
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        Vec2 q = nearestOnSegment(p, s[i - 1], s[i]);
+        float d = dist(p, q);
+        if (d < bestD) {
+            best = q;
+            bestD = d;
+        }
+    }
     return best;
 }
 

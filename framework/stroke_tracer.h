@@ -20,10 +20,11 @@ namespace abc {
 // lifting keeps what was done and the finger goes on from there. A stroke is finished when what
 // is left of it is shorter than the end slack; the next stroke is then the current one.
 //
-// The ink is where the finger went within the band of the current stroke: thick polylines,
-// broken where the finger left the band, at most `maxInkPoints` points in all (the oldest go
-// first), so a long scribble does not grow memory. A finished stroke's ink becomes the stroke
-// itself, neat from end to end.
+// The ink is where the finger went within the band of the current stroke, drawn in to lie at
+// most `inkBand` from the stroke (so a wobbly line stays on the letter): thick polylines,
+// broken where the finger left the band, at most `maxInkPoints` points and `maxInkPieces`
+// pieces in all (the oldest go first), so a long scribble does not grow memory. A finished
+// stroke's ink becomes the stroke itself, neat from end to end.
 class StrokeTracer {
   public:
     struct Rules {
@@ -31,7 +32,9 @@ class StrokeTracer {
         float lookAhead = 45;  // how far along the stroke one sample may carry the progress
         float endSlack = 20;   // what may be left of a stroke when it counts as finished
         float sampleStep = 6;  // a fast finger's path is looked at this often
+        float inkBand = 10;    // farthest the ink lies from the stroke
         std::size_t maxInkPoints = 2000;
+        std::size_t maxInkPieces = 64;
     };
     struct Ink {
         std::size_t stroke = 0;  // whose ink it is
@@ -63,16 +66,19 @@ class StrokeTracer {
     const std::vector<std::vector<Vec2>>& strokes() const { return strokes_; }
     const std::vector<Ink>& ink() const { return ink_; }
     std::size_t inkPoints() const;
+    // Grows whenever the ink changes, so a drawing of it is remade only then.
+    std::size_t inkRevision() const { return revision_; }
     const Rules& rules() const { return rules_; }
 
-    // Distance from p to the stroke's polyline.
+    // Distance from p to the stroke's polyline, and the point of it nearest to p.
     float distanceToStroke(std::size_t stroke, Vec2 p) const;
+    Vec2 nearestOnStroke(std::size_t stroke, Vec2 p) const;
 
   private:
     void sample(Vec2 p, Vec2 motion);
     void advance(Vec2 p, Vec2 motion);
     void finishStroke();
-    void addInk(Vec2 p, bool inBand);
+    void addInk(Vec2 p);
     void trimInk();
     float remaining() const;  // length of the current stroke from the point reached to its end
 
@@ -86,6 +92,7 @@ class StrokeTracer {
     bool inkOpen_ = false;  // the last sample added to the newest ink piece
     Vec2 last_;
     std::vector<Ink> ink_;
+    std::size_t revision_ = 0;
 };
 
 }  // namespace abc

@@ -124,19 +124,21 @@ TEST(StrokeTracer, ADotIsWrittenByTouchingIt) {
     EXPECT_TRUE(t.done());
 }
 
-TEST(StrokeTracer, InkIsClippedToTheBandAndBroken) {
+TEST(StrokeTracer, InkIsDrawnInToTheStrokeAndBrokenOutsideTheBand) {
     StrokeTracer t = letterT();
     const auto& r = t.rules();
     t.press({-100, 100});
-    t.move({-60, 100});
-    t.move({-60, 100 + r.band * 3});  // out
+    t.move({-60, 100 + r.band * 0.9f});  // wobbling wide, still within the band
+    t.move({-60, 100 + r.band * 3});     // out
     t.move({-20, 100 + r.band * 3});
     t.move({-20, 100});  // back in
     t.move({0, 100});
     t.release();
     ASSERT_EQ(t.ink().size(), 2u);
+    float widest = 0;
     for (const auto& k : t.ink())
-        for (const auto& p : k.points) EXPECT_LE(t.distanceToStroke(0, p), r.band + 0.01f);
+        for (const auto& p : k.points) widest = std::max(widest, t.distanceToStroke(0, p));
+    EXPECT_NEAR(widest, r.inkBand, 0.01f);
 }
 
 TEST(StrokeTracer, ALongScribbleDoesNotGrowTheInk) {
@@ -149,6 +151,7 @@ TEST(StrokeTracer, ALongScribbleDoesNotGrowTheInk) {
     for (int i = 0; i < 20000; ++i)
         t.move({static_cast<float>(i % 2 ? 20 : -20), static_cast<float>(i % 97)});
     EXPECT_LE(t.inkPoints(), rules.maxInkPoints);
+    EXPECT_LE(t.ink().size(), rules.maxInkPieces + 1);
     EXPECT_TRUE(t.ink().front().finished);  // the finished bar is kept whole
     EXPECT_EQ(t.ink().front().points.size(), finishedPoints);
     t.release();

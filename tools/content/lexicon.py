@@ -495,6 +495,8 @@ PHRASES = {
         "praise_3": "Super!",
         "praise_4": "You did it!",
         "no_words_start": "No word starts with this letter.",
+        "trace_title_1": "Write the letter with your finger!",
+        "trace_title_2": "Now trace the letter!",
     },
     "ru": {
         "alphabet_title": "Алфавит! Нажми на букву.",
@@ -510,6 +512,8 @@ PHRASES = {
         "praise_3": "Умница!",
         "praise_4": "Здорово!",
         "no_words_start": "С этой буквы слова не начинаются.",
+        "trace_title_1": "Напиши букву пальчиком!",
+        "trace_title_2": "Теперь обведи букву!",
     },
 }
 

@@ -11,6 +11,7 @@ import random
 import sys
 from pathlib import Path
 
+import art
 import lexicon as L
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -66,7 +67,7 @@ def splash():
 
 
 def mainmenu():
-    return {"about": "Main menu: the alphabet board, the puzzle, the words game and the balloons."}
+    return {"about": "Main menu: the alphabet board, the puzzle, the words game, the balloons and tracing."}
 
 
 def alphabet(lang):
@@ -208,6 +209,27 @@ def balloons(lang):
     }
 
 
+def rgb(hex_colour):
+    return [round(int(hex_colour[i : i + 2], 16) / 255, 3) for i in (1, 3, 5)]
+
+
+def tracing(lang):
+    """The tracing scene's document: its sounds and, per letter, what it says and its ink."""
+    letters = []
+    for i, letter in enumerate(L.ALPHABETS[lang]):
+        fill, _ = art.letter_colours(i)
+        letters.append(
+            {"upper": letter.upper, "lower": letter.lower, "snd": clip(lang, "letter", letter.id), "ink": rgb(fill)}
+        )
+    return {
+        "strokes": f"JSON/{lang}Strokes",
+        "outline": "outline_",
+        "sounds": {"titles": titles(lang, "trace_title_"), "valid": praise(lang), "done": "crystal"},
+        "sounds_vol": {},
+        "letters": letters,
+    }
+
+
 def documents():
     docs = {"Splash": splash(), "Mainmenu": mainmenu()}
     for lang in L.LANGS:
@@ -216,6 +238,7 @@ def documents():
         docs[f"{lang}Puzzle"] = puzzle(lang)
         docs[f"{lang}Words"] = words_doc(lang)
         docs[f"{lang}Balloons"] = balloons(lang)
+        docs[f"{lang}Tracing"] = tracing(lang)
     return docs
 
 

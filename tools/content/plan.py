@@ -14,6 +14,7 @@ import lexicon as L
 LETTER_SIZE = 320  # letter pictures: squares, the glyph fitted inside with a margin
 LETTER_MARGIN = 8
 LETTER_FONT = 380
+OUTLINE_WIDTH = 5  # px: about the dark edge the letter pictures have
 PAIR_SIZE = (420, 300)
 PAIR_FONT = 300
 WORD_PICTURE = 300
@@ -61,12 +62,15 @@ class Plan:
 
     def letters(self, lang):
         for i, letter in enumerate(L.ALPHABETS[lang]):
-            fill, stroke = art.PALETTE[i % len(art.PALETTE)]
+            fill, stroke = art.letter_colours(i)
             for case, ch in (("upper", letter.upper), ("lower", letter.lower)):
                 src = self.source(f"{lang}_{case}_{letter.id}.svg", glyph_svg(ch, fill, stroke, LETTER_FONT, 760, 640))
                 box = LETTER_SIZE - 2 * LETTER_MARGIN
-                self.job("letters", "fit", src, self.out(f"Pictures/Letters/{lang}/{case}_{letter.id}.png"),
-                         box, box, LETTER_SIZE, LETTER_SIZE)
+                picture = self.out(f"Pictures/Letters/{lang}/{case}_{letter.id}.png")
+                self.job("letters", "fit", src, picture, box, box, LETTER_SIZE, LETTER_SIZE)
+                # For tracing: the edge of the letter's own silhouette, drawn over the ink.
+                self.job("outlines", "outline", picture, self.out(f"Pictures/Letters/{lang}/outline_{case}_{letter.id}.png"),
+                         stroke, OUTLINE_WIDTH)
             src = self.source(f"{lang}_pair_{letter.id}.svg",
                               glyph_svg(letter.upper + letter.lower, fill, stroke, PAIR_FONT, 1000, 560))
             w, h = PAIR_SIZE
