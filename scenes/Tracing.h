@@ -38,7 +38,6 @@ class Tracing : public MySceneScript {
     std::set<std::string> shown;  // letters the hand has written in this visit
 
     Tracing();
-    const char* className() const override { return "Tracing"; }
     void bind(FieldBinder& b) override;
 
     // Scene start and the letter to write.
