@@ -22,12 +22,21 @@ struct DrawImage {
     Color color;
 };
 
+// A thick polyline with round caps and joins; one point is a dot of that width.
+struct DrawPolyline {
+    const Vec2* points = nullptr;  // screen pixels, origin bottom-left
+    std::size_t count = 0;
+    float width = 1;  // screen pixels
+    Color color;
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void begin(Vec2 screen, const Color& clear) = 0;
     virtual void image(const DrawImage& d) = 0;
     virtual void rect(Vec2 min, Vec2 max, const Color& c) = 0;  // screen pixels, bottom-left origin
+    virtual void polyline(const DrawPolyline& /*line*/) {}
     virtual void end() = 0;
     virtual bool screenshot(const std::string& file) = 0;
 };

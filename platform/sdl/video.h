@@ -59,7 +59,12 @@ class SdlRenderer : public Renderer {
         Vec2 min, max;
         Color color;
     };
-    using Item = std::variant<DrawImage, FilledRect>;
+    struct Polyline {
+        std::vector<Vec2> points;
+        float width = 1;
+        Color color;
+    };
+    using Item = std::variant<DrawImage, FilledRect, Polyline>;
 
     SdlRenderer(SDL_Renderer* renderer, const SdlTextures& textures)
         : renderer_(renderer), textures_(textures) {}
@@ -69,6 +74,7 @@ class SdlRenderer : public Renderer {
     void begin(Vec2 screen, const Color& clear) override;
     void image(const DrawImage& d) override;
     void rect(Vec2 min, Vec2 max, const Color& c) override;
+    void polyline(const DrawPolyline& line) override;
     void end() override {}
     bool screenshot(const std::string& file) override;
 
@@ -82,6 +88,7 @@ class SdlRenderer : public Renderer {
     void replay();
     void draw(const DrawImage& d);
     void draw(const FilledRect& r);
+    void draw(const Polyline& l);
 
     SDL_Renderer* renderer_;
     const SdlTextures& textures_;
@@ -90,6 +97,7 @@ class SdlRenderer : public Renderer {
     Color clear_;
     View::Rect clip_{};
     std::vector<Item> items_;
+    std::vector<SDL_Vertex> vertices_;  // a line's triangles, reused from line to line
 
     struct Frame {
         Vec2 screen;
