@@ -33,6 +33,7 @@ class Letter : public MySceneScript {
     void onLetterClick(ObjectRef o);
     void onCardClick(ObjectRef o);
     void onHomeClick();
+    void onTraceClick(ObjectRef o);
     void onDestroy() override;
 
   private:

@@ -31,6 +31,7 @@ class WebRenderer : public Renderer {
     void begin(Vec2 screen, const Color& clear) override;
     void image(const DrawImage& d) override;
     void rect(Vec2 min, Vec2 max, const Color& c) override;
+    void polyline(const DrawPolyline& l) override;
     void end() override;
     bool screenshot(const std::string&) override { return false; }
 

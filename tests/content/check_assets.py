@@ -33,9 +33,11 @@ NAME = re.compile(r"^[a-z0-9_]+$")
 
 # Picture sizes as the catalogue (content/README.md) gives them: (pattern, width, height).
 SIZES = [
-    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons)", 1280, 720),
-    (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand)", 120, 120),
-    (r"UI/item_(alphabet|puzzle|words|balloons)", 260, 260),
+    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|tracing)", 1280, 720),
+    (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand|pencil)", 120, 120),
+    (r"UI/item_(alphabet|puzzle|words|balloons|tracing)", 260, 260),
+    (r"UI/trace_(dot|arrow)", 80, 80),
+    (r"UI/trace_star", 48, 48),
     (r"UI/card_board", 100, 120),
     (r"UI/apple", 130, 130),
     (r"UI/slot", 150, 170),
@@ -49,16 +51,17 @@ SIZES = [
     (r"UI/(en|ru)/title_no_words", 640, 110),
     (r"Balloons/b([1-9]|1[01])", 150, 200),
     (r"Balloons/cloud", 140, 95),
-    (r"Letters/(en|ru)/(upper|lower)_[a-z]+", 320, 320),
+    (r"Letters/(en|ru)/(outline_)?(upper|lower)_[a-z]+", 320, 320),
     (r"Letter/(en|ru)/pair_[a-z]+", 420, 300),
     (r"Letter/(en|ru)/[a-z0-9_]+", 240, 240),
     (r"Words/[a-z0-9_]+", 300, 300),
 ]
 REQUIRED_PICTURES = (
-    [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons".split()]
+    [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons tracing".split()]
     + [f"UI/{n}" for n in "home next prev play stop lang_en lang_ru hand card_board apple slot "
-       "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon".split()]
-    + [f"UI/item_{n}" for n in "alphabet puzzle words balloons".split()]
+       "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon "
+       "pencil trace_dot trace_arrow trace_star".split()]
+    + [f"UI/item_{n}" for n in "alphabet puzzle words balloons tracing".split()]
     + [f"UI/{lang}/{n}" for lang in ALPHABETS for n in ("logo", "title_no_words")]
     + [f"Balloons/b{k}" for k in range(1, 12)]
     + ["Balloons/cloud"]
@@ -399,6 +402,37 @@ class Checker:
                 self.check(k == 0 or point != stroke[k - 1], at, f"repeats point {point!r}")
                 self.check(on_ink(plane, *point), at, f"point {point!r} is off the ink")
 
+    def tracing(self, lang):
+        """Every letter of the alphabet, in order, with its clip, its ink and, for both cases,
+        strokes and an outline picture."""
+        where = f"{lang}Tracing"
+        doc = self.document(where)
+        if doc is None or not self.keys(where, doc, "strokes", "outline", "letters", "sounds"):
+            return
+        self.sounds_block(where, doc, "titles", "valid")
+        if isinstance(doc["sounds"], dict):
+            self.sound(where, doc["sounds"].get("done", ""))
+        strokes = self.document(str(doc["strokes"]).removeprefix("JSON/"))
+        entries = strokes.get("letters", []) if isinstance(strokes, dict) else []
+        by_name = {e.get("name"): e for e in entries if isinstance(e, dict)}
+        letters = doc["letters"]
+        if not self.check(isinstance(letters, list), where, "letters is not a list"):
+            return
+        uppers = [e.get("upper") if isinstance(e, dict) else None for e in letters]
+        self.check(uppers == list(ALPHABETS[lang]), where, "letters are not the alphabet in order")
+        for i, e in enumerate(letters):
+            at = f"{where}: letters[{i}] ({uppers[i]})"
+            if not self.keys(at, e, "upper", "lower", "snd", "ink"):
+                continue
+            self.sound(at, e["snd"])
+            ink = e["ink"]
+            self.check(isinstance(ink, list) and len(ink) == 3 and all(
+                isinstance(c, (int, float)) and 0 <= c <= 1 for c in ink), at, "ink must be [r, g, b] in 0..1")
+            for ch in (e["upper"], e["lower"]):
+                entry = by_name.get(ch)
+                if self.check(entry is not None, at, f"no strokes for {ch!r} in {doc['strokes']}") and "img" in entry:
+                    self.picture(at, f"{strokes['path']}{doc['outline']}{entry['img']}")
+
     def run(self):
         self.clips()
         self.pictures()
@@ -411,6 +445,7 @@ class Checker:
             self.words(lang)
             self.balloons(lang)
             self.strokes(lang)
+            self.tracing(lang)
         return self
 
 
