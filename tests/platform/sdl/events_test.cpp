@@ -1,4 +1,3 @@
-#ifdef ALPHABET_HAVE_SDL
 #include "platform/sdl/events.h"
 
 #include <gtest/gtest.h>
@@ -196,4 +195,3 @@ TEST(SdlInput, IgnoresButtonsOtherThanThePrimaryOne) {
 
 }  // namespace
 }  // namespace abc
-#endif
