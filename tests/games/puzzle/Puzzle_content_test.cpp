@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "games/puzzle/Puzzle.h"
 #include "tests/games/puzzle/puzzle_run.h"
 

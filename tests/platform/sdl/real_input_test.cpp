@@ -101,8 +101,8 @@ std::optional<std::pair<int, int>> menuItemInWindow(const std::string& menu) {
     if (item.empty()) return std::nullopt;
     fs::path trace = scratch("where.jsonl");
     std::string cmd = "printf 'frames 1\\ndump " + item + "\\n' | '" + ALPHABET_BINARY +
-                      "' --headless --content '" + abc::testing::appContent() + "' --scene " + menu +
-                      " --script - --trace '" + trace.string() + "'";
+                      "' --headless --content '" + abc::testing::appContent() + "' --scene " +
+                      menu + " --script - --trace '" + trace.string() + "'";
     if (std::system(cmd.c_str()) != 0) return std::nullopt;
     std::istringstream lines(readAll(trace));
     for (std::string line; std::getline(lines, line);) {

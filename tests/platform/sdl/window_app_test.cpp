@@ -35,8 +35,8 @@ class WindowSplash : public ::testing::Test {
             "SDL_AUDIODRIVER=dummy "
             "XDG_DATA_HOME='" +
             home.string() + "' " + env + " '" + ALPHABET_BINARY + "' --content '" +
-            abc::testing::appContent() + "' --screenshot '" + (home / "shot.png").string() + "' --after 0 " + args +
-            " >/dev/null 2>&1";
+            abc::testing::appContent() + "' --screenshot '" + (home / "shot.png").string() +
+            "' --after 0 " + args + " >/dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0) return "(the app failed)";
         auto text = readFile(home / "alphabet" / "settings.json");
         return text ? Json::parse(*text)["lang"].str() : "(no settings file)";
