@@ -29,9 +29,11 @@ cached() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
 
 broken_source() {
   local src=$tmp/src build=$tmp/build broken=platform/math.h
+  # The sources without the content, which building does not read and which other tests link
+  # into folders of their own while this runs.
   mkdir "$src"
-  tar -C "$root" --exclude=./.git --exclude='./build*' --exclude=./.cache \
-    --exclude=./content/Pictures --exclude=./content/Sounds -cf - . | tar -C "$src" -xf -
+  tar -C "$root" --exclude=./.git --exclude='./build*' --exclude=./.cache --exclude=./content \
+    -cf - . | tar -C "$src" -xf -
   [[ -f $src/$broken ]] || fail "$broken is gone: break another header most sources include"
   echo 'int broken_on_purpose = ;' >>"$src/$broken"
   export ALPHABET_JOBS=2
