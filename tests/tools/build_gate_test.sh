@@ -52,9 +52,18 @@ broken_source() {
 }
 
 missing_sdl() {
-  # pkg-config searching an empty folder finds none of SDL2's files, as on a machine without
-  # the -dev packages.
+  # pkg-config finds every package of this machine but SDL2's, as on one without their -dev
+  # packages.
+  local dir pc dirs
   mkdir "$tmp/pkgconfig"
+  IFS=: read -r -a dirs <<<"$(pkg-config --variable pc_path pkg-config)"
+  for dir in "${dirs[@]}"; do
+    for pc in "$dir"/*.pc; do
+      case $(basename "$pc") in sdl2.pc | SDL2_image.pc | SDL2_mixer.pc) continue ;; esac
+      # The first folder that has a package wins, as in pkg-config's own search.
+      if [[ -e $pc && ! -e $tmp/pkgconfig/${pc##*/} ]]; then ln -s "$pc" "$tmp/pkgconfig/"; fi
+    done
+  done
   export PKG_CONFIG_LIBDIR=$tmp/pkgconfig PKG_CONFIG_PATH=
   must_fail "$root/tools/build.sh" "$tmp/window"
   must_show "these Debian packages are missing: libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev"
