@@ -38,6 +38,7 @@ StrokeTracer::StrokeTracer(std::vector<std::vector<Vec2>> strokes, Rules rules) 
 
 void StrokeTracer::press(Vec2 p) {
     down_ = true;
+    holding_ = false;
     inkOpen_ = false;
     last_ = p;
     sample(p, {});
@@ -61,6 +62,7 @@ void StrokeTracer::move(Vec2 p) {
 
 void StrokeTracer::release() {
     down_ = false;
+    holding_ = false;
     inkOpen_ = false;
 }
 
@@ -75,12 +77,11 @@ void StrokeTracer::sample(Vec2 p, Vec2 motion) {
 void StrokeTracer::advance(Vec2 p, Vec2 motion) {
     const auto& pts = strokes_[stroke_];
     const auto& along = along_[stroke_];
-    if (!begun_) {
-        if (dist(p, pts.front()) > rules_.band) return;
-        begun_ = true;
-    }
     std::size_t best = point_;
     float bestD = dist(p, pts[point_]);
+    // A finger that let go of the progress takes it up again only where it got to.
+    if (!holding_ && bestD > rules_.band) return;
+    begun_ = true;
     float speed = std::hypot(motion.x, motion.y);
     for (std::size_t j = point_ + 1; j < pts.size() && speed > 0; ++j) {
         if (j > point_ + 1 && along[j] - along[point_] > rules_.lookAhead) break;
@@ -95,6 +96,7 @@ void StrokeTracer::advance(Vec2 p, Vec2 motion) {
         }
     }
     point_ = best;
+    holding_ = bestD <= rules_.band;
     if (remaining() <= rules_.endSlack) finishStroke();
 }
 
@@ -110,6 +112,7 @@ void StrokeTracer::finishStroke() {
     ++stroke_;
     point_ = 0;
     begun_ = false;
+    holding_ = false;
     inkOpen_ = false;
 }
 

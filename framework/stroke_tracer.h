@@ -15,9 +15,11 @@ namespace abc {
 // the next few points (by length along the stroke) that lies within the band around the stroke
 // and nearer to the finger than the point already reached, while the finger moves the way the
 // stroke goes there; so a finger going backwards never advances, and a fast finger that skips
-// points is not lost. A stroke is begun only from its
-// start (the finger within the band of its first point); once it is begun, leaving the band or
-// lifting keeps what was done and the finger goes on from there. A stroke is finished when what
+// points is not lost. The finger carries the progress only while it holds it: from a sample
+// within the band of the point reached, through every following sample that stays so. A stroke
+// is thus begun only from its start, and a finger that crosses the stroke further on, coming
+// from elsewhere, moves nothing; leaving the band or lifting keeps what was done, and the
+// finger goes on from there. A stroke is finished when what
 // is left of it is shorter than the end slack; the next stroke is then the current one.
 //
 // The ink is where the finger went within the band of the current stroke, drawn in to lie at
@@ -89,6 +91,7 @@ class StrokeTracer {
     std::size_t point_ = 0;
     bool begun_ = false;
     bool down_ = false;
+    bool holding_ = false;  // the last sample lay within the band of the point reached
     bool inkOpen_ = false;  // the last sample added to the newest ink piece
     Vec2 last_;
     std::vector<Ink> ink_;

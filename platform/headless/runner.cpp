@@ -15,9 +15,9 @@ struct Arity {
     int min, max;
 };
 constexpr Arity kCommands[] = {
-    {"wait", 1, 1},       {"frames", 1, 1}, {"press", 2, 2}, {"move", 2, 2},
-    {"release", 2, 2},    {"touch", 3, 3},  {"tap", 1, 1},   {"drag", 2, 3},
-    {"key", 1, 1},        {"set", 2, 2},    {"dump", 1, 1},  {"dump-settings", 0, 0},
+    {"wait", 1, 1},       {"frames", 1, 1}, {"press", 2, 2},     {"move", 2, 2},
+    {"release", 2, 2},    {"touch", 3, 3},  {"tap", 1, 1},       {"drag", 2, 3},
+    {"key", 1, 1},        {"set", 2, 2},    {"dump", 1, 1},      {"dump-settings", 0, 0},
     {"screenshot", 1, 1}, {"focus", 1, 1},  {"path", 2, 100000},
 };
 
@@ -37,7 +37,8 @@ bool toInteger(const std::string& s, std::int64_t& out) {
 bool toPoint(const std::string& s, Vec2& out) {
     auto comma = s.find(',');
     double x = 0, y = 0;
-    if (comma == std::string::npos || !toNumber(s.substr(0, comma), x) || !toNumber(s.substr(comma + 1), y))
+    if (comma == std::string::npos || !toNumber(s.substr(0, comma), x) ||
+        !toNumber(s.substr(comma + 1), y))
         return false;
     out = {static_cast<float>(x), static_cast<float>(y)};
     return true;
@@ -63,13 +64,15 @@ bool readPath(const std::vector<std::string>& a, std::vector<Vec2>& points, doub
 // Where a finger going at an even speed along the points is at fraction f of the way.
 Vec2 alongPath(const std::vector<Vec2>& pts, double f) {
     double total = 0;
-    for (std::size_t i = 1; i < pts.size(); ++i) total += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        total += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
     double want = f * total;
     for (std::size_t i = 1; i < pts.size(); ++i) {
         double seg = std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
         if (want <= seg && seg > 0) {
             float k = static_cast<float>(want / seg);
-            return {pts[i - 1].x + (pts[i].x - pts[i - 1].x) * k, pts[i - 1].y + (pts[i].y - pts[i - 1].y) * k};
+            return {pts[i - 1].x + (pts[i].x - pts[i - 1].x) * k,
+                    pts[i - 1].y + (pts[i].y - pts[i - 1].y) * k};
         }
         want -= seg;
     }
@@ -97,7 +100,8 @@ bool checkArgs(const ScriptCommand& c, std::string& why) {
     if (c.verb == "key" && a[0] != "back") why = "the only key is back";
     if (c.verb == "focus" && a[0] != "lost") why = "focus takes lost";
     std::vector<Vec2> points;
-    if (c.verb == "path" && !readPath(a, points, d)) why = "path takes two or more X,Y points, then seconds";
+    if (c.verb == "path" && !readPath(a, points, d))
+        why = "path takes two or more X,Y points, then seconds";
     return why.empty();
 }
 
@@ -291,7 +295,8 @@ Json lineJson(const Line& line) {
         points.push(xy);
     }
     Json color = Json::array();
-    for (float c : {line.color.r, line.color.g, line.color.b, line.color.a}) color.push(Json::number(c));
+    for (float c : {line.color.r, line.color.g, line.color.b, line.color.a})
+        color.push(Json::number(c));
     Json l = Json::object();
     l.set("points", points);
     l.set("width", line.width);

@@ -47,7 +47,9 @@ Uint8 channel(float v) {
 
 void polylineTriangles(const DrawPolyline& line, float screenHeight, std::vector<SDL_Vertex>& out) {
     if (!line.points || line.count == 0 || !(line.width > 0)) return;
-    Builder b{out, {channel(line.color.r), channel(line.color.g), channel(line.color.b), channel(line.color.a)},
+    Builder b{out,
+              {channel(line.color.r), channel(line.color.g), channel(line.color.b),
+               channel(line.color.a)},
               screenHeight};
     float r = line.width / 2;
 
@@ -56,7 +58,8 @@ void polylineTriangles(const DrawPolyline& line, float screenHeight, std::vector
     for (std::size_t i = 0; i < line.count; ++i) {
         Vec2 p = line.points[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        if (pts.empty() || std::hypot(p.x - pts.back().x, p.y - pts.back().y) >= 0.5f) pts.push_back(p);
+        if (pts.empty() || std::hypot(p.x - pts.back().x, p.y - pts.back().y) >= 0.5f)
+            pts.push_back(p);
     }
     if (pts.empty()) return;
 
@@ -74,7 +77,8 @@ void polylineTriangles(const DrawPolyline& line, float screenHeight, std::vector
         b.triangle({a.x - n.x, a.y - n.y}, {c.x - n.x, c.y - n.y}, {c.x + n.x, c.y + n.y});
         if (i > 0) {
             // The turn at a, filled on its outer side: a left turn opens on the right.
-            float turn = std::atan2(prevDir.x * d.y - prevDir.y * d.x, prevDir.x * d.x + prevDir.y * d.y);
+            float turn =
+                std::atan2(prevDir.x * d.y - prevDir.y * d.x, prevDir.x * d.x + prevDir.y * d.y);
             if (std::fabs(turn) > 1e-3f) {
                 float outer = std::atan2(prevDir.y, prevDir.x) + (turn > 0 ? -kPi / 2 : kPi / 2);
                 b.fan(a, r, outer, turn);

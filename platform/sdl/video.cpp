@@ -116,7 +116,8 @@ void SdlRenderer::draw(const Polyline& l) {
     polylineTriangles({l.points.data(), l.points.size(), l.width, l.color}, screen_.y, vertices_);
     if (vertices_.empty()) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       nullptr, 0);
 }
 
 void SdlRenderer::draw(const DrawImage& d) {

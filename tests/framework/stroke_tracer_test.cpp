@@ -62,6 +62,10 @@ TEST(StrokeTracer, WrongDirectionOrWrongStrokeDoesNotAdvance) {
     trace(t, t.strokes()[1]);  // the stem before the bar
     EXPECT_EQ(t.stroke(), 0u);
     EXPECT_EQ(t.point(), 0u);
+    // Touched at its start, then crossed further on by a finger coming from elsewhere.
+    trace(t, {t.strokes()[0][0]});
+    trace(t, line({-20, -50}, {-20, 150}, 4));
+    EXPECT_EQ(t.point(), 0u);
     // Begun rightly, then going back the way it came: the progress stays where it got to.
     t.press(t.strokes()[0][0]);
     for (int i = 0; i <= 6; ++i) t.move(t.strokes()[0][i]);
