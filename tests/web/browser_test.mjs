@@ -1,5 +1,6 @@
 // End to end in a real browser with a touch screen: the page loads, the splash fades into the
-// menu, a touch opens the word game, a letter dragged by touch onto its card is accepted.
+// menu, a touch opens the word game, a letter dragged by touch onto its card is accepted; then
+// the board, the puzzle, the balloons, and a letter written stroke by stroke by touch.
 import { createRequire } from 'node:module';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -8,6 +9,7 @@ import path from 'node:path';
 const require = createRequire(process.env.ALPHABET_NPM + '/package.json');
 const { chromium } = require('playwright-core');
 
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const site = process.argv[2];
 const shots = process.argv[3] || '/tmp';
 const port = 8200 + Math.floor(Math.random() * 700);
@@ -174,6 +176,47 @@ try {
     await page.evaluate(() => window.dispatchEvent(new Event('blur')));
     await page.waitForTimeout(100);
     await open('item1', 'enAlphabet');
+  }
+
+  // Tracing: the walk begins at A; each of its strokes traced by touch, in order, writes it, the
+  // ink is drawn on the page, and the letter says its name.
+  await open('item5', 'Tracing');
+  const strokes = JSON.parse(fs.readFileSync(path.join(root, 'content/JSON/enStrokes.json'), 'utf8'));
+  const a = strokes.letters.find((e) => e.name === 'A');
+  const frame = await dump('Letter');
+  const dot = await dump('dot');
+  if (check(frame && frame.json && frame.json.letter === 'A' && a, 'tracing begins with A')) {
+    // A pixel of the letter's 320 x 320 picture to the page; the dot marks the first stroke's start.
+    const k = frame.scale[0];
+    const onPage = (q) => toPage([frame.screen[0] + (q[0] - 160) * k, frame.screen[1] + (160 - q[1]) * k]);
+    const start = onPage(a.strokes[0][0]), dotAt = toPage(dot.screen);
+    check(Math.hypot(start.x - dotAt.x, start.y - dotAt.y) < 2, 'the dot marks where the first stroke starts');
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, q) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: q ? [{x: q.x, y: q.y}] : []});
+    mark = trace.length;
+    for (const stroke of a.strokes) {
+      await touch('touchStart', onPage(stroke[0]));
+      await page.waitForTimeout(40);
+      for (const q of stroke.slice(1)) {
+        await touch('touchMove', onPage(q));
+        await page.waitForTimeout(20);
+      }
+      await page.waitForTimeout(40);
+      await touch('touchEnd', null);
+      await page.waitForTimeout(120);
+    }
+    const written = await dump('Letter');
+    check(written.json.done === true, `A is written by touch (${JSON.stringify(written.json)})`);
+    const ink = await dump('stroke1');
+    check(ink && ink.line && ink.line.points.length === a.strokes[0].length, 'the first stroke is inked');
+    const mid = onPage(a.strokes[0][Math.floor(a.strokes[0].length / 2)]);
+    const px = await page.evaluate(([x, y]) => Array.from(Module.alphabetG.getImageData(x, y, 1, 1).data),
+                                   [Math.round(mid.x), Math.round(mid.y)]);
+    const want = ink ? ink.line.color.map((c) => c * 255) : [0, 0, 0];
+    check(want.slice(0, 3).every((c, i) => Math.abs(c - px[i]) < 40),
+          `the ink is drawn on the page (${px.slice(0, 3)} for ${want.slice(0, 3).map(Math.round)})`);
+    await waitFor(() => soundSince(mark, 'en_letter_a'), 5000, 'the written letter says its name');
+    await page.screenshot({path: path.join(shots, 'browser-tracing.png')});
   }
 } finally {
   await browser.close();
