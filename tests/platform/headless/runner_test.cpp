@@ -172,11 +172,11 @@ TEST_F(Runner, DragMovesOncePerFrameToTheTargetAndReleasesThere) {
 TEST_F(Runner, PathPressesAtTheFirstPointMovesAtAnEvenSpeedThroughTheRestAndReleases) {
     run.run("frames 1\npath 100,100 200,100 200,200 0.05\nframes 1\npath 10,10 20,10");
     std::vector<std::string> s = seen();
-    EXPECT_EQ(std::vector<std::string>(s.begin() + 1, s.begin() + 7),
-              (std::vector<std::string>{
-                  "frame 1: down held at 100,100", "frame 2: held drag at 166,100",
-                  "frame 3: held drag at 200,133", "frame 4: held drag at 200,200",
-                  "frame 5: up at 200,200", "frame 6: at 200,200"}));
+    EXPECT_EQ(
+        std::vector<std::string>(s.begin() + 1, s.begin() + 7),
+        (std::vector<std::string>{"frame 1: down held at 100,100", "frame 2: held drag at 166,100",
+                                  "frame 3: held drag at 200,133", "frame 4: held drag at 200,200",
+                                  "frame 5: up at 200,200", "frame 6: at 200,200"}));
     ASSERT_EQ(s.size(), 1u + 6 + 1 + 60 + 1) << "a second by default";
     EXPECT_EQ(s[8], "frame 8: held drag at 10,10");
     EXPECT_EQ(s.back(), "frame 68: up at 20,10");
