@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/robustness/broken_content.h"
 #include "tests/scenes/nav_support.h"
 
 namespace abc::testing {
@@ -333,6 +334,50 @@ TEST(Tracing, TheMenuTileWalksOnFromWhereTheLastVisitStopped) {
         EXPECT_EQ(sceneNames(run).back(), "Tracing");
         Object* frame = run.engine().get(run.engine().world().find("Canvas/Letter", false));
         EXPECT_EQ(frame->userData->json["letter"].str(), lettersOf(lang)[7].name);
+    }
+}
+
+// A document the scene cannot use is a log line naming what is wrong; the scene goes on with
+// what it can use, a finger across it and the next button change nothing else.
+TEST(Tracing, GoesOnPastBrokenStrokesAndTracingDocuments) {
+    Json strokes = document("enStrokes");
+    std::string a = strokes["letters"].at(0).dump();
+    std::string brokenA = R"({"name":"A","img":"upper_a","width":69,"strokes":[[[160,"x"],[1]],)" +
+                          strokes["letters"].at(0)["strokes"].at(2).dump() + "]}";
+    std::string text = strokes.dump();
+    text.replace(text.find(a), a.size(), brokenA);
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string text;
+        int page;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"strokes not JSON", "JSON/enStrokes.json", "not a document", -1, "no stroke document"},
+        {"points not two numbers", "JSON/enStrokes.json", text, -1,
+         "\"A\" stroke 1 point 1 is not two numbers; left out"},
+        {"no letters to write", "JSON/enTracing.json",
+         R"({"strokes": "JSON/enStrokes", "outline": "outline_", "letters": []})", -1,
+         "no strokes for \"\""},
+        {"a page beyond the alphabet", "JSON/enTracing.json", document("enTracing").dump(), 99,
+         "letter 99 is not in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrokenContent broken;
+        broken.remove(c.file);
+        std::ofstream(broken.dir() / c.file) << c.text;
+        SceneRun run(broken.path());
+        run.engine().settings().setText("lang", "en");
+        run.engine().settings().setInt("trace_page", c.page);
+        run.start("Tracing");
+        run.run(
+            "wait 1\npath 300,100 900,600 640,360 0.5\ntap next\nwait 1\n"
+            "path 640,534 537,296 472,149 0.5\nwait 12");
+        EXPECT_TRUE(run.logged(c.logged)) << (run.logs.empty() ? "" : run.logs.back());
+        EXPECT_EQ(sceneNames(run), std::vector<std::string>{"Tracing"});
+        EXPECT_TRUE(run.errors().empty());
     }
 }
 
