@@ -94,7 +94,7 @@ void Tracing::readRoute() {
                   "\"; walking the alphabet");
         page = -1;
     }
-    walk = static_cast<int>(engine().settings().getInt("trace_walk", 0));
+    walk = static_cast<int>(engine().settings().getInt(walkKey(), 0));
     if (walk < 0 || walk >= 2 * letters) walk = 0;
     step = 0;
     logCall("readRoute page " + std::to_string(page) + " walk " + std::to_string(walk));
@@ -272,7 +272,7 @@ void Tracing::advance() {
     }
     int letters = static_cast<int>(cfg["letters"].size());
     walk = letters > 0 ? (walk + 1) % (2 * letters) : 0;
-    engine().settings().setInt("trace_walk", walk);
+    engine().settings().setInt(walkKey(), walk);
     createTask();
 }
 
@@ -470,6 +470,11 @@ Vec3 Tracing::toCanvas(Vec2 local) const {
 
 ObjectRef Tracing::child(const char* name) const {
     return engine().world().find(name, false);
+}
+
+// Each alphabet keeps its own place in the walk.
+std::string Tracing::walkKey() const {
+    return "trace_walk_" + lang;
 }
 
 std::string Tracing::returnScene() const {

@@ -79,6 +79,7 @@ class Tracing : public MySceneScript {
     Vec2 fingerPoint() const;         // the pointer in the letter's frame
     Vec3 toCanvas(Vec2 local) const;  // a point of the letter's frame in canvas units
     ObjectRef child(const char* name) const;
+    std::string walkKey() const;
     std::string returnScene() const;
     Color inkColor() const;
 

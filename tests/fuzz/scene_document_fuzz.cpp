@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine->settings().setText("lang", c.lang);
     int letter = data[0] / static_cast<int>(std::size(kCases));
     engine->settings().setInt("letter_num", letter);
-    engine->settings().setInt("trace_walk", letter);
+    engine->settings().setInt(std::string("trace_walk_") + c.lang, letter);
     engine->start(c.scene);
     play(*engine);
     return 0;

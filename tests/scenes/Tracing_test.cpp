@@ -89,7 +89,7 @@ class Trace {
     Trace(const std::string& lang, int walk, int page = -1) : run_("content"), lang_(lang) {
         Settings& s = run_.engine().settings();
         s.setText("lang", lang);
-        s.setInt("trace_walk", walk);
+        s.setInt("trace_walk_" + lang, walk);
         s.setInt("trace_page", page);
         run_.start("Tracing");
         settle();
@@ -300,13 +300,13 @@ TEST(Tracing, ThePencilOfALetterPageWritesThatLetterAndGoesBackToThePage) {
     Settings& s = run.engine().settings();
     s.setText("lang", "ru");
     s.setInt("letter_num", 5);  // Е
-    s.setInt("trace_walk", 9);
+    s.setInt("trace_walk_ru", 9);
     run.start("ruLetter");
     run.run("wait 1\ntap trace\nwait 1.5");
     EXPECT_EQ(sceneNames(run).back(), "Tracing");
     Object* frame = run.engine().get(run.engine().world().find("Canvas/Letter", false));
     EXPECT_EQ(frame->userData->json["letter"].str(), "Е");
-    EXPECT_EQ(s.getInt("trace_walk", -1), 9) << "the walk's place is kept";
+    EXPECT_EQ(s.getInt("trace_walk_ru", -1), 9) << "the walk's place is kept";
 }
 
 TEST(Tracing, APageWritesItsCapitalThenItsSmallLetterThenReturns) {
@@ -328,7 +328,7 @@ TEST(Tracing, TheMenuTileWalksOnFromWhereTheLastVisitStopped) {
         Settings& s = run.engine().settings();
         s.setText("lang", lang);
         s.setInt("trace_page", 3);  // a page's letter from an earlier visit
-        s.setInt("trace_walk", 7);
+        s.setInt(std::string("trace_walk_") + lang, 7);
         run.start(std::string(lang) + "Mainmenu");
         run.run("wait 1\ntap item5\nwait 1.5");
         EXPECT_EQ(sceneNames(run).back(), "Tracing");
