@@ -126,8 +126,7 @@ void Tracing::createTask() {
     Object* pale = engine().get(child("pale"));
     Vec2 size = pale && pale->image && pale->image->texture ? pale->image->size : Vec2{320, 320};
 
-    float w =
-        entry["width"].isNumber() && entry["width"].f() > 0 ? entry["width"].f() : kDefaultWidth;
+    float w = letterWidth();
     StrokeTracer::Rules rules;
     rules.band = kBand * w;
     rules.lookAhead = kLookAhead * w;
@@ -330,7 +329,7 @@ void Tracing::drawDemo(std::size_t stroke, float length) {
         Color c = inkColor();
         o->line->color = {c.r + (1 - c.r) * 0.45f, c.g + (1 - c.g) * 0.45f, c.b + (1 - c.b) * 0.45f,
                           1};
-        o->line->width = kInkWidth * (entry["width"].f() > 0 ? entry["width"].f() : kDefaultWidth);
+        o->line->width = kInkWidth * letterWidth();
         demoPieces_.push_back(piece);
     }
     if (Object* o = engine().get(demoPieces_[stroke - tracer.stroke()])) o->line->points = pts;
@@ -368,7 +367,7 @@ void Tracing::syncInk() {
     inkRevision_ = tracer.inkRevision();
     const auto& ink = tracer.ink();
     ObjectRef holder = child("Ink");
-    float w = kInkWidth * (entry["width"].f() > 0 ? entry["width"].f() : kDefaultWidth);
+    float w = kInkWidth * letterWidth();
     while (inkPieces_.size() < ink.size()) {
         ObjectRef piece = engine().create("ink", holder);
         engine().get(piece)->line = std::make_unique<Line>();
@@ -479,6 +478,12 @@ std::string Tracing::walkKey() const {
 
 std::string Tracing::returnScene() const {
     return lang + (page >= 0 ? "Letter" : "Mainmenu");
+}
+
+// The typical width of the letter's ink, which the band, the slack and the ink line follow.
+float Tracing::letterWidth() const {
+    Json w = entry["width"];
+    return w.isNumber() && w.f() > 0 ? w.f() : kDefaultWidth;
 }
 
 Color Tracing::inkColor() const {

@@ -81,6 +81,7 @@ class Tracing : public MySceneScript {
     ObjectRef child(const char* name) const;
     std::string walkKey() const;
     std::string returnScene() const;
+    float letterWidth() const;
     Color inkColor() const;
 
     float restScale_ = 1;  // the letter frame's scale in the scene
