@@ -495,6 +495,7 @@ PHRASES = {
         "praise_3": "Super!",
         "praise_4": "You did it!",
         "no_words_start": "No word starts with this letter.",
+        "rest_time": "Time to rest now. Let's play again tomorrow!",
     },
     "ru": {
         "alphabet_title": "Алфавит! Нажми на букву.",
@@ -510,6 +511,7 @@ PHRASES = {
         "praise_3": "Умница!",
         "praise_4": "Здорово!",
         "no_words_start": "С этой буквы слова не начинаются.",
+        "rest_time": "Пора отдохнуть. Поиграем завтра!",
     },
 }
 
