@@ -515,5 +515,87 @@ PHRASES = {
     },
 }
 
+# The gate's question: digits in words, read by a grown-up (never spoken: a child who knows
+# the digits by ear would pass it).
+DIGITS = {
+    "en": ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"],
+    "ru": ["ноль", "один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять"],
+}
+
+GATE_TEXTS = {
+    "en": {"title": "For grown-ups", "question": "Tap the numbers: {0}"},
+    "ru": {"title": "Для взрослых", "question": "Нажмите цифры: {0}"},
+}
+
+# The parent area's texts, by the name of the object that shows each.
+PARENT_TEXTS = {
+    "en": {
+        "title": "For parents",
+        "lang_label": "Language",
+        "lang_device": "As the device",
+        "lang_en": "English",
+        "lang_ru": "Русский",
+        "buttons_label": "Language buttons",
+        "buttons_auto": "As usual",
+        "buttons_shown": "Shown",
+        "buttons_hidden": "Hidden",
+        "letters_label": "Letters",
+        "letters_scene": "As each game",
+        "letters_upper": "ABC",
+        "letters_lower": "abc",
+        "letters_both": "Aa Bb",
+        "voice_label": "Voices",
+        "effects_label": "Sounds",
+        "back_label": "Back key in the menu",
+        "back_quit": "Quits",
+        "back_gate": "Asks a grown-up",
+        "limit_label": "Play a day",
+        "limit_0": "No limit",
+        "limit_10": "10 min",
+        "limit_20": "20 min",
+        "limit_30": "30 min",
+        "played_label": "Played today",
+        "reset": "Reset",
+        "confirm_text": "Reset every choice on this page?",
+        "confirm_yes": "Yes, reset",
+        "confirm_no": "Cancel",
+    },
+    "ru": {
+        "title": "Для родителей",
+        "lang_label": "Язык",
+        "lang_device": "Как в системе",
+        "lang_en": "English",
+        "lang_ru": "Русский",
+        "buttons_label": "Кнопки языка",
+        "buttons_auto": "Как обычно",
+        "buttons_shown": "Показать",
+        "buttons_hidden": "Скрыть",
+        "letters_label": "Буквы",
+        "letters_scene": "Как в игре",
+        "letters_upper": "АБВ",
+        "letters_lower": "абв",
+        "letters_both": "Аа Бб",
+        "voice_label": "Голос",
+        "effects_label": "Звуки",
+        "back_label": "«Назад» в меню",
+        "back_quit": "Выход",
+        "back_gate": "Спросить",
+        "limit_label": "Игра в день",
+        "limit_0": "Без предела",
+        "limit_10": "10 мин",
+        "limit_20": "20 мин",
+        "limit_30": "30 мин",
+        "played_label": "Сегодня",
+        "reset": "Сбросить",
+        "confirm_text": "Сбросить все настройки этой страницы?",
+        "confirm_yes": "Да, сбросить",
+        "confirm_no": "Отмена",
+    },
+}
+PARENT_FORMATS = {
+    "en": {"minutes": "{0} min", "percent": "{0} %"},
+    "ru": {"minutes": "{0} мин", "percent": "{0} %"},
+}
+
 LANGS = ("en", "ru")
 EFFECTS = ("crystal", "correct", "wrong", "ballhlop")

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/settings.h"
+
+namespace abc {
+
+// What a family chooses in the parent area, each choice a stored setting. A value that is
+// absent means the default (today's behaviour); a value that cannot be read is the default too,
+// with a log line.
+
+enum class LetterCase { Scene, Upper, Lower, Both };  // Scene: what each scene shows by itself
+enum class LangButtons { Auto, Shown, Hidden };       // Auto: as the splash decides
+enum class BackKey { Quit, Gate };
+
+struct ParentChoices {
+    std::string lang;  // "en" or "ru"; empty: as the device
+    LangButtons langButtons = LangButtons::Auto;
+    LetterCase letters = LetterCase::Scene;
+    int voiceVolume = 100;  // percent
+    int effectsVolume = 100;
+    BackKey backKey = BackKey::Quit;
+    int timeLimit = 0;  // minutes of play a day; 0: no limit
+
+    static ParentChoices read(const Settings& s);
+};
+
+// One stored key of the area: its text values, or its range of whole numbers (`steps` lists the
+// values the area offers; any whole number in range reads).
+struct ChoiceKey {
+    std::string_view key;
+    std::span<const std::string_view> texts;  // empty for a number
+    std::int64_t min = 0, max = 0, fallback = 0;
+    std::string_view meaning;
+    bool isText() const { return !texts.empty(); }
+    std::string_view defaultText() const {
+        return texts.empty() ? std::string_view() : texts.front();
+    }
+};
+
+std::span<const ChoiceKey> choiceKeys();
+const ChoiceKey* findChoiceKey(std::string_view key);
+
+// Stores "key=value" when the key is the area's and the value one it can read; false (with a
+// log line) otherwise, and nothing is stored.
+bool storeChoice(Settings& s, std::string_view assignment);
+// Whether the stored value of `key` is `value` (a default reads as stored when absent or bad).
+bool choiceIs(const Settings& s, std::string_view key, std::string_view value);
+// Every key of the area back to its default; nothing else (the play time and the splash's keys
+// stay).
+void resetChoices(Settings& s);
+
+// Today's play, counted by the play clock while a child plays.
+inline constexpr std::string_view kPlayDayKey = "playDay";
+inline constexpr std::string_view kPlaySecondsKey = "playSeconds";
+
+// The letter picture for the family's choice: a picture whose file name starts with "upper_",
+// "lower_" or "pair_" (both cases) is swapped for the chosen case's. `inWord` is the letter's
+// place in a word, or -1 for a letter shown on its own: with both cases, a word is written as
+// words are, its first letter a capital and the rest small. Other pictures come back as they are.
+std::string letterPicture(std::string_view picture, LetterCase c, int inWord = -1);
+// The case prefix a letter picture's file name starts with, or empty.
+std::string_view letterCasePrefix(std::string_view picture);
+
+// A voice is a clip named after its language ("en_word_cat"); everything else is an effect.
+bool isVoiceClip(std::string_view clip);
+
+// Letters compared as a child reads them: capitals and small letters alike (Latin and Cyrillic).
+bool sameLetter(std::string_view a, std::string_view b);
+
+}  // namespace abc
