@@ -182,8 +182,7 @@ std::string letterPicture(std::string_view picture, LetterCase c, int inWord) {
 }
 
 bool isVoiceClip(std::string_view clip) {
-    return clip.size() > 3 && clip[2] == '_' && clip[0] >= 'a' && clip[0] <= 'z' &&
-           clip[1] >= 'a' && clip[1] <= 'z';
+    return clip.starts_with("en_") || clip.starts_with("ru_");
 }
 
 bool sameLetter(std::string_view a, std::string_view b) {

@@ -66,7 +66,8 @@ std::string letterPicture(std::string_view picture, LetterCase c, int inWord = -
 // The case prefix a letter picture's file name starts with, or empty.
 std::string_view letterCasePrefix(std::string_view picture);
 
-// A voice is a clip named after its language ("en_word_cat"); everything else is an effect.
+// A voice is a clip named after one of the app's languages ("en_word_cat", "ru_praise_1");
+// everything else is an effect.
 bool isVoiceClip(std::string_view clip);
 
 // Letters compared as a child reads them: capitals and small letters alike (Latin and Cyrillic).

@@ -160,7 +160,7 @@ void Gate::showAnswer() {
     if (!a->text) a->text = Text{};
     std::string marks;
     for (int i = 0; i < kDigits; ++i)
-        marks += (i ? " " : "") + std::string(i < entered ? "●" : "○");
+        marks += (i ? " " : "") + std::string(i < entered ? "•" : "–");
     a->text->text = marks;
 }
 

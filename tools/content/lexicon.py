@@ -548,7 +548,7 @@ PARENT_TEXTS = {
         "effects_label": "Sounds",
         "back_label": "Back key in the menu",
         "back_quit": "Quits",
-        "back_gate": "Asks a grown-up",
+        "back_gate": "Asks first",
         "limit_label": "Play a day",
         "limit_0": "No limit",
         "limit_10": "10 min",

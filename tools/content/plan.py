@@ -21,6 +21,7 @@ PAGE_PICTURE = 240
 HAND_EMOJI = "backhand-index-pointing-up-default"
 SLEEPY_EMOJI = "relieved-face"  # eyes closed: the "time to rest" picture
 SLEEPY_PICTURE = 300
+FONT_FILE = "/usr/share/fonts/truetype/andika/Andika-Bold.ttf"  # fonts-sil-andika
 
 
 def glyph_svg(text, fill, stroke, size, width, height):
@@ -118,6 +119,10 @@ class Plan:
             src = self.source(f"{clip}.txt", text + "\n")
             self.job("voices", "voice", lang, src, self.out(f"Sounds/{clip}.ogg"))
 
+    def fonts(self):
+        """The app's font beside its pictures, for the browser, which has no system copy of it."""
+        self.job("fonts", "font", FONT_FILE, self.out("Fonts/Andika-Bold.ttf"))
+
     def effects(self):
         for name in L.EFFECTS:
             self.job("effects", "effect", name, self.out(f"Sounds/{name}.ogg"))
@@ -141,6 +146,7 @@ def main(argv):
     plan.interface()
     plan.voices()
     plan.effects()
+    plan.fonts()
     plan.write()
     return 0
 
