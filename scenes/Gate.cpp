@@ -82,7 +82,7 @@ void Gate::followHold() {
 }
 
 bool Gate::pressedOnLock(Vec2 screenPos) const {
-    auto hits = engine().hitTest(screenPos);
+    auto hits = engine().ui().hitTest(screenPos);
     if (hits.empty()) return false;
     return hits.front() == lock || engine().world().isAncestor(lock, hits.front());
 }

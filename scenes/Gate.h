@@ -23,7 +23,6 @@ class Gate : public MySceneScript {
     ObjectRef answer;    // text: one mark per digit, filled as they are tapped
 
     Gate();
-    const char* className() const override { return "Gate"; }
     void bind(FieldBinder& b) override;
 
     void start() override;

@@ -12,7 +12,6 @@ class Parents : public MySceneScript {
     ObjectRef confirm;  // the second question before a reset, inactive until asked
 
     Parents();
-    const char* className() const override { return "Parents"; }
     void bind(FieldBinder& b) override;
 
     void start() override;

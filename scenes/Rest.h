@@ -11,7 +11,6 @@ class Rest : public MySceneScript {
   public:
     ObjectRef sleepy;  // the picture that breathes
 
-    const char* className() const override { return "Rest"; }
     void bind(FieldBinder& b) override;
 
     void start() override;
