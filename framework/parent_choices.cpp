@@ -13,24 +13,40 @@ constexpr std::array<std::string_view, 3> kLangButtons{"auto", "shown", "hidden"
 constexpr std::array<std::string_view, 4> kLetters{"scene", "upper", "lower", "both"};
 constexpr std::array<std::string_view, 2> kBackKey{"quit", "gate"};
 
+constexpr std::array<std::int64_t, 4> kLimits{0, 10, 20, 30};
+constexpr int kVolumeStep = 10;
+
+// The area's rows, in the order it shows them. A new row is one entry here and its labels in the
+// area's documents.
 const std::array<ChoiceKey, 7> kKeys{{
-    {"parentLang", kLangs, 0, 0, 0,
-     "the app's language: \"device\" (as the device), \"en\" or \"ru\""},
-    {"langButtons", kLangButtons, 0, 0, 0,
-     "the main menu's language buttons: \"auto\" (shown for Russian only), \"shown\" or "
-     "\"hidden\""},
-    {"letterCase", kLetters, 0, 0, 0,
-     "letters shown as \"scene\" (each scene's own), \"upper\", \"lower\" or \"both\""},
-    {"voiceVolume", {}, 0, 100, 100, "volume of the voices, percent"},
-    {"effectsVolume", {}, 0, 100, 100, "volume of the sound effects, percent"},
-    {"backKey", kBackKey, 0, 0, 0,
-     "the back key on the main menu: \"quit\" or \"gate\" (asks first)"},
-    {"timeLimit",
-     {},
-     0,
-     30,
-     0,
-     "minutes of play a day, 0 for no limit (the area offers 10, 20, 30)"},
+    {.key = "parentLang",
+     .texts = kLangs,
+     .meaning = "the app's language: \"device\" (as the device), \"en\" or \"ru\""},
+    {.key = "langButtons",
+     .texts = kLangButtons,
+     .meaning = "the main menu's language buttons: \"auto\" (shown for Russian only), \"shown\" "
+                "or \"hidden\""},
+    {.key = "letterCase",
+     .texts = kLetters,
+     .meaning = "letters shown as \"scene\" (each scene's own), \"upper\", \"lower\" or "
+                "\"both\""},
+    {.key = "voiceVolume",
+     .max = 100,
+     .fallback = 100,
+     .step = kVolumeStep,
+     .meaning = "volume of the voices, percent"},
+    {.key = "effectsVolume",
+     .max = 100,
+     .fallback = 100,
+     .step = kVolumeStep,
+     .meaning = "volume of the sound effects, percent"},
+    {.key = "backKey",
+     .texts = kBackKey,
+     .meaning = "the back key on the main menu: \"quit\" or \"gate\" (asks first)"},
+    {.key = "timeLimit",
+     .max = 30,
+     .offers = kLimits,
+     .meaning = "minutes of play a day, 0 for no limit (the area offers 10, 20, 30)"},
 }};
 
 // The stored text of a text key, or its default with a log line when the stored value is of the
@@ -143,11 +159,22 @@ bool storeChoice(Settings& s, std::string_view assignment) {
     return false;
 }
 
+std::vector<std::string> ChoiceKey::buttonValues() const {
+    std::vector<std::string> out(texts.begin(), texts.end());
+    for (std::int64_t n : offers) out.push_back(std::to_string(n));
+    return out;
+}
+
+std::string choiceValue(const Settings& s, std::string_view key) {
+    const ChoiceKey* k = findChoiceKey(key);
+    if (!k) return {};
+    if (k->isText()) return std::string(readText(s, *k));
+    return std::to_string(readNumber(s, *k));
+}
+
 bool choiceIs(const Settings& s, std::string_view key, std::string_view value) {
     const ChoiceKey* k = findChoiceKey(key);
-    if (!k) return false;
-    if (k->isText()) return readText(s, *k) == value;
-    return std::to_string(readNumber(s, *k)) == value;
+    return k && choiceValue(s, key) == value;
 }
 
 void resetChoices(Settings& s) {

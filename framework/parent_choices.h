@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/settings.h"
 
@@ -29,17 +30,24 @@ struct ParentChoices {
     static ParentChoices read(const Settings& s);
 };
 
-// One stored key of the area: its text values, or its range of whole numbers (`steps` lists the
-// values the area offers; any whole number in range reads).
+// One row of the area and the stored key behind it. A text key offers its values as buttons,
+// its default first. A number key reads any whole number in [min, max]; the area offers either
+// the numbers in `offers` as buttons or, with no offers, a - and + of `step`. The area shows the
+// rows in this table's order, a page at a time; each row's labels, in each language, are in the
+// area's document under "choices" (see README).
 struct ChoiceKey {
     std::string_view key;
-    std::span<const std::string_view> texts;  // empty for a number
+    std::span<const std::string_view> texts = {};  // empty for a number
     std::int64_t min = 0, max = 0, fallback = 0;
+    std::span<const std::int64_t> offers = {};
+    int step = 0;
     std::string_view meaning;
     bool isText() const { return !texts.empty(); }
     std::string_view defaultText() const {
         return texts.empty() ? std::string_view() : texts.front();
     }
+    // The values the area shows as buttons, as stored; empty for a - and + row.
+    std::vector<std::string> buttonValues() const;
 };
 
 std::span<const ChoiceKey> choiceKeys();
@@ -48,6 +56,9 @@ const ChoiceKey* findChoiceKey(std::string_view key);
 // Stores "key=value" when the key is the area's and the value one it can read; false (with a
 // log line) otherwise, and nothing is stored.
 bool storeChoice(Settings& s, std::string_view assignment);
+// The value of `key` as the area reads it: the stored one, or the default when absent or bad
+// (with a log line); empty for a key that is not the area's.
+std::string choiceValue(const Settings& s, std::string_view key);
 // Whether the stored value of `key` is `value` (a default reads as stored when absent or bad).
 bool choiceIs(const Settings& s, std::string_view key, std::string_view value);
 // Every key of the area back to its default; nothing else (the play time and the splash's keys

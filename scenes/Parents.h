@@ -4,12 +4,17 @@
 
 namespace abc {
 
+struct ChoiceKey;
+
 // The parent area, reached only through the gate: the family's choices, each stored at once and
-// shown chosen. Option buttons carry "key=value" in their UserData data; the volume buttons
-// "key=step". Its texts come from its document, by the name of the object that shows each.
+// shown chosen. Its rows are built from the table of choices, a page at a time, out of the
+// scene's inactive templates; its texts come from its document. Option buttons carry
+// "key=value" in their UserData data, the - and + buttons "key=-" and "key=+".
 class Parents : public MySceneScript {
   public:
-    ObjectRef confirm;  // the second question before a reset, inactive until asked
+    ObjectRef confirm;    // the second question before a reset, inactive until asked
+    ObjectRef rows;       // where the rows go; its position is the first row's
+    ObjectRef templates;  // label, option, minus, value and plus, copied into each row
 
     Parents();
     void bind(FieldBinder& b) override;
@@ -17,7 +22,8 @@ class Parents : public MySceneScript {
     void start() override;
     void onGui(const GuiEvent& e) override;
     void onChoiceClick(ObjectRef o);
-    void onVolumeClick(ObjectRef o);
+    void onStepClick(ObjectRef o);
+    void onPageClick(ObjectRef o);
     void onResetClick();
     void onResetYesClick();
     void onResetNoClick();
@@ -25,6 +31,10 @@ class Parents : public MySceneScript {
 
   private:
     void fillTexts();
+    void buildRows();
+    void buildRow(const ChoiceKey& k, ObjectRef row);
+    ObjectRef copyTemplate(std::string_view name, std::string objectName, ObjectRef parent);
+    void showPage(int p);
     void showChoices();
     void showChoice(Object& button);
     void showNumbers();
@@ -32,6 +42,9 @@ class Parents : public MySceneScript {
     void applyLanguage();
     std::string deviceLanguage();
     ObjectRef canvasObject(std::string_view name) const;
+
+    std::vector<ObjectRef> rowObjects;  // one per choice, in the table's order
+    int page = 0;
 };
 
 }  // namespace abc

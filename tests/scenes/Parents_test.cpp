@@ -1,6 +1,7 @@
 // The gate and the parent area on the real content: how the gate opens and closes, each choice
 // stored and applied in the scenes it changes, the daily limit and the reset.
 #include <filesystem>
+#include <map>
 
 #include "framework/parent_choices.h"
 #include "scenes/Gate.h"
@@ -10,18 +11,15 @@
 namespace abc::testing {
 namespace {
 
-bool contentGenerated() { return std::filesystem::is_directory(sourcePath("content/Pictures")); }
-
-#define NEEDS_CONTENT()        \
-    if (!contentGenerated()) GTEST_SKIP() << "content/Pictures is missing: run tools/content/make_content.sh"
-
 std::string pressAt(SceneRun& run, const std::string& name, double seconds) {
     Json s = run.dump(name)["screen"];
     std::string at = std::to_string(s.at(0).f()) + " " + std::to_string(s.at(1).f());
     return "press " + at + "\nwait " + std::to_string(seconds) + "\nrelease " + at + "\nframes 2";
 }
 
-bool gateOpen(SceneRun& run) { return run.dump("gate")["active"].b(); }
+bool gateOpen(SceneRun& run) {
+    return run.dump("gate")["active"].b();
+}
 
 // The question's digits tapped in order; a wrong answer goes wrong at the second digit.
 void answer(SceneRun& run, bool right) {
@@ -58,7 +56,7 @@ void openArea(SceneRun& run) {
 }
 
 TEST(Gate, OpensOnlyForATwoSecondHoldAndTheDigitsInOrder) {
-    NEEDS_CONTENT();
+    ASSERT_TRUE(contentGenerated());
     SceneRun run("content");
     menu(run, "en");
     run.run(pressAt(run, "lock", 0.05));  // a child's tap: the lock wiggles, nothing opens
@@ -72,9 +70,11 @@ TEST(Gate, OpensOnlyForATwoSecondHoldAndTheDigitsInOrder) {
     run.run(pressAt(run, "lock", 2.1));
     ASSERT_TRUE(gateOpen(run));
     Json q = run.dump("gate_question");
-    static const char* words[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    static const char* words[] = {"zero", "one", "two",   "three", "four",
+                                  "five", "six", "seven", "eight", "nine"};
     std::string expected = "Tap the numbers: ";
-    for (std::size_t i = 0; i < 3; ++i) expected += std::string(i ? ", " : "") + words[q["data"].str()[i] - '0'];
+    for (std::size_t i = 0; i < 3; ++i)
+        expected += std::string(i ? ", " : "") + words[q["data"].str()[i] - '0'];
     EXPECT_EQ(q["text"].str(), expected);
     answer(run, false);  // a wrong digit closes the gate
     EXPECT_FALSE(gateOpen(run));
@@ -91,7 +91,7 @@ TEST(Gate, OpensOnlyForATwoSecondHoldAndTheDigitsInOrder) {
 }
 
 TEST(Gate, AsksInTheMenusLanguageOnKeysThatMoveEachTime) {
-    NEEDS_CONTENT();
+    ASSERT_TRUE(contentGenerated());
     SceneRun run("content");
     menu(run, "ru");
     std::vector<std::string> layouts;
@@ -109,7 +109,7 @@ TEST(Gate, AsksInTheMenusLanguageOnKeysThatMoveEachTime) {
 }
 
 TEST(Gate, TheBackKeyQuitsOrAsksFirstAsTheFamilyChose) {
-    NEEDS_CONTENT();
+    ASSERT_TRUE(contentGenerated());
     {
         SceneRun run("content");
         menu(run, "en").run("key back\nframes 1");
@@ -131,13 +131,14 @@ TEST(Gate, TheBackKeyQuitsOrAsksFirstAsTheFamilyChose) {
 }
 
 TEST(ParentArea, AChosenLanguageWinsOverTheDeviceAtEveryStart) {
-    NEEDS_CONTENT();
+    ASSERT_TRUE(contentGenerated());
     struct Case {
         const char* device;
         const char* button;
         const char* menu;
     };
-    for (auto c : {Case{"English", "lang_ru", "ruMainmenu"}, Case{"Russian", "lang_en", "enMainmenu"}}) {
+    for (auto c : {Case{"English", "parentLang_ru", "ruMainmenu"},
+                   Case{"Russian", "parentLang_en", "enMainmenu"}}) {
         SCOPED_TRACE(c.device);
         auto file = (scratchDir() / (std::string(c.device) + ".json")).string();
         {
@@ -146,7 +147,8 @@ TEST(ParentArea, AChosenLanguageWinsOverTheDeviceAtEveryStart) {
             run.run("wait 3");
             openArea(run);
             run.run(std::string("tap ") + c.button + "\nwait 1.5");
-            EXPECT_EQ(run.dump("title")["text"].str(), std::string(c.menu) == "ruMainmenu" ? "Для родителей" : "For parents");
+            EXPECT_EQ(run.dump("title")["text"].str(),
+                      std::string(c.menu) == "ruMainmenu" ? "Для родителей" : "For parents");
             run.run("tap home\nwait 1");
             EXPECT_EQ(sceneNames(run).back(), c.menu);
         }
@@ -159,15 +161,55 @@ TEST(ParentArea, AChosenLanguageWinsOverTheDeviceAtEveryStart) {
     }
 }
 
+// Every row of the table of choices, in both languages: labelled, its buttons labelled, each on
+// exactly one page, reached with the page buttons (round from the last page to the first).
+TEST(ParentArea, ShowsEveryChoiceLabelledPageByPage) {
+    ASSERT_TRUE(contentGenerated());
+    for (const char* lang : {"en", "ru"}) {
+        SCOPED_TRACE(lang);
+        SceneRun run("content");
+        run.engine().settings().setText("lang", lang);
+        run.start("Parents");
+        run.run("wait 1");
+        std::map<std::string, int> shownOn;
+        std::string firstPage = run.dump("page_label")["text"].str();
+        for (int page = 0;
+             page < 4 && (page == 0 || run.dump("page_label")["text"].str() != firstPage); ++page) {
+            for (const ChoiceKey& k : choiceKeys()) {
+                std::string key(k.key);
+                if (!run.dump(key)["active"].b()) continue;
+                ++shownOn[key];
+                std::string label = run.dump(key + "_label")["text"].str();
+                EXPECT_TRUE(!label.empty() && label != key) << key;
+                for (const std::string& v : k.buttonValues()) {
+                    Json b = run.dump(key + "_" + v);
+                    EXPECT_TRUE(b["active"].b()) << key << "=" << v;
+                    EXPECT_FALSE(b["text"].str().empty()) << key << "=" << v;
+                }
+                if (k.buttonValues().empty()) {
+                    EXPECT_EQ(run.dump(key + "_value")["text"].str(), "100 %") << key;
+                }
+            }
+            run.run("tap page_next\nframes 1");
+        }
+        EXPECT_EQ(run.dump("page_label")["text"].str(), firstPage);
+        for (const ChoiceKey& k : choiceKeys()) EXPECT_EQ(shownOn[std::string(k.key)], 1) << k.key;
+        EXPECT_FALSE(logged(run, "parent area:"));
+        run.run("tap page_prev\nframes 1");
+        EXPECT_NE(run.dump("page_label")["text"].str(),
+                  firstPage);  // back from the first: the last
+    }
+}
+
 TEST(ParentArea, ShowsOrHidesTheMenusLanguageButtons) {
-    NEEDS_CONTENT();
+    ASSERT_TRUE(contentGenerated());
     struct Case {
         const char* choice;
         int disableLangSwitch;
         bool shown;
     };
-    for (auto c : {Case{"auto", 1, false}, Case{"auto", 0, true}, Case{"shown", 1, true}, Case{"hidden", 0, false},
-                   Case{"purple", 1, false}}) {
+    for (auto c : {Case{"auto", 1, false}, Case{"auto", 0, true}, Case{"shown", 1, true},
+                   Case{"hidden", 0, false}, Case{"purple", 1, false}}) {
         SCOPED_TRACE(std::string(c.choice) + " " + std::to_string(c.disableLangSwitch));
         SceneRun run("content");
         run.engine().settings().setText("langButtons", c.choice);
@@ -182,7 +224,7 @@ TEST(ParentArea, ShowsOrHidesTheMenusLanguageButtons) {
 
 // The picture each scene shows for a letter, in each case the family may choose.
 TEST(ParentArea, ShowsLettersInTheChosenCaseOnTheBoardThePageAndTheGames) {
-    NEEDS_CONTENT();
+    ASSERT_TRUE(contentGenerated());
     struct Case {
         const char* choice;
         const char* board;   // card_0's letter
@@ -200,21 +242,24 @@ TEST(ParentArea, ShowsLettersInTheChosenCaseOnTheBoardThePageAndTheGames) {
         SceneRun run("content");
         run.engine().settings().setText("letterCase", c.choice);
         menu(run, "en").run("tap item1\nwait 1");
-        EXPECT_EQ(run.dump("card_0/upper_a")["image"].str(), std::string("Pictures/Letters/en/") + c.board);
+        EXPECT_EQ(run.dump("card_0/upper_a")["image"].str(),
+                  std::string("Pictures/Letters/en/") + c.board);
         run.run("tap card_0\nwait 1");
-        EXPECT_EQ(letterPictures(run, "/Letter/"), std::vector<std::string>{std::string("Pictures/Letter/en/") + c.page});
+        EXPECT_EQ(letterPictures(run, "/Letter/"),
+                  std::vector<std::string>{std::string("Pictures/Letter/en/") + c.page});
 
         run.engine().settings().setText("lang", "en");
         run.start("Puzzle");
         run.run("wait 2");
         auto letters = letterPictures(run, "/Letters/");
         EXPECT_EQ(letters.size(), 3u);
-        for (const auto& l : letters) EXPECT_NE(l.find(std::string("/") + c.prefix), std::string::npos) << l;
+        for (const auto& l : letters)
+            EXPECT_NE(l.find(std::string("/") + c.prefix), std::string::npos) << l;
     }
 }
 
 TEST(ParentArea, WritesAWordInTheGamesAsWordsAreWrittenWithBothCases) {
-    NEEDS_CONTENT();
+    ASSERT_TRUE(contentGenerated());
     for (const char* choice : {"scene", "lower", "both"}) {
         SCOPED_TRACE(choice);
         SceneRun run("content");
@@ -224,13 +269,17 @@ TEST(ParentArea, WritesAWordInTheGamesAsWordsAreWrittenWithBothCases) {
         run.run("wait 3");
         int seen = 0;
         run.engine().world().forEach([&](Object& o) {
-            if (!o.image || !o.userData || !o.userData->json.isObject() || !o.userData->json.has("in_word")) return;
+            if (!o.image || !o.userData || !o.userData->json.isObject() ||
+                !o.userData->json.has("in_word"))
+                return;
             ++seen;
             int place = static_cast<int>(o.userData->json["in_word"].i());
-            std::string want = std::string(choice) == "scene" ? "/upper_"
+            std::string want = std::string(choice) == "scene"   ? "/upper_"
                                : std::string(choice) == "lower" ? "/lower_"
-                               : place == 0 ? "/upper_" : "/lower_";
-            EXPECT_NE(o.image->source.find(want), std::string::npos) << o.image->source << " at " << place;
+                               : place == 0                     ? "/upper_"
+                                                                : "/lower_";
+            EXPECT_NE(o.image->source.find(want), std::string::npos)
+                << o.image->source << " at " << place;
         });
         EXPECT_GE(seen, 2);
     }
@@ -241,17 +290,18 @@ TEST(ParentArea, WritesAWordInTheGamesAsWordsAreWrittenWithBothCases) {
     run.run("wait 4");
     Object* card = run.engine().get(run.engine().world().find("card", false));
     ASSERT_TRUE(card && !card->children.empty());
-    EXPECT_NE(run.engine().get(card->children.front())->image->source.find("/lower_"), std::string::npos);
+    EXPECT_NE(run.engine().get(card->children.front())->image->source.find("/lower_"),
+              std::string::npos);
 }
 
 TEST(ParentArea, VolumesScaleEveryVoiceAndEffectInTheTrace) {
-    NEEDS_CONTENT();
+    ASSERT_TRUE(contentGenerated());
     SceneRun run("content");
     run.engine().settings().setText("lang", "en");
     run.start("Parents");
     run.run("wait 1");
     run.clearEvents();
-    run.run("tap voice_minus\ntap voice_minus\ntap effects_minus\nwait 1");
+    run.run("tap voiceVolume_minus\ntap voiceVolume_minus\ntap effectsVolume_minus\nwait 1");
     auto sounds = run.of("sound");
     ASSERT_EQ(sounds.size(), 3u);
     EXPECT_EQ(sounds[0]["clip"].str(), "en_praise_1");
@@ -259,7 +309,7 @@ TEST(ParentArea, VolumesScaleEveryVoiceAndEffectInTheTrace) {
     EXPECT_NEAR(sounds[1]["vol"].f(), 0.8f, 1e-4);
     EXPECT_EQ(sounds[2]["clip"].str(), "correct");
     EXPECT_NEAR(sounds[2]["vol"].f(), 0.9f, 1e-4);
-    EXPECT_EQ(run.dump("voice_value")["text"].str(), "80 %");
+    EXPECT_EQ(run.dump("voiceVolume_value")["text"].str(), "80 %");
     EXPECT_EQ(run.engine().settings().getInt("voiceVolume", -1), 80);
 
     // In a game: the words game's title (a voice) and a wrong drop's hum (an effect).
@@ -278,7 +328,7 @@ TEST(ParentArea, VolumesScaleEveryVoiceAndEffectInTheTrace) {
 }
 
 TEST(ParentArea, TheDailyLimitSendsTheChildToRestWhereOnlyTheGateGoesOn) {
-    NEEDS_CONTENT();
+    ASSERT_TRUE(contentGenerated());
     SceneRun run("content");
     run.engine().settings().setInt("timeLimit", 10);
     menu(run, "en").run("tap item2\nwait 2");
@@ -292,14 +342,14 @@ TEST(ParentArea, TheDailyLimitSendsTheChildToRestWhereOnlyTheGateGoesOn) {
     EXPECT_EQ(sceneNames(run).back(), "Rest");  // nothing plays on by itself
     openArea(run);
     EXPECT_EQ(run.dump("played_value")["text"].str(), "10 min");
-    run.run("tap limit_20\ntap home\nwait 1");
+    run.run("tap page_next\ntap timeLimit_20\ntap home\nwait 1");
     EXPECT_EQ(sceneNames(run).back(), "enMainmenu");
     run.run("wait 5");
     EXPECT_EQ(sceneNames(run).back(), "enMainmenu");
 }
 
 TEST(ParentArea, ANewDayStartsTheCountAgain) {
-    NEEDS_CONTENT();
+    ASSERT_TRUE(contentGenerated());
     SceneRun run("content");
     run.engine().settings().setInt("timeLimit", 10);
     run.engine().settings().setText("playDay", "2000-01-01");
@@ -314,24 +364,27 @@ TEST(ParentArea, ANewDayStartsTheCountAgain) {
 }
 
 TEST(ParentArea, ResetAsksASecondTimeThenRestoresEveryDefault) {
-    NEEDS_CONTENT();
+    ASSERT_TRUE(contentGenerated());
     SceneRun run("content");
     run.engine().settings().setText("lang", "en");
     run.start("Parents");
-    run.run("wait 1\ntap letters_lower\ntap back_gate\ntap limit_30\ntap voice_minus");
-    EXPECT_EQ(run.dump("letters_lower")["image"].str(), "Pictures/UI/option_on");
+    run.run(
+        "wait 1\ntap letterCase_lower\ntap backKey_gate\ntap page_next\ntap timeLimit_30\ntap "
+        "page_prev\ntap voiceVolume_minus");
+    EXPECT_EQ(run.dump("letterCase_lower")["image"].str(), "Pictures/UI/option_on");
     run.run("tap reset");
     EXPECT_TRUE(run.dump("confirm")["active"].b());
     run.run("tap confirm_no");
     EXPECT_FALSE(run.dump("confirm")["active"].b());
     EXPECT_EQ(run.engine().settings().getText("letterCase", ""), "lower");
     run.run("tap reset\ntap confirm_yes\nframes 1");
-    for (auto [key, value] : {std::pair{"letterCase", "scene"}, {"backKey", "quit"}, {"parentLang", "device"}})
+    for (auto [key, value] :
+         {std::pair{"letterCase", "scene"}, {"backKey", "quit"}, {"parentLang", "device"}})
         EXPECT_EQ(run.engine().settings().getText(key, "?"), value) << key;
     EXPECT_EQ(run.engine().settings().getInt("timeLimit", -1), 0);
     EXPECT_EQ(run.engine().settings().getInt("voiceVolume", -1), 100);
-    EXPECT_EQ(run.dump("letters_scene")["image"].str(), "Pictures/UI/option_on");
-    EXPECT_EQ(run.dump("letters_lower")["image"].str(), "Pictures/UI/option");
+    EXPECT_EQ(run.dump("letterCase_scene")["image"].str(), "Pictures/UI/option_on");
+    EXPECT_EQ(run.dump("letterCase_lower")["image"].str(), "Pictures/UI/option");
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ try {
   }
   await page.screenshot({path: path.join(shots, 'browser-parents.png')});
   mark = trace.length;
-  await tapObject('lang_ru');
+  await tapObject('parentLang_ru');
   await waitFor(() => trace.slice(mark).some((e) => e.ev === 'setting' && e.key === 'parentLang' && e.value === 'ru'),
                 5000, 'a touch on Русский stores the choice');
   await waitFor(() => trace.slice(mark).some((e) => e.ev === 'scene' && e.name === 'Parents'), 10000,

@@ -527,74 +527,79 @@ GATE_TEXTS = {
     "ru": {"title": "Для взрослых", "question": "Нажмите цифры: {0}"},
 }
 
-# The parent area's texts, by the name of the object that shows each.
+# The parent area's fixed texts, by the name of the object that shows each.
 PARENT_TEXTS = {
     "en": {
         "title": "For parents",
-        "lang_label": "Language",
-        "lang_device": "As the device",
-        "lang_en": "English",
-        "lang_ru": "Русский",
-        "buttons_label": "Language buttons",
-        "buttons_auto": "As usual",
-        "buttons_shown": "Shown",
-        "buttons_hidden": "Hidden",
-        "letters_label": "Letters",
-        "letters_scene": "As each game",
-        "letters_upper": "ABC",
-        "letters_lower": "abc",
-        "letters_both": "Aa Bb",
-        "voice_label": "Voices",
-        "effects_label": "Sounds",
-        "back_label": "Back key in the menu",
-        "back_quit": "Quits",
-        "back_gate": "Asks first",
-        "limit_label": "Play a day",
-        "limit_0": "No limit",
-        "limit_10": "10 min",
-        "limit_20": "20 min",
-        "limit_30": "30 min",
         "played_label": "Played today",
         "reset": "Reset",
-        "confirm_text": "Reset every choice on this page?",
+        "confirm_text": "Reset every choice in the area?",
         "confirm_yes": "Yes, reset",
         "confirm_no": "Cancel",
     },
     "ru": {
         "title": "Для родителей",
-        "lang_label": "Язык",
-        "lang_device": "Как в системе",
-        "lang_en": "English",
-        "lang_ru": "Русский",
-        "buttons_label": "Кнопки языка",
-        "buttons_auto": "Как обычно",
-        "buttons_shown": "Показать",
-        "buttons_hidden": "Скрыть",
-        "letters_label": "Буквы",
-        "letters_scene": "Как в игре",
-        "letters_upper": "АБВ",
-        "letters_lower": "абв",
-        "letters_both": "Аа Бб",
-        "voice_label": "Голос",
-        "effects_label": "Звуки",
-        "back_label": "«Назад» в меню",
-        "back_quit": "Выход",
-        "back_gate": "Спросить",
-        "limit_label": "Игра в день",
-        "limit_0": "Без предела",
-        "limit_10": "10 мин",
-        "limit_20": "20 мин",
-        "limit_30": "30 мин",
         "played_label": "Сегодня",
         "reset": "Сбросить",
-        "confirm_text": "Сбросить все настройки этой страницы?",
+        "confirm_text": "Сбросить все настройки?",
         "confirm_yes": "Да, сбросить",
         "confirm_no": "Отмена",
     },
 }
+
+# The area's rows, by the stored key each one sets (framework/parent_choices.cpp lists the keys
+# and their values): the row's label, each value's button, and for a - and + row the clip heard
+# at the new volume. A new row needs its entry in both languages.
+PARENT_CHOICES = {
+    "en": {
+        "parentLang": {
+            "label": "Language",
+            "values": {"device": "As the device", "en": "English", "ru": "Русский"},
+        },
+        "langButtons": {
+            "label": "Language buttons",
+            "values": {"auto": "As usual", "shown": "Shown", "hidden": "Hidden"},
+        },
+        "letterCase": {
+            "label": "Letters",
+            "values": {"scene": "As each game", "upper": "ABC", "lower": "abc", "both": "Aa Bb"},
+        },
+        "voiceVolume": {"label": "Voices", "sample": "en_praise_1"},
+        "effectsVolume": {"label": "Sounds", "sample": "correct"},
+        "backKey": {
+            "label": "Back key in the menu",
+            "values": {"quit": "Quits", "gate": "Asks a grown-up"},
+        },
+        "timeLimit": {
+            "label": "Play a day",
+            "values": {"0": "No limit", "10": "10 min", "20": "20 min", "30": "30 min"},
+        },
+    },
+    "ru": {
+        "parentLang": {
+            "label": "Язык",
+            "values": {"device": "Как в системе", "en": "English", "ru": "Русский"},
+        },
+        "langButtons": {
+            "label": "Кнопки языка",
+            "values": {"auto": "Как обычно", "shown": "Показать", "hidden": "Скрыть"},
+        },
+        "letterCase": {
+            "label": "Буквы",
+            "values": {"scene": "Как в игре", "upper": "АБВ", "lower": "абв", "both": "Аа Бб"},
+        },
+        "voiceVolume": {"label": "Голос", "sample": "ru_praise_1"},
+        "effectsVolume": {"label": "Звуки", "sample": "correct"},
+        "backKey": {"label": "«Назад» в меню", "values": {"quit": "Выход", "gate": "Спросить"}},
+        "timeLimit": {
+            "label": "Игра в день",
+            "values": {"0": "Без предела", "10": "10 мин", "20": "20 мин", "30": "30 мин"},
+        },
+    },
+}
 PARENT_FORMATS = {
-    "en": {"minutes": "{0} min", "percent": "{0} %"},
-    "ru": {"minutes": "{0} мин", "percent": "{0} %"},
+    "en": {"minutes": "{0} min", "percent": "{0} %", "page": "{0} / {1}"},
+    "ru": {"minutes": "{0} мин", "percent": "{0} %", "page": "{0} / {1}"},
 }
 
 LANGS = ("en", "ru")

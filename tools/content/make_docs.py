@@ -213,7 +213,7 @@ def gate(lang):
 
 
 def parents(lang):
-    return {"texts": L.PARENT_TEXTS[lang], **L.PARENT_FORMATS[lang], "sample": phrase(lang, "praise_1")}
+    return {"texts": L.PARENT_TEXTS[lang], "choices": L.PARENT_CHOICES[lang], **L.PARENT_FORMATS[lang]}
 
 
 def rest(lang):
