@@ -568,7 +568,7 @@ PARENT_CHOICES = {
         "effectsVolume": {"label": "Sounds", "sample": "correct"},
         "backKey": {
             "label": "Back key in the menu",
-            "values": {"quit": "Quits", "gate": "Asks a grown-up"},
+            "values": {"quit": "Quits", "gate": "Asks first"},
         },
         "timeLimit": {
             "label": "Play a day",
