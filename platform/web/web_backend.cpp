@@ -117,7 +117,7 @@ EM_JS(void, js_text, (const char* text, float x, float y, float w, float px, int
     const lines = [];
     for (const para of UTF8ToString(text).split('\n')) {
         if (w <= 0) { lines.push(para); continue; }
-        let line = '';
+        let line = "";
         for (const word of para.split(' ')) {
             const next = line ? line + ' ' + word : word;
             if (line && g.measureText(next).width > w) { lines.push(line); line = word; } else line = next;
