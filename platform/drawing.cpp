@@ -1,5 +1,6 @@
 #include "platform/drawing.h"
 
+#include "platform/text.h"
 #include "platform/world.h"
 
 namespace abc {
@@ -66,6 +67,8 @@ void drawFrame(Renderer& renderer, const World& world, const View& view,
                 drawImage(renderer, world, view, o);
             if (o.line && o.line->enabled && !o.line->points.empty() && o.line->color.a > 0)
                 drawLine(renderer, world, view, o, scratch);
+            if (o.text && o.text->enabled && !o.text->text.empty() && o.text->color.a > 0)
+                renderer.text(placeText(world, view, o));
             if (o.particles && o.particles->texture) drawParticles(renderer, view, *o.particles);
         });
     }

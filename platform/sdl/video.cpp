@@ -39,6 +39,9 @@ bool same(const SdlRenderer::Polyline& a, const SdlRenderer::Polyline& b) {
            std::equal(a.points.begin(), a.points.end(), b.points.begin(), b.points.end(),
                       [](Vec2 x, Vec2 y) { return same(x, y); });
 }
+bool same(const TextItem& a, const TextItem& b) {
+    return a == b;
+}
 bool same(const SdlRenderer::Item& a, const SdlRenderer::Item& b) {
     if (a.index() != b.index()) return false;
     return std::visit(
@@ -120,6 +123,14 @@ void SdlRenderer::draw(const Polyline& l) {
                        nullptr, 0);
 }
 
+void SdlRenderer::text(const DrawText& d) {
+    items_.emplace_back(textItem(d));
+}
+
+void SdlRenderer::draw(const TextItem& t) {
+    texts_.draw(t, screen_.y);
+}
+
 void SdlRenderer::draw(const DrawImage& d) {
     SDL_Texture* t = textures_.get(d.texture.id);
     if (!t) return;
@@ -158,6 +169,7 @@ void SdlRenderer::present() {
         return;
     replay();
     SDL_RenderPresent(renderer_);
+    texts_.sweep();
     shown_ = {screen_, clear_, items_};
     shownValid_ = true;
 }
