@@ -96,7 +96,8 @@ void Tracing::readRoute() {
     }
     walk = static_cast<int>(engine().settings().getInt(walkKey(), 0));
     if (walk < 0 || walk >= 2 * letters) walk = 0;
-    step = 0;
+    if (!writes(walk % 2 == 1)) walk ^= 1;  // the same letter in the chosen case
+    step = writes(false) ? 0 : 1;
     logCall("readRoute page " + std::to_string(page) + " walk " + std::to_string(walk));
 }
 
@@ -256,11 +257,12 @@ Routine Tracing::nextLetter() {
 }
 
 // From a page: the small letter after the capital, then back to the page. Walking: the next
-// letter, capital then small, the first again after the last; the place is kept.
+// letter, capital then small, the first again after the last; the place is kept. Either way a
+// case the family did not choose is left out.
 void Tracing::advance() {
     logCall("advance");
     if (page >= 0) {
-        if (step == 0) {
+        if (step == 0 && writes(true)) {
             step = 1;
             createTask();
         } else {
@@ -270,7 +272,10 @@ void Tracing::advance() {
         return;
     }
     int letters = static_cast<int>(cfg["letters"].size());
-    walk = letters > 0 ? (walk + 1) % (2 * letters) : 0;
+    if (letters > 0) {
+        do walk = (walk + 1) % (2 * letters);
+        while (!writes(walk % 2 == 1));
+    }
     engine().settings().setInt(walkKey(), walk);
     createTask();
 }
@@ -469,6 +474,14 @@ Vec3 Tracing::toCanvas(Vec2 local) const {
 
 ObjectRef Tracing::child(const char* name) const {
     return engine().world().find(name, false);
+}
+
+// The cases the family chose to see (the parent area's letter case): capitals, small letters,
+// or both, capital first.
+bool Tracing::writes(bool small) const {
+    if (letterCase == LetterCase::Upper) return !small;
+    if (letterCase == LetterCase::Lower) return small;
+    return true;
 }
 
 // Each alphabet keeps its own place in the walk.

@@ -17,7 +17,7 @@ namespace abc {
 // been idle for ten seconds, the help hand writes the strokes still to do, slowly, with the ink
 // appearing behind it. From a letter page the scene writes that letter, capital then small, and
 // goes back to the page; from the menu it walks through the alphabet, going on where the last
-// visit stopped.
+// visit stopped. A family that chose capitals only, or small letters only, gets only those.
 class Tracing : public MySceneScript {
   public:
     ObjectRef letter;  // the letter's frame: pictures, ink and guides, in the picture's pixels
@@ -79,6 +79,7 @@ class Tracing : public MySceneScript {
     Vec2 fingerPoint() const;         // the pointer in the letter's frame
     Vec3 toCanvas(Vec2 local) const;  // a point of the letter's frame in canvas units
     ObjectRef child(const char* name) const;
+    bool writes(bool small) const;
     std::string walkKey() const;
     std::string returnScene() const;
     float letterWidth() const;

@@ -85,9 +85,12 @@ Stroke shifted(const Stroke& s, float by) {
 
 class Trace {
   public:
-    // The tracing scene, walking from `walk`, or writing the letter of page `page`.
-    Trace(const std::string& lang, int walk, int page = -1) : run_("content"), lang_(lang) {
+    // The tracing scene, walking from `walk`, or writing the letter of page `page`, in the
+    // parent area's letter case when one is given.
+    Trace(const std::string& lang, int walk, int page = -1, const std::string& letterCase = "")
+        : run_("content"), lang_(lang) {
         Settings& s = run_.engine().settings();
+        if (!letterCase.empty()) s.setText("letterCase", letterCase);
         s.setText("lang", lang);
         s.setInt("trace_walk_" + lang, walk);
         s.setInt("trace_page", page);
@@ -319,6 +322,35 @@ TEST(Tracing, APageWritesItsCapitalThenItsSmallLetterThenReturns) {
     for (const Stroke& s : lower.strokes) t.path(s);
     t.run().seconds(5);
     EXPECT_EQ(sceneNames(t.run()).back(), "enLetter");
+}
+
+// Writes a letter's strokes in order and waits for what comes next.
+void write(Trace& t, const std::string& lang) {
+    for (const Stroke& s : letterOf(lang, t.letter()).strokes) t.path(s);
+    t.run().seconds(4.5);
+}
+
+TEST(Tracing, WritesOnlyTheCasesTheFamilyChose) {
+    struct Case {
+        const char* letterCase;
+        int page;
+        std::vector<std::string> letters;  // written in turn
+        const char* after;                 // the scene at the end
+    };
+    const Case cases[] = {
+        {"upper", -1, {"A", "B", "C"}, "Tracing"}, {"lower", -1, {"a", "b", "c"}, "Tracing"},
+        {"both", -1, {"A", "a", "B"}, "Tracing"},  {"upper", 10, {"K"}, "enLetter"},
+        {"lower", 10, {"k"}, "enLetter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.letterCase) + " page " + std::to_string(c.page));
+        Trace t("en", 0, c.page, c.letterCase);
+        for (const std::string& letter : c.letters) {
+            ASSERT_EQ(t.letter(), letter);
+            write(t, "en");
+        }
+        EXPECT_EQ(sceneNames(t.run()).back(), c.after);
+    }
 }
 
 TEST(Tracing, TheMenuTileWalksOnFromWhereTheLastVisitStopped) {
