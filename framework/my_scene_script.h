@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/script_no_analitics.h"
+#include "framework/teaching_choices.h"
 
 namespace abc {
 
@@ -17,6 +19,7 @@ public:
     std::string cfgName;
     float delay = 0;
     std::string lang = "en";
+    LetterVoice letterVoice = LetterVoice::Names;  // the family's choice, read at scene start
 
     void bind(FieldBinder& b) override;
     void start() override;  // the base scene-start step
@@ -24,7 +27,9 @@ public:
     Json loadCfgFile(const std::string& name);
     float PlayAudioFile(std::string_view filename);
     float PlayAudioFile(std::string_view filename, float vol);
-    Routine PlaySoundList(std::vector<std::string> arr, float interval, Routine chained = {});
+    // `onClip`, when given, hears each sound name of the list as it starts (an empty piece too).
+    Routine PlaySoundList(std::vector<std::string> arr, float interval, Routine chained = {},
+                          std::function<void(const std::string&)> onClip = {});
     Vec2 parseStringToVector2(std::string_view s);
     // The games' picture factory: a new object at the scene root showing the picture the
     // descriptor names (its "path", empty when absent, followed by its "img"), at its "scale"
@@ -32,11 +37,22 @@ public:
     // the picture's path followed by the descriptor's "prefix". Its UserData json is the
     // descriptor itself, not a copy; the caller gives it its parent.
     ObjectRef createImageObject(Json json, std::string_view name = {});
+    // The clips that say the letter a description holds, as the family chose: its name (the
+    // clip under `nameKey`), its sound (the clip under "sound"), or both.
+    std::vector<std::string> letterClips(const Json& letter, std::string_view nameKey = "snd") const;
+    // Says that letter at `vol` (a clip's own volume suffix wins); a name and a sound follow
+    // each other, and any other sound played meanwhile ends the pair. Returns how long it takes.
+    float sayLetter(const Json& letter, float vol = 1, std::string_view nameKey = "snd");
     void PlayButtonEffect(ObjectRef o);
     std::string getConnectionType();
 
 protected:
     void logCall(std::string_view what) const;
+
+private:
+    Routine sayInTurn(std::vector<std::string> clips, float vol, float wait);
+    RoutineHandle sayingLetter_;  // the rest of a name and a sound still to be said
+    bool inLetter_ = false;       // the pair itself is playing its next clip
 };
 
 // A decimal number with '.' as the point; nothing when the text is not one.
