@@ -545,7 +545,9 @@ LETTER_SOUNDS = {
 
 # The narration opens with the letter and its first picture: "A ... is for apple" in English,
 # "А ... как в слове арбуз" in Russian. Clip <lang>_isfor_<word id>, for each page's first word.
+# A first word that only holds its letter (x: fox) is "as in" it rather than what it is for.
 IS_FOR = {"en": "is for {}", "ru": "как в слове {}"}
+IS_FOR_INSIDE = {"en": "as in {}", "ru": "как в слове {}"}
 
 # The first sound of every English page word (festival phones): a page's first picture starts
 # with the first sound of its letter's LETTER_SOUNDS entry, so that the page teaches the sound

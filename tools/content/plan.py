@@ -117,7 +117,8 @@ class Plan:
                     src = self.source(f"{lang}_sound_{letter.id}.txt", say + "\n")
                     self.job("voices", "voice", lang, src, out)
                 first = L.WORDS[lang][L.LETTER_PAGES[lang][letter.id][0]]
-                src = self.source(f"{lang}_isfor_{first.id}.txt", L.IS_FOR[lang].format(first.say) + "\n")
+                line = L.IS_FOR if first.text.startswith(letter.upper) else L.IS_FOR_INSIDE
+                src = self.source(f"{lang}_isfor_{first.id}.txt", line[lang].format(first.say) + "\n")
                 self.job("voices", "voice", lang, src, self.out(f"Sounds/{lang}_isfor_{first.id}.ogg"))
 
     def glyphs(self):
