@@ -44,14 +44,7 @@ void Alphabet::onCardClick(ObjectRef o) {
         return;
     }
     engine().settings().setInt("letter_num", *n);
-    sayCardLetter(*n);
     Initiate::Fade(engine(), lang + "Letter", kBlack, 6);
-}
-
-// The letter is said while the fade covers the board (the page then names it again).
-void Alphabet::sayCardLetter(int n) {
-    Json letters = cfg["letters"];
-    if (n >= 0 && static_cast<std::size_t>(n) < letters.size()) sayLetter(letters.at(static_cast<std::size_t>(n)));
 }
 
 void Alphabet::onHomeClick() {

@@ -216,14 +216,8 @@ class Checker:
     def alphabet(self, lang):
         where = f"{lang}Alphabet"
         doc = self.document(where)
-        if doc is None:
-            return
-        self.sounds_block(where, doc, "titles")
-        letters = doc.get("letters")
-        if self.check(isinstance(letters, list) and len(letters) == len(ALPHABETS[lang]), where,
-                      f"needs 'letters', one entry per letter of the alphabet ({len(ALPHABETS[lang])})"):
-            for i, (entry, letter) in enumerate(zip(letters, ALPHABETS[lang])):
-                self.letter_voices(f"{where}: letters[{i}] ({letter})", entry)
+        if doc is not None:
+            self.sounds_block(where, doc, "titles")
 
     def letter_pages(self, lang):
         where = f"{lang}Letter"

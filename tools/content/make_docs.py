@@ -71,15 +71,7 @@ def mainmenu():
 
 
 def alphabet(lang):
-    return {
-        "sounds": {"titles": [phrase(lang, "alphabet_title")]},
-        "sounds_vol": {},
-        # What a card says when tapped, by its number: the letter's name and its sound.
-        "letters": [
-            {"snd": clip(lang, "letter", letter.id), "sound": clip(lang, "sound", letter.id)}
-            for letter in L.ALPHABETS[lang]
-        ],
-    }
+    return {"sounds": {"titles": [phrase(lang, "alphabet_title")]}, "sounds_vol": {}}
 
 
 def letter_page(lang, index, letter):
