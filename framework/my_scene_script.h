@@ -39,7 +39,8 @@ public:
     ObjectRef createImageObject(Json json, std::string_view name = {});
     // The clips that say the letter a description holds, as the family chose: its name (the
     // clip under `nameKey`), its sound (the clip under "sound"), or both.
-    std::vector<std::string> letterClips(const Json& letter, std::string_view nameKey = "snd") const;
+    std::vector<std::string> letterClips(const Json& letter,
+                                         std::string_view nameKey = "snd") const;
     // Says that letter at `vol` (a clip's own volume suffix wins); a name and a sound follow
     // each other, and any other sound played meanwhile ends the pair. Returns how long it takes.
     float sayLetter(const Json& letter, float vol = 1, std::string_view nameKey = "snd");
@@ -49,7 +50,7 @@ public:
 protected:
     void logCall(std::string_view what) const;
 
-private:
+  private:
     Routine sayInTurn(std::vector<std::string> clips, float vol, float wait);
     RoutineHandle sayingLetter_;  // the rest of a name and a sound still to be said
     bool inLetter_ = false;       // the pair itself is playing its next clip

@@ -40,9 +40,12 @@ std::vector<std::string> letterClips(LetterVoice v, const std::string& name,
     if (sound.empty()) return {name};
     if (name.empty()) return {sound};
     switch (v) {
-        case LetterVoice::Sounds: return {sound};
-        case LetterVoice::NameThenSound: return {name, sound};
-        case LetterVoice::Names: break;
+        case LetterVoice::Sounds:
+            return {sound};
+        case LetterVoice::NameThenSound:
+            return {name, sound};
+        case LetterVoice::Names:
+            break;
     }
     return {name};
 }

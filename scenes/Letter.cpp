@@ -12,14 +12,14 @@ namespace {
 constexpr float kNamedScale = 1.12f;  // a named picture grows this much
 constexpr float kGrowSeconds = 0.35f;
 constexpr float kShrinkSeconds = 0.3f;
-constexpr float kGlowSize = 290;      // the glow behind a named picture, canvas units
+constexpr float kGlowSize = 290;  // the glow behind a named picture, canvas units
 constexpr float kGlowOpacity = 0.9f;
-constexpr float kWordY = -112;        // the written word, under the picture's centre
-constexpr float kWordHeight = 58;     // a letter's line, canvas units
-constexpr float kWordWidth = 300;     // at most: a long word is set smaller
-constexpr float kWordPad = 20;        // ground around the word's letters, each side
-constexpr float kSpace = 0.3f;        // a space, as a share of the letters' line height
-constexpr float kTapLinger = 0.4f;    // a tapped picture stays named this long after its sound
+constexpr float kWordY = -112;      // the written word, under the picture's centre
+constexpr float kWordHeight = 58;   // a letter's line, canvas units
+constexpr float kWordWidth = 300;   // at most: a long word is set smaller
+constexpr float kWordPad = 20;      // ground around the word's letters, each side
+constexpr float kSpace = 0.3f;      // a space, as a share of the letters' line height
+constexpr float kTapLinger = 0.4f;  // a tapped picture stays named this long after its sound
 constexpr Color kInk{0.22f, 0.27f, 0.42f, 1};
 
 // "#rrggbb" as a colour; nothing for any other text.
@@ -27,12 +27,15 @@ std::optional<Color> hexColour(const std::string& s) {
     if (s.size() != 7 || s[0] != '#') return std::nullopt;
     unsigned v = 0;
     for (char c : s.substr(1)) {
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
         if (d < 0) return std::nullopt;
         v = v * 16 + static_cast<unsigned>(d);
     }
-    return Color{static_cast<float>((v >> 16) & 255) / 255, static_cast<float>((v >> 8) & 255) / 255,
-                 static_cast<float>(v & 255) / 255, 1};
+    return Color{static_cast<float>((v >> 16) & 255) / 255,
+                 static_cast<float>((v >> 8) & 255) / 255, static_cast<float>(v & 255) / 255, 1};
 }
 
 std::string clipOf(const std::string& sound) {
@@ -375,7 +378,8 @@ ObjectRef Letter::writeWord(const Json& p, ObjectRef container) {
         o->localScale = {s, s, 1};
     }
     if (Object* o = engine().get(ground); o && o->image) {
-        o->image->size = {x * s + 2 * kWordPad, std::max(lineHeight * s, kWordHeight) + kWordPad / 2};
+        o->image->size = {x * s + 2 * kWordPad,
+                          std::max(lineHeight * s, kWordHeight) + kWordPad / 2};
         o->image->takesHits = false;
     }
     return word;

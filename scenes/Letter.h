@@ -18,7 +18,7 @@ class Letter : public MySceneScript {
     bool isNeedAuto = false;      // advance when the narration ends
     Tween naviStep;               // the button's pulse before the fade to the next page
     ObjectRef shown;              // the container whose picture is being named, if any
-    RoutineHandle shownCoroutine; // ends a tapped picture's highlight when its sound has played
+    RoutineHandle shownCoroutine;  // ends a tapped picture's highlight when its sound has played
 
     Letter();
     void bind(FieldBinder& b) override;

@@ -16,7 +16,7 @@ constexpr float kDropRadius = 70;
 constexpr float kHelpWait = 10;
 constexpr float kGhostOpacity = 0.3f;
 constexpr float kGhostFade = 0.4f;
-constexpr float kAfterBuzz = 0.1f;     // between a miss's buzz and the dropped letter's name
+constexpr float kAfterBuzz = 0.1f;       // between a miss's buzz and the dropped letter's name
 constexpr float kWordShownAfter = 1.5f;  // the finished word is hidden no sooner than this
 constexpr float kPraiseInterval = 0.1f;
 
@@ -419,7 +419,8 @@ void Words::makeGhost(ObjectRef card, const Json& d) {
     engine().world().setParent(ghost, card, false);
     Object* o = engine().get(ghost);
     // The card's own scale must not shrink or move its ghost away from where the letter lands.
-    float sx = c->localScale.x != 0 ? c->localScale.x : 1, sy = c->localScale.y != 0 ? c->localScale.y : 1;
+    float sx = c->localScale.x != 0 ? c->localScale.x : 1,
+          sy = c->localScale.y != 0 ? c->localScale.y : 1;
     o->localPos = {o->localPos.x / sx, o->localPos.y / sy, 0};
     o->localScale = {o->localScale.x / sx, o->localScale.y / sy, 1};
     if (o->image) {
@@ -438,7 +439,10 @@ void Words::showGhosts() {
         if (!co || !co->userData || co->userData->json["blocked"].b()) continue;
         for (ObjectRef child : co->children)
             if (Object* g = engine().get(child); g && g->name == "ghost")
-                engine().tweens().play(tw::fade(child, kGhostOpacity, kGhostFade)).ownedBy(object());
+                engine()
+                    .tweens()
+                    .play(tw::fade(child, kGhostOpacity, kGhostFade))
+                    .ownedBy(object());
     }
 }
 
