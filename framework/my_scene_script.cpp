@@ -78,6 +78,7 @@ void MySceneScript::bind(FieldBinder& b) { b.text("cfgName", cfgName); }
 void MySceneScript::start() {
     lang = engine().settings().getText("lang", "en");
     letterVoice = readLetterVoice(engine().settings());
+    letterCase = ParentChoices::read(engine().settings()).letters;
     cfgName = replaceAll(cfgName, "{%LANG%}", lang);
     audio = &engine().audioChannel(object());
     cfg = loadCfgFile(cfgName);
@@ -159,7 +160,8 @@ ObjectRef MySceneScript::createImageObject(Json json, std::string_view name) {
     if (objectName.empty())
         objectName = json.has("name") ? json["name"].str() : picture + json["prefix"].str();
     ObjectRef o = engine().create(objectName);
-    engine().setImage(o, picture);
+    int inWord = json["in_word"].isNumber() ? static_cast<int>(json["in_word"].i()) : -1;
+    engine().setImage(o, letterImage(picture, inWord));
     Object* made = engine().get(o);
     float s = json["scale"].f();
     made->localScale = {s, s, 1};
@@ -195,6 +197,31 @@ Routine MySceneScript::sayInTurn(std::vector<std::string> clips, float vol, floa
         inLetter_ = true;
         wait = PlayAudioFile(clip, vol);
         inLetter_ = false;
+    }
+}
+
+std::string MySceneScript::letterImage(std::string_view picture, int inWord) const {
+    std::string swapped = letterPicture(picture, letterCase, inWord);
+    if (swapped == picture || engine().resources().exists(swapped, {".png"})) return swapped;
+    log::warn("no letter picture \"" + swapped + "\" for the chosen case; showing \"" + std::string(picture) + "\"");
+    return std::string(picture);
+}
+
+void MySceneScript::showLetterCase() {
+    if (letterCase == LetterCase::Scene) return;
+    ObjectRef canvas = engine().mainCanvas();
+    if (canvas.empty()) return;
+    std::vector<ObjectRef> letters;
+    engine().world().forEachUnder(canvas, [&](Object& o) {
+        if (o.image && !letterCasePrefix(o.image->source).empty()) letters.push_back(o.self);
+    });
+    // The size stays: every case of a letter picture has the same pixels.
+    for (ObjectRef r : letters) {
+        Image& img = *engine().get(r)->image;
+        std::string picture = letterImage(img.source);
+        if (picture == img.source) continue;
+        img.texture = engine().resources().texture(picture);
+        img.source = picture;
     }
 }
 

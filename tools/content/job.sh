@@ -152,6 +152,7 @@ run() {
   phones) phones "${fields[@]:1}" ;;
   glyph) render_glyph "${fields[@]:1}" ;;
   effect) effect "${fields[@]:1}" ;;
+  font) cp "${fields[1]}" "${fields[2]}" ;;
   *) fail "unknown job kind: $kind" ;;
   esac
 }
