@@ -77,8 +77,9 @@ void MySceneScript::bind(FieldBinder& b) { b.text("cfgName", cfgName); }
 
 void MySceneScript::start() {
     lang = engine().settings().getText("lang", "en");
-    letterVoice = readLetterVoice(engine().settings());
-    letterCase = ParentChoices::read(engine().settings()).letters;
+    ParentChoices choices = ParentChoices::read(engine().settings());
+    letterVoice = choices.letterVoice;
+    letterCase = choices.letters;
     cfgName = replaceAll(cfgName, "{%LANG%}", lang);
     audio = &engine().audioChannel(object());
     cfg = loadCfgFile(cfgName);

@@ -7,7 +7,6 @@
 
 #include "framework/parent_choices.h"
 #include "framework/script_no_analitics.h"
-#include "framework/teaching_choices.h"
 
 namespace abc {
 

@@ -331,8 +331,10 @@ void Letter::unhighlight() {
     }
 }
 
-// The picture's word on a light ground, set from the document's letter pictures ("glyphs"),
-// the page's letter in the page's colour and the rest in ink.
+// The picture's word on a light ground, set from the document's letter pictures ("glyphs") in
+// the family's chosen case, the page's letter in the page's colour and the rest in ink. The
+// engine's text draws a whole text in one colour and is measured only where it is drawn, so it
+// cannot pick one letter of a word out.
 ObjectRef Letter::writeWord(const Json& p, ObjectRef container) {
     ObjectRef word = engine().create("word", container);
     engine().get(word)->localPos = {0, kWordY, 0};
@@ -360,7 +362,7 @@ ObjectRef Letter::writeWord(const Json& p, ObjectRef container) {
             continue;
         }
         ObjectRef g = engine().create("glyph", word);
-        engine().setImage(g, picture);
+        engine().setImage(g, letterImage(picture, static_cast<int>(placed.size())));
         Object* o = engine().get(g);
         if (!o->image) continue;
         o->image->takesHits = false;

@@ -45,7 +45,7 @@ void Words::start() {
     MySceneScript::start();
     path = replaceAll(cfg["path"].str(), "{0}", lang);
     drag.canvas = canvas;
-    help = readWordsHelp(engine().settings());
+    help = ParentChoices::read(engine().settings()).wordsHelp;
     showHelpCursor(false, 0);
     hideLayuot(false);
     createTask();

@@ -372,5 +372,29 @@ TEST(LetterShows, ATappedPictureIsNamedUntilItsWordHasBeenSaid) {
     EXPECT_FLOAT_EQ(object(run, "box_1")->localScale.x, 1);
 }
 
+TEST(LetterShows, TheWrittenWordFollowsTheFamilysLetterCase) {
+    ASSERT_TRUE(contentGenerated());
+    struct Case {
+        const char* choice;
+        std::vector<const char*> cases;  // of "apple", letter by letter
+    };
+    for (const Case& c : {Case{"scene", {"lower", "lower", "lower", "lower", "lower"}},
+                          Case{"upper", {"upper", "upper", "upper", "upper", "upper"}},
+                          Case{"both", {"upper", "lower", "lower", "lower", "lower"}}}) {
+        SCOPED_TRACE(c.choice);
+        SceneRun run("content");
+        run.engine().settings().setText("lang", "en");
+        run.engine().settings().setText("letterCase", c.choice);
+        run.engine().settings().setInt("letter_num", 0);
+        run.start("enLetter");
+        run.run("wait 0.1\ntap box_1\nwait 0.4\n");
+        std::vector<std::string> want;
+        const char* ids[] = {"a", "p", "p", "l", "e"};
+        for (std::size_t i = 0; i < 5; ++i)
+            want.push_back(std::string("Pictures/Ink/en/") + c.cases[i] + "_" + ids[i]);
+        EXPECT_EQ(writtenUnder(run, "box_1").pictures, want);
+    }
+}
+
 }  // namespace
 }  // namespace abc::testing

@@ -565,6 +565,14 @@ PARENT_CHOICES = {
             "label": "Letters",
             "values": {"scene": "As each game", "upper": "ABC", "lower": "abc", "both": "Aa Bb"},
         },
+        "letterVoice": {
+            "label": "A letter says",
+            "values": {"names": "Its name", "sounds": "Its sound", "name_sound": "Both"},
+        },
+        "wordsHelp": {
+            "label": "Word game hints",
+            "values": {"off": "None", "after_miss": "After a miss", "from_start": "From the start"},
+        },
         "voiceVolume": {"label": "Voices", "sample": "en_praise_1"},
         "effectsVolume": {"label": "Sounds", "sample": "correct"},
         "backKey": {
@@ -588,6 +596,14 @@ PARENT_CHOICES = {
         "letterCase": {
             "label": "Буквы",
             "values": {"scene": "Как в игре", "upper": "АБВ", "lower": "абв", "both": "Аа Бб"},
+        },
+        "letterVoice": {
+            "label": "Буква звучит",
+            "values": {"names": "Названием", "sounds": "Звуком", "name_sound": "Тем и другим"},
+        },
+        "wordsHelp": {
+            "label": "Подсказки в словах",
+            "values": {"off": "Нет", "after_miss": "После ошибки", "from_start": "Сразу"},
         },
         "voiceVolume": {"label": "Голос", "sample": "ru_praise_1"},
         "effectsVolume": {"label": "Звуки", "sample": "correct"},

@@ -1,39 +1,14 @@
-#include "framework/teaching_choices.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "framework/my_scene_script.h"
 #include "tests/support/content.h"
 #include "tests/support/scene_harness.h"
 
 namespace abc::testing {
 namespace {
-
-TEST(LetterVoice, AStoredChoiceThatCannotBeReadIsTheDefaultWithALogLine) {
-    std::vector<std::string> logs;
-    log::setSink([&](log::Level, std::string_view text) { logs.emplace_back(text); });
-    Settings s;
-    EXPECT_EQ(readLetterVoice(s), LetterVoice::Names);
-    EXPECT_TRUE(logs.empty());
-    s.setText("letterVoice", "sounds");
-    EXPECT_EQ(readLetterVoice(s), LetterVoice::Sounds);
-    s.setText("letterVoice", "name_sound");
-    EXPECT_EQ(readLetterVoice(s), LetterVoice::NameThenSound);
-    s.setText("letterVoice", "loud");
-    EXPECT_EQ(readLetterVoice(s), LetterVoice::Names);
-    s.setInt("wordsHelp", 2);
-    EXPECT_EQ(readWordsHelp(s), WordsHelp::Off);
-    log::setSink({});
-    ASSERT_EQ(logs.size(), 2u);
-    EXPECT_NE(logs[0].find("\"letterVoice\""), std::string::npos);
-    EXPECT_NE(logs[1].find("\"wordsHelp\""), std::string::npos);
-
-    // A letter without one of its clips is said by the other, whatever the choice.
-    EXPECT_EQ(letterClips(LetterVoice::NameThenSound, "n", ""), std::vector<std::string>{"n"});
-    EXPECT_EQ(letterClips(LetterVoice::Names, "", "s"), std::vector<std::string>{"s"});
-}
 
 // What a scene says for a letter when the child asks for it, on the app's own content, for
 // each stored choice: `act` is the script that asks, `letter` the description it says.
