@@ -246,9 +246,13 @@ void Tracing::completeLetter() {
         praise = valid.at(static_cast<std::size_t>(validSndNum)).str();
         validSndNum = (validSndNum + 1) % static_cast<int>(valid.size());
     }
+    // The letter is said as the family chose (its name, its sound, or both), then the chime and
+    // the praise.
     int n = page >= 0 ? page : walk / 2;
-    std::string name = cfg["letters"].at(static_cast<std::size_t>(n))["snd"].str();
-    startRoutine(PlaySoundList({name, cfg["sounds"]["done"].str(), praise}, 0.2f, nextLetter()));
+    std::vector<std::string> said = letterClips(cfg["letters"].at(static_cast<std::size_t>(n)));
+    said.push_back(cfg["sounds"]["done"].str());
+    said.push_back(praise);
+    startRoutine(PlaySoundList(said, 0.2f, nextLetter()));
 }
 
 Routine Tracing::nextLetter() {

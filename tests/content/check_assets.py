@@ -478,9 +478,10 @@ class Checker:
         self.check(uppers == list(ALPHABETS[lang]), where, "letters are not the alphabet in order")
         for i, e in enumerate(letters):
             at = f"{where}: letters[{i}] ({uppers[i]})"
-            if not self.keys(at, e, "upper", "lower", "snd", "ink"):
+            if not self.keys(at, e, "upper", "lower", "snd", "sound", "ink"):
                 continue
             self.sound(at, e["snd"])
+            self.sound(at, e["sound"])
             ink = e["ink"]
             self.check(isinstance(ink, list) and len(ink) == 3 and all(
                 isinstance(c, (int, float)) and 0 <= c <= 1 for c in ink), at, "ink must be [r, g, b] in 0..1")

@@ -85,12 +85,13 @@ Stroke shifted(const Stroke& s, float by) {
 
 class Trace {
   public:
-    // The tracing scene, walking from `walk`, or writing the letter of page `page`, in the
-    // parent area's letter case when one is given.
-    Trace(const std::string& lang, int walk, int page = -1, const std::string& letterCase = "")
+    // The tracing scene, walking from `walk`, or writing the letter of page `page`, with the
+    // parent area's choices given as key and value.
+    using Choices = std::vector<std::pair<std::string, std::string>>;
+    Trace(const std::string& lang, int walk, int page = -1, const Choices& choices = {})
         : run_("content"), lang_(lang) {
         Settings& s = run_.engine().settings();
-        if (!letterCase.empty()) s.setText("letterCase", letterCase);
+        for (const auto& [key, value] : choices) s.setText(key, value);
         s.setText("lang", lang);
         s.setInt("trace_walk_" + lang, walk);
         s.setInt("trace_page", page);
@@ -344,12 +345,35 @@ TEST(Tracing, WritesOnlyTheCasesTheFamilyChose) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.letterCase) + " page " + std::to_string(c.page));
-        Trace t("en", 0, c.page, c.letterCase);
+        Trace t("en", 0, c.page, {{"letterCase", c.letterCase}});
         for (const std::string& letter : c.letters) {
             ASSERT_EQ(t.letter(), letter);
             write(t, "en");
         }
         EXPECT_EQ(sceneNames(t.run()).back(), c.after);
+    }
+}
+
+TEST(Tracing, AWrittenLetterIsSaidAsTheFamilyChose) {
+    struct Case {
+        const char* letterVoice;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"names", {"en_letter_b"}},
+        {"sounds", {"en_sound_b"}},
+        {"name_sound", {"en_letter_b", "en_sound_b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letterVoice);
+        Trace t("en", 2, -1, {{"letterVoice", c.letterVoice}});
+        t.run().clearEvents();
+        write(t, "en");
+        std::vector<std::string> voices;
+        for (const std::string& clip : t.run().sounds())
+            if (clip.starts_with("en_letter_") || clip.starts_with("en_sound_"))
+                voices.push_back(clip);
+        EXPECT_EQ(voices, c.said);
     }
 }
 

@@ -241,7 +241,13 @@ def tracing(lang):
     for i, letter in enumerate(L.ALPHABETS[lang]):
         fill, _ = art.letter_colours(i)
         letters.append(
-            {"upper": letter.upper, "lower": letter.lower, "snd": clip(lang, "letter", letter.id), "ink": rgb(fill)}
+            {
+                "upper": letter.upper,
+                "lower": letter.lower,
+                "snd": clip(lang, "letter", letter.id),
+                "sound": clip(lang, "sound", letter.id),
+                "ink": rgb(fill),
+            }
         )
     return {
         "strokes": f"JSON/{lang}Strokes",
