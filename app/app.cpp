@@ -1,6 +1,8 @@
 #include "app/app.h"
 
 #include <chrono>
+#include <ctime>
+#include <filesystem>
 
 #include "app/script_table.h"
 #include "framework/script_no_analitics.h"
@@ -11,6 +13,21 @@ std::uint64_t chooseSeed(const RunOptions& o) {
     if (o.seed) return *o.seed;
     auto now = std::chrono::steady_clock::now().time_since_epoch().count();  // a fresh seed, never logic time
     return static_cast<std::uint64_t>(now) % 1000000007ULL;
+}
+
+// The device's date, read once at start-up: a day of play is counted by it.
+std::string localDate() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return "";
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+    return buf;
+}
+
+std::string recordFile(const RunOptions& o) {
+    if (!o.progressFile.empty() || o.settingsFile.empty()) return o.progressFile;
+    return (std::filesystem::path(o.settingsFile).parent_path() / "progress.json").string();
 }
 
 std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<SettingsStorage> storage) {
@@ -24,6 +41,9 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
     e->random().reseed(chooseSeed(o));
     e->view().screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
     Engine* engine = e.get();
+    e->app().today = o.date.empty() ? localDate() : o.date;
+    if (std::string file = recordFile(o); !file.empty())
+        e->openRecord(std::make_unique<FileSettingsStorage>(file));
     e->addStartupHook([engine] { ScriptNoAnalitics::OnRuntimeMethodLoad(engine->app().statistics); });
     return e;
 }
