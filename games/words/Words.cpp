@@ -14,6 +14,7 @@ constexpr float kCardY = -245.7f;
 constexpr Vec3 kCardParking{750, kCardY, 0};
 constexpr float kDropRadius = 70;
 constexpr float kHelpWait = 10;
+constexpr Vec2 kRoundAt{-420, 322};  // between the home button and the apples, above the picture
 
 }  // namespace
 
@@ -42,6 +43,7 @@ void Words::start() {
     drag.canvas = canvas;
     showHelpCursor(false, 0);
     hideLayuot(false);
+    round.build(*this, Game::Words, canvas.empty() ? engine().mainCanvas() : canvas, kRoundAt);
     createTask();
 }
 
@@ -50,13 +52,40 @@ void Words::createTask() {
     if (!documentHasTasks()) return;
     playTitleSound();
     setEmission(false);
-    if (al_nn.empty())
-        for (int i = 0; i < static_cast<int>(cfg["words"].size()); ++i) al_nn.push_back(i);
-    int r = engine().random().range(0, static_cast<int>(al_nn.size()));
-    word_n = al_nn[r];
-    al_nn.erase(al_nn.begin() + r);
+    word_n = chooseWord();
+    hasWord_ = true;
+    missedNow.clear();
+    for (const std::string& l : utf8Characters(currentWord()["text"].str()))
+        Progress::of(engine()).came(lang, Game::Words, l);
     setApplesPos();
     showTaskImage();
+}
+
+// Every word once in a cycle, in random order; with practice on, see choosePracticeWord.
+int Words::chooseWord() {
+    int count = static_cast<int>(cfg["words"].size());
+    if (count > 1 && Progress::of(engine()).practiceOn()) return choosePracticeWord();
+    if (al_nn.empty())
+        for (int i = 0; i < count; ++i) al_nn.push_back(i);
+    int r = engine().random().range(0, static_cast<int>(al_nn.size()));
+    int n = al_nn[r];
+    al_nn.erase(al_nn.begin() + r);
+    return n;
+}
+
+// Any word but the one before, drawn by the practice weight of its letters: words with the
+// letters the child misses come more often.
+int Words::choosePracticeWord() {
+    Progress& progress = Progress::of(engine());
+    Json words = cfg["words"];
+    std::vector<double> weights;
+    std::vector<int> candidates;
+    for (int i = 0; i < static_cast<int>(words.size()); ++i) {
+        if (hasWord_ && i == word_n) continue;
+        candidates.push_back(i);
+        weights.push_back(progress.wordWeight(lang, utf8Characters(words.at(i)["text"].str())));
+    }
+    return candidates[weightedChoice(engine().random(), weights)];
 }
 
 // Without words or apple layouts there is nothing to build; the scene stays empty.
@@ -285,8 +314,24 @@ void Words::onDrop(ObjectRef letter, Json d) {
             return;
         }
     }
+    recordWrongDrop(at, d);
     PlayAudioFile("wrong:0.2");
     sendHome(letter, d);
+}
+
+// A letter let go on the free card of another letter is a miss of that card's letter.
+void Words::recordWrongDrop(Vec3 at, const Json& d) {
+    for (int c = 1; c <= kCards; ++c) {
+        Object* co = engine().get(named("card" + std::to_string(c)));
+        Json k = co && co->userData ? co->userData->json : Json();
+        if (!k || k["blocked"].b() || k["letter"].str() == d["letter"].str()) continue;
+        if (distance(at, co->localPos + Vec3{-30, 50, 0}) >= kDropRadius) continue;
+        std::string missed = k["letter"].str();
+        Progress::of(engine()).missed(lang, Game::Words, missed);
+        if (std::find(missedNow.begin(), missedNow.end(), missed) == missedNow.end())
+            missedNow.push_back(missed);
+        return;
+    }
 }
 
 // The child only wanted to hear the letter: it has been said, and the letter goes back quietly.
@@ -306,6 +351,9 @@ void Words::placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d) {
     Vec2 f = d.has("pos2") ? parseStringToVector2(d["pos2"].str()) : Vec2{};
     Vec3 c = engine().get(card)->localPos;
     counter -= 1;
+    std::string l = d["letter"].str();
+    Progress::of(engine()).found(
+        lang, Game::Words, l, std::find(missedNow.begin(), missedNow.end(), l) == missedNow.end());
     PlayAudioFile("correct:0.2");
     if (counter == 0) completeWord();
     engine().tweens().play(tw::scale(letter, d["scale2"].f(), 0.5f));
@@ -327,6 +375,7 @@ void Words::completeWord() {
                                     cfg["sounds"]["eto_slovo"].str() + ":0.6",
                                     currentWord()["snd"].str()};
     startRoutine(PlaySoundList(std::move(praise), 0.1f));
+    round.taskDone();
     startRoutine(restartTask(true, 3));
 }
 

@@ -6,6 +6,7 @@
 
 #include "framework/drag.h"
 #include "framework/my_scene_script.h"
+#include "framework/round_strip.h"
 
 namespace abc {
 
@@ -27,6 +28,8 @@ class Words : public MySceneScript, private DragRules {
     RoutineHandle helpCoroutine;
     int titleSndNum = 0;
     int validSndNum = 0;
+    RoundStrip round;                    // this round's marks, top left beside the home button
+    std::vector<std::string> missedNow;  // letters of this word whose card took a wrong letter
 
     Words();
     void bind(FieldBinder& b) override;
@@ -36,6 +39,8 @@ class Words : public MySceneScript, private DragRules {
 
     // Task layout.
     void createTask();
+    int chooseWord();
+    int choosePracticeWord();
     void setApplesPos();
     void showTaskImage();
     Json findLetterJSON(std::string_view s);
@@ -67,6 +72,7 @@ class Words : public MySceneScript, private DragRules {
     void onTap(ObjectRef letter, Json d) override;
     void onRelease() override;
     void placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d);
+    void recordWrongDrop(Vec3 at, const Json& d);
     void sendHome(ObjectRef letter, const Json& d);
     void completeWord();
     void layOutCard(int c, int n, const std::vector<std::string>& chars,
@@ -76,6 +82,8 @@ class Words : public MySceneScript, private DragRules {
     Json currentWord() const;
     Json description(ObjectRef o) const;
     ObjectRef named(std::string_view name) const;
+
+    bool hasWord_ = false;  // a word was drawn in this visit (word_n names it)
 };
 
 }  // namespace abc

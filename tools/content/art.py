@@ -535,8 +535,40 @@ def particle():
                'stroke-width="1.2" stroke-linejoin="round"/>', defs)
 
 
+def round_mark(filled):
+    """One task of a round of five: an empty dimple, then a gold star in it."""
+    body = '<circle cx="24" cy="25" r="21" fill="#000000" opacity="0.12"/>'
+    body += '<circle cx="24" cy="23" r="20" fill="#fff8e6" stroke="#e0c48a" stroke-width="3"/>'
+    if filled:
+        body += (f'<polygon points="{star_points(24, 24.5, 17, 7.5)}" fill="#ffd23f" stroke="#e09b00" '
+                 'stroke-width="2.5" stroke-linejoin="round"/>'
+                 '<circle cx="20" cy="20" r="2.5" fill="#ffffff" opacity="0.7"/>')
+    return svg(48, 48, body)
+
+
+def album_button():
+    """A small sticker book: a cover with a star, pages peeking out."""
+    body = (
+        '<rect x="14" y="16" width="72" height="76" rx="10" fill="#000000" opacity="0.15"/>'
+        '<rect x="20" y="10" width="66" height="76" rx="8" fill="#ffffff" stroke="#c9b8e8" stroke-width="3"/>'
+        '<rect x="10" y="8" width="70" height="78" rx="10" fill="#9b5de5" stroke="#5a2a99" stroke-width="5"/>'
+        '<rect x="16" y="8" width="8" height="78" fill="#7b3fc4"/>'
+        f'<polygon points="{star_points(50, 48, 22, 10)}" fill="#ffd23f" stroke="#e09b00" '
+        'stroke-width="4" stroke-linejoin="round"/>'
+    )
+    return svg(96, 96, body)
+
+
+def confetti():
+    return svg(16, 24, '<rect x="2" y="2" width="12" height="20" rx="3" fill="#ffffff"/>')
+
+
 def pictures():
     pics = {
+        "UI/mark_empty": round_mark(False),
+        "UI/mark_full": round_mark(True),
+        "UI/album": album_button(),
+        "UI/confetti": confetti(),
         "UI/bg_splash": bg_splash(),
         "UI/bg_menu": bg_menu(),
         "UI/bg_alphabet": bg_alphabet(),

@@ -514,4 +514,24 @@ PHRASES = {
 }
 
 LANGS = ("en", "ru")
-EFFECTS = ("crystal", "correct", "wrong", "ballhlop")
+EFFECTS = ("crystal", "correct", "wrong", "ballhlop", "fanfare")
+
+# Stickers a finished round earns, in album order: sticker name -> fluentui-emoji "modern" artwork.
+STICKERS = {
+    name.replace("-", "_"): name
+    for name in (
+        # animals
+        "fox", "lion", "panda", "tiger-face", "unicorn", "monkey-face", "koala", "penguin",
+        "frog", "owl", "rabbit-face", "hedgehog", "turtle", "octopus", "dolphin", "butterfly",
+        "lady-beetle", "elephant", "giraffe", "parrot",
+        # vehicles
+        "rocket", "bus", "bicycle", "racing-car", "fire-engine", "sailboat", "helicopter",
+        "tractor", "locomotive", "kick-scooter",
+        # fruit
+        "strawberry", "watermelon", "banana", "cherries", "grapes", "pineapple", "tangerine",
+        "peach", "kiwi-fruit", "red-apple",
+        # stars, sky and toys
+        "glowing-star", "shooting-star", "rainbow", "sun-with-face", "crescent-moon", "balloon",
+        "crown", "teddy-bear",
+    )
+}
