@@ -1,7 +1,9 @@
 #include "app/script_table.h"
+
 #include "games/balloons/Balloons.h"
 #include "games/puzzle/Puzzle.h"
 #include "games/words/Words.h"
+#include "scenes/Album.h"
 #include "scenes/Alphabet.h"
 #include "scenes/Letter.h"
 #include "scenes/Mainmenu.h"
@@ -19,6 +21,7 @@ const ScriptRegistry& sceneScripts() {
         r.add("Puzzle", [] { return std::make_unique<Puzzle>(); });
         r.add("Balloons", [] { return std::make_unique<Balloons>(); });
         r.add("Words", [] { return std::make_unique<Words>(); });
+        r.add("Album", [] { return std::make_unique<Album>(); });
         return r;
     }();
     return table;

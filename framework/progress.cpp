@@ -196,7 +196,8 @@ LetterRecord Progress::letter(std::string_view lang, std::string_view letter) co
         r.came += count(lang, g, letter, "came");
         r.first += count(lang, g, letter, "first");
         r.missed += count(lang, g, letter, "missed");
-        std::string seen = e_.record().getText(key(lang, letter, std::string(gameName(g)) + ".seen"), "");
+        std::string seen =
+            e_.record().getText(key(lang, letter, std::string(gameName(g)) + ".seen"), "");
         if (seen > r.seen) r.seen = seen;  // dates as text sort as days do
     }
     r.streak = get(key(lang, letter, "streak"));
@@ -216,8 +217,8 @@ Mastery Progress::mastery(std::string_view lang, std::string_view l) const {
 
 double Progress::weight(std::string_view lang, std::string_view l) const {
     LetterRecord r = letter(lang, l);
-    double w = (1.0 + kMissWeight * static_cast<double>(r.missed)) /
-               (1.0 + static_cast<double>(r.first));
+    double w =
+        (1.0 + kMissWeight * static_cast<double>(r.missed)) / (1.0 + static_cast<double>(r.first));
     auto ok = dayNumber(r.okDay), today = dayNumber(today_);
     if (r.streak > 0 && ok && today && *today - *ok < (std::int64_t{1} << r.streak))
         w /= 1.0 + static_cast<double>(r.streak);
@@ -229,6 +230,18 @@ double Progress::wordWeight(std::string_view lang, const std::vector<std::string
     double sum = 0;
     for (const auto& l : letters) sum += weight(lang, l);
     return sum / static_cast<double>(letters.size());
+}
+
+int Progress::practiceWord(std::string_view lang, const Json& words, int previous) const {
+    std::vector<double> weights;
+    std::vector<int> candidates;
+    for (int i = 0; i < static_cast<int>(words.size()); ++i) {
+        if (i == previous) continue;
+        candidates.push_back(i);
+        weights.push_back(wordWeight(lang, utf8Characters(words.at(i)["text"].str())));
+    }
+    if (candidates.empty()) return -1;
+    return candidates[static_cast<std::size_t>(weightedChoice(e_.random(), weights))];
 }
 
 bool Progress::practiceOn() const {
@@ -246,16 +259,15 @@ Progress::TaskResult Progress::taskDone(Game g, const std::vector<std::string>& 
     TaskResult t;
     t.marks = roundMarks(g) + 1;
     t.roundDone = t.marks == kRoundTasks;
-    e_.record().stage("round." + std::string(gameName(g)),
-                      std::int64_t{t.roundDone ? 0 : t.marks});
+    e_.record().stage("round." + std::string(gameName(g)), std::int64_t{t.roundDone ? 0 : t.marks});
     if (t.roundDone) {
         add("rounds", 1);
         std::vector<std::string> left;
         for (const auto& s : stickers)
             if (!earned(s)) left.push_back(s);
         if (!left.empty()) {
-            t.sticker = left[static_cast<std::size_t>(
-                e_.random().range(0, static_cast<int>(left.size())))];
+            t.sticker =
+                left[static_cast<std::size_t>(e_.random().range(0, static_cast<int>(left.size())))];
             e_.record().stage("sticker." + t.sticker, std::int64_t{2});
         }
     }

@@ -62,9 +62,9 @@ class Progress {
     // every sticker is earned or none is known).
     int roundMarks(Game g) const;
     struct TaskResult {
-        int marks = 0;          // marks of the round after this task, 1 to 5
+        int marks = 0;  // marks of the round after this task, 1 to 5
         bool roundDone = false;
-        std::string sticker;    // earned by this round
+        std::string sticker;  // earned by this round
     };
     TaskResult taskDone(Game g, const std::vector<std::string>& stickers);
 
@@ -82,6 +82,10 @@ class Progress {
     // less for first-try finds and for a streak of days that has not yet lapsed.
     double weight(std::string_view lang, std::string_view letter) const;
     double wordWeight(std::string_view lang, const std::vector<std::string>& letters) const;
+    // The practice choice among a words document's "words": any but `previous` (-1: none),
+    // drawn by the weight of their letters, so words with the letters the child misses come
+    // more often. -1 when there is no other word to draw.
+    int practiceWord(std::string_view lang, const Json& words, int previous) const;
     bool practiceOn() const;
     // Minutes played on each of the last `days` days, the oldest first and today last.
     std::vector<double> minutesByDay(int days) const;

@@ -50,8 +50,11 @@ void RoundStrip::build(MySceneScript& host, Game game, ObjectRef canvas, Vec2 ce
         p->speedMin = 700;
         p->speedMax = 1150;
         p->gravity = -650;
-        p->colors = {{1, 0.36f, 0.37f, 1}, {1, 0.82f, 0.25f, 1}, {0.3f, 0.59f, 1, 1},
-                     {0.42f, 0.8f, 0.3f, 1}, {0.61f, 0.36f, 0.9f, 1}};
+        p->colors = {{1, 0.36f, 0.37f, 1},
+                     {1, 0.82f, 0.25f, 1},
+                     {0.3f, 0.59f, 1, 1},
+                     {0.42f, 0.8f, 0.3f, 1},
+                     {0.61f, 0.36f, 0.9f, 1}};
     }
 }
 

@@ -13,7 +13,7 @@ namespace abc {
 // confetti and a cheerful clip, and the sticker it earned pops up at the centre for a moment.
 class RoundStrip {
   public:
-    static constexpr float kMarkSpacing = 42;
+    static constexpr float kMarkSpacing = 50;
     static constexpr float kCheerDelay = 1.6f;  // after the game's own praise has begun
     static constexpr float kStickerShown = 2.2f;
 

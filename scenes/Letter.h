@@ -37,6 +37,7 @@ class Letter : public MySceneScript {
 
   private:
     int storedLetter() const;
+    std::string pageLetter(const Json& entry) const;
     void placePictures(const Json& p, const std::string& base);
     void placeExtraPicture(const Json& x, const std::string& base);
     void putInto(ObjectRef picture, const Json& pos, ObjectRef container);

@@ -33,6 +33,7 @@ Mainmenu::Mainmenu() {
     onClick("onItemsClick", [this](ObjectRef o) { onItemsClick(o); });
     onClick("onLangChangeClick", [this](ObjectRef o) { onLangChangeClick(o); });
     onClick("onLogoClick", [this](ObjectRef) { onLogoClick(); });
+    onClick("onAlbumClick", [this](ObjectRef) { onAlbumClick(); });
 }
 
 void Mainmenu::start() {
@@ -76,6 +77,11 @@ void Mainmenu::onLangChangeClick(ObjectRef o) {
     }
     engine().settings().setText("lang", code);
     Initiate::Fade(engine(), code + "Mainmenu", kBlack, 3);
+}
+
+void Mainmenu::onAlbumClick() {
+    logCall("onAlbumClick");
+    Initiate::Fade(engine(), "Album", kBlack, 6);
 }
 
 void Mainmenu::onLogoClick() {

@@ -4,8 +4,8 @@
 
 namespace abc {
 
-// The hub: four activities, the language switch where the splash allowed it, and the back key
-// that quits the app.
+// The hub: four activities, the sticker album, the language switch where the splash allowed it,
+// and the back key that quits the app.
 class Mainmenu : public MySceneScript {
   public:
     Mainmenu();
@@ -14,6 +14,7 @@ class Mainmenu : public MySceneScript {
     void onGui(const GuiEvent& e) override;
     void onItemsClick(ObjectRef o);
     void onLangChangeClick(ObjectRef o);
+    void onAlbumClick();
     void onLogoClick();
     void onDestroy() override;
 

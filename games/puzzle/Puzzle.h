@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <set>
 #include <string>
 
 #include "framework/drag.h"
 #include "framework/my_scene_script.h"
+#include "framework/round_strip.h"
 
 namespace abc {
 
@@ -23,6 +25,8 @@ class Puzzle : public MySceneScript, private DragRules {
     RoutineHandle helpCoroutine;
     int titleSndNum = 0;
     int validSndNum = 0;
+    RoundStrip round;                 // this round's marks, top centre
+    std::set<std::string> missedNow;  // letters of this task not found at the first try
 
     Puzzle();
     void bind(FieldBinder& b) override;
@@ -62,7 +66,9 @@ class Puzzle : public MySceneScript, private DragRules {
     void onTap(ObjectRef piece, Json d) override;
     void onRelease() override;
     void sendHome(ObjectRef piece, const Json& d);
-    bool onItsLetter(ObjectRef piece, const Json& d);
+    bool onLetter(ObjectRef piece, int k);
+    void recordWrongDrop(ObjectRef piece, int target);
+    std::string letterOf(int k);
     bool documentIsPlayable() const;
     ObjectRef pictureObject(Json descriptor);
     ObjectRef container(int i, int row) const;

@@ -61,31 +61,19 @@ void Words::createTask() {
     showTaskImage();
 }
 
-// Every word once in a cycle, in random order; with practice on, see choosePracticeWord.
+// Every word once in a cycle, in random order; with practice on, any word but the one before,
+// words with the letters the child misses more often.
 int Words::chooseWord() {
     int count = static_cast<int>(cfg["words"].size());
-    if (count > 1 && Progress::of(engine()).practiceOn()) return choosePracticeWord();
+    Progress& progress = Progress::of(engine());
+    if (count > 1 && progress.practiceOn())
+        return progress.practiceWord(lang, cfg["words"], hasWord_ ? word_n : -1);
     if (al_nn.empty())
         for (int i = 0; i < count; ++i) al_nn.push_back(i);
     int r = engine().random().range(0, static_cast<int>(al_nn.size()));
     int n = al_nn[r];
     al_nn.erase(al_nn.begin() + r);
     return n;
-}
-
-// Any word but the one before, drawn by the practice weight of its letters: words with the
-// letters the child misses come more often.
-int Words::choosePracticeWord() {
-    Progress& progress = Progress::of(engine());
-    Json words = cfg["words"];
-    std::vector<double> weights;
-    std::vector<int> candidates;
-    for (int i = 0; i < static_cast<int>(words.size()); ++i) {
-        if (hasWord_ && i == word_n) continue;
-        candidates.push_back(i);
-        weights.push_back(progress.wordWeight(lang, utf8Characters(words.at(i)["text"].str())));
-    }
-    return candidates[weightedChoice(engine().random(), weights)];
 }
 
 // Without words or apple layouts there is nothing to build; the scene stays empty.
@@ -319,7 +307,8 @@ void Words::onDrop(ObjectRef letter, Json d) {
     sendHome(letter, d);
 }
 
-// A letter let go on the free card of another letter is a miss of that card's letter.
+// A letter let go on the free card of another letter is a miss of that card's letter; neither
+// it nor the dragged letter counts as found at the first try in this word.
 void Words::recordWrongDrop(Vec3 at, const Json& d) {
     for (int c = 1; c <= kCards; ++c) {
         Object* co = engine().get(named("card" + std::to_string(c)));
@@ -328,8 +317,8 @@ void Words::recordWrongDrop(Vec3 at, const Json& d) {
         if (distance(at, co->localPos + Vec3{-30, 50, 0}) >= kDropRadius) continue;
         std::string missed = k["letter"].str();
         Progress::of(engine()).missed(lang, Game::Words, missed);
-        if (std::find(missedNow.begin(), missedNow.end(), missed) == missedNow.end())
-            missedNow.push_back(missed);
+        missedNow.insert(missed);
+        missedNow.insert(d["letter"].str());
         return;
     }
 }
@@ -352,8 +341,7 @@ void Words::placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d) {
     Vec3 c = engine().get(card)->localPos;
     counter -= 1;
     std::string l = d["letter"].str();
-    Progress::of(engine()).found(
-        lang, Game::Words, l, std::find(missedNow.begin(), missedNow.end(), l) == missedNow.end());
+    Progress::of(engine()).found(lang, Game::Words, l, !missedNow.count(l));
     PlayAudioFile("correct:0.2");
     if (counter == 0) completeWord();
     engine().tweens().play(tw::scale(letter, d["scale2"].f(), 0.5f));

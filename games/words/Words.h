@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,8 @@ class Words : public MySceneScript, private DragRules {
     RoutineHandle helpCoroutine;
     int titleSndNum = 0;
     int validSndNum = 0;
-    RoundStrip round;                    // this round's marks, top left beside the home button
-    std::vector<std::string> missedNow;  // letters of this word whose card took a wrong letter
+    RoundStrip round;                 // this round's marks, top left beside the home button
+    std::set<std::string> missedNow;  // letters of this word not found at the first try
 
     Words();
     void bind(FieldBinder& b) override;
@@ -40,7 +41,6 @@ class Words : public MySceneScript, private DragRules {
     // Task layout.
     void createTask();
     int chooseWord();
-    int choosePracticeWord();
     void setApplesPos();
     void showTaskImage();
     Json findLetterJSON(std::string_view s);

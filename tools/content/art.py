@@ -175,6 +175,22 @@ def bg_alphabet():
     return svg(1280, 720, body, vgrad("g", "#ffe8a8", "#ffd1e0"))
 
 
+def bg_album():
+    # An open sticker book: a page with a spine down the middle, stars around it.
+    stars = "".join(
+        f'<polygon points="{star_points(x, y, r, r * 0.45)}" fill="#ffffff" opacity="0.55"/>'
+        for x, y, r in [(40, 160, 16), (1245, 90, 20), (30, 560, 18), (1250, 600, 14), (640, 700, 12)]
+    )
+    body = (
+        '<rect width="1280" height="720" fill="url(#g)"/>'
+        + stars
+        + '<rect x="70" y="118" width="1140" height="590" rx="40" fill="#000000" opacity="0.1"/>'
+        + '<rect x="70" y="110" width="1140" height="590" rx="40" fill="#fffdf6" stroke="#f0c987" stroke-width="6"/>'
+        + '<rect x="634" y="113" width="12" height="584" fill="#f3e2c0"/>'
+    )
+    return svg(1280, 720, body, vgrad("g", "#b8f0d8", "#d9c8ff"))
+
+
 def bg_letter():
     # Soft panels behind the big letter (canvas -330,30) and the word boxes.
     panels = (
@@ -571,6 +587,7 @@ def pictures():
         "UI/confetti": confetti(),
         "UI/bg_splash": bg_splash(),
         "UI/bg_menu": bg_menu(),
+        "UI/bg_album": bg_album(),
         "UI/bg_alphabet": bg_alphabet(),
         "UI/bg_letter": bg_letter(),
         "UI/bg_puzzle": bg_puzzle(),
