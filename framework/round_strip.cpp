@@ -78,7 +78,7 @@ void RoundStrip::taskDone() {
 
 // The full strip stays a moment, then empties for the next round.
 void RoundStrip::celebrate(const std::string& sticker) {
-    log::info("round of " + std::string(gameName(game_)) + " finished" +
+    log::debug("round of " + std::string(gameName(game_)) + " finished" +
               (sticker.empty() ? "" : "; sticker " + sticker + " earned"));
     Engine& e = host_->engine();
     if (Object* c = e.get(confetti_); c && c->particles) {

@@ -28,12 +28,16 @@ SYSTEM_LANGUAGES = (
     "SerboCroatian Slovak Slovenian Spanish Swedish Thai Turkish Ukrainian Vietnamese "
     "ChineseSimplified ChineseTraditional Unknown"
 ).split()
-EFFECTS = ("crystal", "correct", "wrong", "ballhlop")
+EFFECTS = ("crystal", "correct", "wrong", "ballhlop", "fanfare")
 NAME = re.compile(r"^[a-z0-9_]+$")
 
 # Picture sizes as the catalogue (content/README.md) gives them: (pattern, width, height).
 SIZES = [
-    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons)", 1280, 720),
+    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|album)", 1280, 720),
+    (r"UI/mark_(empty|full)", 48, 48),
+    (r"UI/album", 96, 96),
+    (r"UI/confetti", 16, 24),
+    (r"Stickers/[a-z0-9_]+", 150, 150),
     (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand)", 120, 120),
     (r"UI/item_(alphabet|puzzle|words|balloons)", 260, 260),
     (r"UI/card_board", 100, 120),
@@ -55,7 +59,8 @@ SIZES = [
     (r"Words/[a-z0-9_]+", 300, 300),
 ]
 REQUIRED_PICTURES = (
-    [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons".split()]
+    [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons album".split()]
+    + [f"UI/{n}" for n in "mark_empty mark_full album confetti".split()]
     + [f"UI/{n}" for n in "home next prev play stop lang_en lang_ru hand card_board apple slot "
        "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon".split()]
     + [f"UI/item_{n}" for n in "alphabet puzzle words balloons".split()]
@@ -194,6 +199,23 @@ class Checker:
         if self.keys(where, doc, "sounds", "sounds_vol") and self.keys(f"{where}: sounds", doc["sounds"], *lists):
             for key in lists:
                 self.sound_list(f"{where}: sounds.{key}", doc["sounds"][key])
+
+    def stickers(self):
+        doc = self.document("Stickers")
+        if doc is None or not self.keys("Stickers", doc, "stickers", "sounds"):
+            return
+        names = set()
+        for i, entry in enumerate(doc["stickers"]):
+            where = f"Stickers: sticker {i + 1}"
+            if not self.keys(where, entry, "name", "img", "outline"):
+                continue
+            self.check(entry["name"] not in names, where, f"name {entry['name']!r} twice")
+            names.add(entry["name"])
+            for key in ("img", "outline"):
+                self.check((self.root / f"{entry[key]}.png").is_file(), where, f"{key} {entry[key]!r} does not exist")
+        self.check(len(names) >= 40, "Stickers", f"{len(names)} stickers (the album needs at least 40)")
+        if self.keys("Stickers: sounds", doc["sounds"], "round"):
+            self.sound("Stickers: sounds.round", doc["sounds"]["round"])
 
     def splash(self):
         doc = self.document("Splash")
@@ -404,6 +426,7 @@ class Checker:
         self.pictures()
         self.splash()
         self.document("Mainmenu")
+        self.stickers()
         for lang in ALPHABETS:
             self.alphabet(lang)
             self.letter_pages(lang)
