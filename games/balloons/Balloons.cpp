@@ -107,6 +107,7 @@ void Balloons::taskCreate(bool firstStart) {
     missedNow.clear();
     word_num = chooseWord();
     word_oldnum = word_num;
+    for (const std::string& l : wordLetters()) Progress::of(engine()).came(lang, Game::Balloons, l);
     showWordClouds();
     // One channel: the letter waits for the title, which would cut it off.
     float title = firstStart ? playTitleSound() : 0;
@@ -167,7 +168,6 @@ void Balloons::showCurLetter(float sayAfter) {
     logCall("showCurLetter " + needed);
     stopRoutine(letterCoroutine);
     clearChildren(o_card);
-    Progress::of(engine()).came(lang, Game::Balloons, needed);
     Json d = findLetterJSON(needed);
     if (!d) {
         log::warn("balloons game: no letter entry \"" + needed + "\"; the word cannot be finished");

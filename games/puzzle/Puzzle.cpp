@@ -118,7 +118,7 @@ void Puzzle::createTask(bool setYpos) {
     Random& random = engine().random();
     World& world = engine().world();
     for (int i = 1; i <= 3; ++i) {
-        int r = random.range(0, static_cast<int>(itemPool.size()));
+        int r = chooseItem(itemPool);
         Json item = items.at(itemPool[r]);
         itemPool.erase(itemPool.begin() + r);
 
@@ -161,6 +161,17 @@ void Puzzle::createTask(bool setYpos) {
         prev = s;
     }
     if (log::debugEnabled()) log::debug("puzzle task letters: " + letters);
+}
+
+// A letter of the pool, at random; with practice on, the letters the child misses more often.
+int Puzzle::chooseItem(const std::vector<int>& pool) {
+    Progress& progress = Progress::of(engine());
+    if (!progress.practiceOn())
+        return engine().random().range(0, static_cast<int>(pool.size()));
+    std::vector<double> weights;
+    for (int k : pool)
+        weights.push_back(progress.weight(lang, cfg["items"].at(k)["letter"]["name"].str()));
+    return weightedChoice(engine().random(), weights);
 }
 
 void Puzzle::hideContainersImages() {

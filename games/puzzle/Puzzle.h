@@ -3,6 +3,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "framework/drag.h"
 #include "framework/my_scene_script.h"
@@ -36,6 +37,7 @@ class Puzzle : public MySceneScript, private DragRules {
 
     // Task layout.
     void createTask(bool setYpos);
+    int chooseItem(const std::vector<int>& pool);
     void hideContainersImages();
     void initPuzzlesPositions();
     Routine animatePuzzles2(bool show);
