@@ -19,10 +19,12 @@ bool isPlay(std::string_view scene) {
            scene != "Rest";
 }
 
-// Weights of practice: a miss counts more than a find, and a streak of good days divides the
-// weight until it lapses (a streak of n days lasts 2^n days since its last good day).
-constexpr double kMissWeight = 2.0;
-constexpr double kMinWeight = 0.2, kMaxWeight = 8.0;
+// Weights of practice: a miss counts four times what a find does, and finds alone bring a
+// letter down to half an unmet one's weight; a streak of good days divides that until it lapses
+// (a streak of n days lasts 2^n days since its last good day), so a known letter still comes
+// back now and then.
+constexpr double kMissWeight = 2.0, kFindWeight = 0.5;
+constexpr double kMinBase = 0.5, kMinWeight = 0.1, kMaxWeight = 8.0;
 constexpr std::int64_t kMaxStreak = 5;
 
 }  // namespace
@@ -217,8 +219,9 @@ Mastery Progress::mastery(std::string_view lang, std::string_view l) const {
 
 double Progress::weight(std::string_view lang, std::string_view l) const {
     LetterRecord r = letter(lang, l);
-    double w =
-        (1.0 + kMissWeight * static_cast<double>(r.missed)) / (1.0 + static_cast<double>(r.first));
+    double w = (1.0 + kMissWeight * static_cast<double>(r.missed)) /
+               (1.0 + kFindWeight * static_cast<double>(r.first));
+    w = std::clamp(w, kMinBase, kMaxWeight);
     auto ok = dayNumber(r.okDay), today = dayNumber(today_);
     if (r.streak > 0 && ok && today && *today - *ok < (std::int64_t{1} << r.streak))
         w /= 1.0 + static_cast<double>(r.streak);
