@@ -7,6 +7,7 @@
 #include "scenes/Alphabet.h"
 #include "scenes/Letter.h"
 #include "scenes/Mainmenu.h"
+#include "scenes/Report.h"
 #include "scenes/Splash.h"
 
 namespace abc {
@@ -22,6 +23,7 @@ const ScriptRegistry& sceneScripts() {
         r.add("Balloons", [] { return std::make_unique<Balloons>(); });
         r.add("Words", [] { return std::make_unique<Words>(); });
         r.add("Album", [] { return std::make_unique<Album>(); });
+        r.add("Report", [] { return std::make_unique<Report>(); });
         return r;
     }();
     return table;

@@ -16,7 +16,7 @@ constexpr Game kGames[] = {Game::Puzzle, Game::Words, Game::Balloons};
 // Scenes whose time is not a child's play: the start, and the grown-ups' pages.
 bool isPlay(std::string_view scene) {
     return !scene.empty() && scene != "Splash" && scene != "Parents" && scene != "Gate" &&
-           scene != "Rest";
+           scene != "Rest" && scene != "Report";
 }
 
 // Weights of practice: a miss counts four times what a find does, and finds alone bring a

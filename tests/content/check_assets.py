@@ -36,6 +36,12 @@ SIZES = [
     (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|album)", 1280, 720),
     (r"UI/mark_(empty|full)", 48, 48),
     (r"UI/album", 96, 96),
+    (r"UI/report_tile", 96, 96),
+    (r"UI/report_bar", 32, 32),
+    (r"UI/digit_[0-9]", 36, 52),
+    (r"UI/(en|ru)/report_legend", 640, 56),
+    (r"UI/(en|ru)/report_caption", 480, 44),
+    (r"UI/(en|ru)/report_counts", 270, 184),
     (r"UI/confetti", 16, 24),
     (r"Stickers/[a-z0-9_]+", 150, 150),
     (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand)", 120, 120),
@@ -60,7 +66,9 @@ SIZES = [
 ]
 REQUIRED_PICTURES = (
     [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons album".split()]
-    + [f"UI/{n}" for n in "mark_empty mark_full album confetti".split()]
+    + [f"UI/{n}" for n in "mark_empty mark_full album confetti report_tile report_bar".split()]
+    + [f"UI/digit_{d}" for d in range(10)]
+    + [f"UI/{lang}/report_{n}" for lang in ALPHABETS for n in ("legend", "caption", "counts")]
     + [f"UI/{n}" for n in "home next prev play stop lang_en lang_ru hand card_board apple slot "
        "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon".split()]
     + [f"UI/item_{n}" for n in "alphabet puzzle words balloons".split()]

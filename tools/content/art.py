@@ -579,8 +579,76 @@ def confetti():
     return svg(16, 24, '<rect x="2" y="2" width="12" height="20" rx="3" fill="#ffffff"/>')
 
 
+# The parent report's colours of how well a letter is known (the report tints its white tiles
+# with the same ones): not met, met, practising, known.
+MASTERY_COLOURS = ("#dde1e6", "#9ecbff", "#ffb85a", "#7fd96f")
+REPORT_INK = "#2f3b52"
+REPORT_TEXT = {
+    "en": {"legend": ("not met", "met", "practising", "known"), "chart": "Minutes played, last 14 days",
+           "counts": ("heard", "in games", "first try", "missed")},
+    "ru": {"legend": ("новая", "знакома", "учит", "знает"), "chart": "Минуты игры за 14 дней",
+           "counts": ("слушал", "в играх", "сразу", "ошибки")},
+}
+
+
+def plain_text(x, y, size, text, fill=REPORT_INK, anchor="middle"):
+    return f'<text x="{x}" y="{y}" {FONT} font-size="{size}" text-anchor="{anchor}" fill="{fill}">{text}</text>'
+
+
+def digit(ch):
+    """A digit of the report's numbers: dark ink on a clear ground, the numbers laid out by the app."""
+    return svg(36, 52, plain_text(18, 42, 50, ch))
+
+
+def report_tile():
+    """A letter's tile in the report: white, so the app tints it by how well the letter is known."""
+    return svg(96, 96, '<rect x="4" y="6" width="88" height="88" rx="18" fill="#000000" opacity="0.12"/>'
+               '<rect x="4" y="2" width="88" height="88" rx="18" fill="#ffffff"/>')
+
+
+def report_bar():
+    return svg(32, 32, '<rect width="32" height="32" rx="6" fill="#ffffff"/>')
+
+
+def report_legend(lang):
+    labels = REPORT_TEXT[lang]["legend"]
+    body, x = "", 10
+    for colour, label in zip(MASTERY_COLOURS, labels):
+        body += f'<rect x="{x}" y="12" width="32" height="32" rx="8" fill="{colour}"/>'
+        body += plain_text(x + 42, 38, 26, label, anchor="start")
+        x += 42 + 13 * len(label) + 34
+    return svg(640, 56, body)
+
+
+def report_caption(lang):
+    return svg(480, 44, plain_text(240, 32, 28, REPORT_TEXT[lang]["chart"]))
+
+
+def report_counts(lang):
+    """The four lines of a tapped letter's counts, 46 px apart; the app puts the numbers after them."""
+    icons = (
+        # heard: a loudspeaker
+        '<path d="M8 17h8l10-8v28l-10-8H8z" fill="#4d96ff"/><path d="M31 15q6 8 0 16" stroke="#4d96ff" '
+        'stroke-width="3.5" fill="none" stroke-linecap="round"/>',
+        # in games: a die
+        '<rect x="7" y="7" width="32" height="32" rx="7" fill="#9b5de5"/><circle cx="16" cy="16" r="3.5" fill="#fff"/>'
+        '<circle cx="23" cy="23" r="3.5" fill="#fff"/><circle cx="30" cy="30" r="3.5" fill="#fff"/>',
+        # first try: a star
+        f'<polygon points="{star_points(23, 24, 17, 7.5)}" fill="#ffd23f" stroke="#e09b00" stroke-width="2.5" '
+        'stroke-linejoin="round"/>',
+        # missed: a cross
+        '<path d="M11 11L35 35M35 11L11 35" stroke="#ff5a5f" stroke-width="7" stroke-linecap="round"/>',
+    )
+    body = ""
+    for k, (icon, label) in enumerate(zip(icons, REPORT_TEXT[lang]["counts"])):
+        body += f'<g transform="translate(0 {k * 46})">{icon}</g>' + plain_text(52, k * 46 + 33, 28, label, anchor="start")
+    return svg(270, 184, body)
+
+
 def pictures():
     pics = {
+        "UI/report_tile": report_tile(),
+        "UI/report_bar": report_bar(),
         "UI/mark_empty": round_mark(False),
         "UI/mark_full": round_mark(True),
         "UI/album": album_button(),
@@ -624,4 +692,10 @@ def pictures():
     }
     for k in range(len(BALLOON_COLOURS)):
         pics[f"Balloons/b{k + 1}"] = balloon_picture(k)
+    for d in "0123456789":
+        pics[f"UI/digit_{d}"] = digit(d)
+    for lang in REPORT_TEXT:
+        pics[f"UI/{lang}/report_legend"] = report_legend(lang)
+        pics[f"UI/{lang}/report_caption"] = report_caption(lang)
+        pics[f"UI/{lang}/report_counts"] = report_counts(lang)
     return pics
