@@ -16,7 +16,6 @@ constexpr float kTileScale = 80.0f / 96;  // the tile picture is 96 px
 constexpr float kLetterScale = 0.2f;      // the 320 px letter pictures, 64 px on a tile
 constexpr float kChosenScale = 1.12f;
 constexpr float kBarSpacing = 34, kBarWidth = 24, kBarHeight = 250;
-constexpr float kBarPicture = 32;     // the bar picture is 32 px square
 constexpr double kChartMinutes = 10;  // the chart's top is at least ten minutes
 constexpr float kDigitWidth = 36;     // a digit picture is 36 x 52
 constexpr float kSmallDigits = 0.38f, kPanelDigits = 0.62f;

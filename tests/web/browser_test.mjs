@@ -1,5 +1,6 @@
 // End to end in a real browser with a touch screen: the page loads, the splash fades into the
-// menu, a touch opens the word game, a letter dragged by touch onto its card is accepted.
+// menu, a touch opens the word game, a letter dragged by touch onto its card is accepted; the
+// other scenes open by touch, and what the child did is kept in the page's storage.
 import { createRequire } from 'node:module';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -174,6 +175,18 @@ try {
     await page.evaluate(() => window.dispatchEvent(new Event('blur')));
     await page.waitForTimeout(100);
     await open('item1', 'enAlphabet');
+  }
+
+  // The child's record is kept in the page's storage, and the album opens from the menu.
+  {
+    const record = JSON.parse(await page.evaluate(() => localStorage.getItem('alphabet.progress')) || '{}');
+    check(record['en.C.heard'] >= 1, 'the letter page heard is in the record');
+    check(Object.keys(record).some((k) => k.endsWith('.puzzle.came') && record[k] >= 1),
+          'the puzzle\'s letters are in the record');
+    await open('album', 'Album');
+    const fox = await dump('sticker_fox');
+    check(fox !== null && fox.image.endsWith('_outline'), 'the album shows a sticker still to earn as its outline');
+    await page.screenshot({path: path.join(shots, 'browser-album.png')});
   }
 } finally {
   await browser.close();
