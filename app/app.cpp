@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/script_table.h"
+#include "framework/play_clock.h"
 #include "framework/script_no_analitics.h"
 
 namespace abc {
@@ -45,6 +46,7 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
     if (std::string file = recordFile(o); !file.empty())
         e->openRecord(std::make_unique<FileSettingsStorage>(file));
     e->addStartupHook([engine] { ScriptNoAnalitics::OnRuntimeMethodLoad(engine->app().statistics); });
+    installParentChoices(*e);
     return e;
 }
 

@@ -6,8 +6,11 @@
 #include "scenes/Album.h"
 #include "scenes/Alphabet.h"
 #include "scenes/Letter.h"
+#include "scenes/Gate.h"
 #include "scenes/Mainmenu.h"
 #include "scenes/Report.h"
+#include "scenes/Parents.h"
+#include "scenes/Rest.h"
 #include "scenes/Splash.h"
 
 namespace abc {
@@ -24,6 +27,9 @@ const ScriptRegistry& sceneScripts() {
         r.add("Words", [] { return std::make_unique<Words>(); });
         r.add("Album", [] { return std::make_unique<Album>(); });
         r.add("Report", [] { return std::make_unique<Report>(); });
+        r.add("Gate", [] { return std::make_unique<Gate>(); });
+        r.add("Parents", [] { return std::make_unique<Parents>(); });
+        r.add("Rest", [] { return std::make_unique<Rest>(); });
         return r;
     }();
     return table;

@@ -76,6 +76,8 @@ public:
 
     // Start-up hooks run once, before the first scene loads.
     void addStartupHook(std::function<void()> hook) { startupHooks_.push_back(std::move(hook)); }
+    // Frame hooks run every frame after the scripts' per-frame steps, whatever the scene.
+    void addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
     void start(std::string firstScene);
     void frame(double dt);  // one whole frame, in the order the frame loop promises
     bool quitRequested() const { return app_.quitRequested; }
@@ -171,6 +173,7 @@ private:
     AppServices app_;
     const ScriptRegistry& registry_;
     std::vector<std::function<void()>> startupHooks_;
+    std::vector<std::function<void()>> frameHooks_;
     UserData standInData_;  // what userData() gives for a dead object: writes go nowhere
 
     std::string scene_;

@@ -143,6 +143,7 @@ run() {
   outline) render_outline "${fields[@]:1}" ;;
   voice) voice "${fields[@]:1}" ;;
   effect) effect "${fields[@]:1}" ;;
+  font) cp "${fields[1]}" "${fields[2]}" ;;
   *) fail "unknown job kind: $kind" ;;
   esac
 }
