@@ -14,11 +14,12 @@ constexpr std::array<std::string_view, 4> kLetters{"scene", "upper", "lower", "b
 constexpr std::array<std::string_view, 2> kBackKey{"quit", "gate"};
 
 constexpr std::array<std::int64_t, 4> kLimits{0, 10, 20, 30};
+constexpr std::array<std::int64_t, 2> kPractice{0, 1};
 constexpr int kVolumeStep = 10;
 
 // The area's rows, in the order it shows them. A new row is one entry here and its labels in the
 // area's documents.
-const std::array<ChoiceKey, 7> kKeys{{
+const std::array<ChoiceKey, 8> kKeys{{
     {.key = "parentLang",
      .texts = kLangs,
      .meaning = "the app's language: \"device\" (as the device), \"en\" or \"ru\""},
@@ -47,6 +48,10 @@ const std::array<ChoiceKey, 7> kKeys{{
      .max = 30,
      .offers = kLimits,
      .meaning = "minutes of play a day, 0 for no limit (the area offers 10, 20, 30)"},
+    {.key = "practice",
+     .max = 1,
+     .offers = kPractice,
+     .meaning = "how the games choose: 0 at random, 1 more often the letters the child misses"},
 }};
 
 // The stored text of a text key, or its default with a log line when the stored value is of the

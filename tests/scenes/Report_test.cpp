@@ -95,5 +95,29 @@ TEST(ParentReport, ShowsTheRussianAlphabetAndTheMinutesOfEachOfTheLastFourteenDa
     EXPECT_EQ(digitsUnder(e, chart, -18).substr(0, 3), "123");
 }
 
+// The area's way to the report and back, and its practice choice, which the games then follow.
+TEST(ParentReport, OpensFromTheParentAreaWhoseChoiceTurnsPracticeOnAndOff) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content", today());
+    Engine& e = run.engine();
+    e.settings().setText("lang", "en");
+    for (int k = 0; k < 2; ++k) Progress::of(e).missed("en", Game::Words, "M");
+    run.start("Parents");
+    run.run("wait 1\ntap page_next\nframes 1\ntap practice_1\nframes 1\n");
+    EXPECT_EQ(e.settings().getInt(Progress::kPracticeKey, -1), 1);
+    EXPECT_TRUE(Progress::of(e).practiceOn());
+    EXPECT_EQ(run.dump("practice_1")["image"].str(), "Pictures/UI/option_on");
+    run.run("tap practice_0\nframes 1\n");
+    EXPECT_FALSE(Progress::of(e).practiceOn());
+
+    run.run("tap report\nwait 1.5\n");
+    ASSERT_EQ(e.sceneName(), "Report");
+    Color c = e.get(e.find("tile_M"))->image->color;
+    Color want = masteryColour(static_cast<int>(Mastery::Practising));
+    EXPECT_EQ(std::tie(c.r, c.g, c.b), std::tie(want.r, want.g, want.b));
+    run.run("tap back\nwait 1.5\n");
+    EXPECT_EQ(e.sceneName(), "Parents");
+}
+
 }  // namespace
 }  // namespace abc::testing

@@ -595,7 +595,7 @@ def plain_text(x, y, size, text, fill=REPORT_INK, anchor="middle"):
     return f'<text x="{x}" y="{y}" {FONT} font-size="{size}" text-anchor="{anchor}" fill="{fill}">{text}</text>'
 
 
-def digit(ch):
+def report_digit(ch):
     """A digit of the report's numbers: dark ink on a clear ground, the numbers laid out by the app."""
     return svg(36, 52, plain_text(18, 42, 50, ch))
 
@@ -796,7 +796,7 @@ def pictures():
     for k in range(len(BALLOON_COLOURS)):
         pics[f"Balloons/b{k + 1}"] = balloon_picture(k)
     for d in "0123456789":
-        pics[f"UI/digit_{d}"] = digit(d)
+        pics[f"UI/digit_{d}"] = report_digit(d)
     for lang in REPORT_TEXT:
         pics[f"UI/{lang}/report_legend"] = report_legend(lang)
         pics[f"UI/{lang}/report_caption"] = report_caption(lang)

@@ -531,6 +531,7 @@ GATE_TEXTS = {
 PARENT_TEXTS = {
     "en": {
         "title": "For parents",
+        "report": "Progress",
         "played_label": "Played today",
         "reset": "Reset",
         "confirm_text": "Reset every choice in the area?",
@@ -539,6 +540,7 @@ PARENT_TEXTS = {
     },
     "ru": {
         "title": "Для родителей",
+        "report": "Успехи",
         "played_label": "Сегодня",
         "reset": "Сбросить",
         "confirm_text": "Сбросить все настройки?",
@@ -574,6 +576,7 @@ PARENT_CHOICES = {
             "label": "Play a day",
             "values": {"0": "No limit", "10": "10 min", "20": "20 min", "30": "30 min"},
         },
+        "practice": {"label": "Games choose", "values": {"0": "At random", "1": "Hard letters"}},
     },
     "ru": {
         "parentLang": {
@@ -595,6 +598,7 @@ PARENT_CHOICES = {
             "label": "Игра в день",
             "values": {"0": "Без предела", "10": "10 мин", "20": "20 мин", "30": "30 мин"},
         },
+        "practice": {"label": "Игры выбирают", "values": {"0": "Случайно", "1": "Трудные чаще"}},
     },
 }
 PARENT_FORMATS = {
