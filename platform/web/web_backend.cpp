@@ -67,11 +67,34 @@ EM_JS(void, js_begin, (int w, int h), {
     Module.alphabetG = g;
 });
 
+// A tinted picture is the picture multiplied by its colour, as the window's colour modulation
+// draws it; each tint is made once into a canvas of its own and kept (a few hundred at most).
 EM_JS(void, js_image, (int id, float x, float y, float w, float h, float rot, float r, float gr, float b, float a), {
     const path = Module.alphabetTextures[id];
-    const img = path && Module.alphabetAssets.images[path];
+    let img = path && Module.alphabetAssets.images[path];
     const g = Module.alphabetG;
     if (!img || !g) return;
+    if (r < 0.998 || gr < 0.998 || b < 0.998) {
+        const rgb = [r, gr, b].map((c) => Math.round(Math.max(0, Math.min(1, c)) * 255));
+        const key = path + '|' + rgb.join(',');
+        Module.alphabetTints = Module.alphabetTints || new Map();
+        let tinted = Module.alphabetTints.get(key);
+        if (!tinted) {
+            tinted = document.createElement('canvas');
+            tinted.width = img.width;
+            tinted.height = img.height;
+            const t = tinted.getContext('2d');
+            t.drawImage(img, 0, 0);
+            t.globalCompositeOperation = 'multiply';
+            t.fillStyle = 'rgb(' + rgb.join(',') + ')';
+            t.fillRect(0, 0, img.width, img.height);
+            t.globalCompositeOperation = 'destination-in';
+            t.drawImage(img, 0, 0);
+            if (Module.alphabetTints.size >= 256) Module.alphabetTints.clear();
+            Module.alphabetTints.set(key, tinted);
+        }
+        img = tinted;
+    }
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.translate(x, y);
     g.rotate(-rot * Math.PI / 180);

@@ -228,6 +228,27 @@ try {
     check(inked > 500, `the title is drawn in its box (${inked} blue pixels)`);
   }
   await page.screenshot({path: path.join(shots, 'browser-parents.png')});
+
+  // The report, from the area: the letter heard on its page is coloured as met, one never met
+  // stays grey; its back button returns to the area.
+  await tapObject('report');
+  await waitFor(() => scene('Report'), 10000, 'a touch on Progress opens the report');
+  await page.waitForTimeout(1200);
+  const tileColour = async (name) => {
+    const d = await dump(name);
+    if (!check(d !== null, `the report shows ${name}`)) return null;
+    const p = toPage(d.screen);
+    return page.evaluate(([x, y]) => Array.from(Module.canvas.getContext('2d').getImageData(x, y, 1, 1).data),
+                         [Math.round(p.x - 30), Math.round(p.y - 30)]);
+  };
+  const met = await tileColour('tile_C'), notMet = await tileColour('tile_Q');
+  check(met && met[2] > 230 && met[0] < 190, `the heard letter's tile is blue (${met})`);
+  check(notMet && Math.abs(notMet[0] - notMet[2]) < 20 && notMet[0] > 200, `a letter never met is grey (${notMet})`);
+  await page.screenshot({path: path.join(shots, 'browser-report.png')});
+  await tapObject('back');
+  await waitFor(() => trace.filter((e) => e.ev === 'scene' && e.name === 'Parents').length >= 2, 10000,
+                'the report goes back to the area');
+  await page.waitForTimeout(1200);
   mark = trace.length;
   await tapObject('parentLang_ru');
   await waitFor(() => trace.slice(mark).some((e) => e.ev === 'setting' && e.key === 'parentLang' && e.value === 'ru'),
