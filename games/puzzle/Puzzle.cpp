@@ -361,7 +361,7 @@ void Puzzle::onNextClick() {
 
 void Puzzle::onCardClick(ObjectRef o) {
     logCall("onCardClick");
-    PlayAudioFile(descriptionOf(o)["letter"]["snd"].str());
+    sayLetter(descriptionOf(o)["letter"]);
 }
 
 // ---- Help hand ----
