@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """Checks the generated content against the documents and the catalogue.
 
-Usage: check_assets.py [CONTENT_DIR]   (default: the repository's content/)
+Usage: check_assets.py [CONTENT_DIR] [--lexicon RECIPE_DIR]
+  CONTENT_DIR   default: the repository's content/
+  RECIPE_DIR    the folder of lexicon.py and stress.py, default: the repository's tools/content/
 
 Prints one line per fault ("FAULT: where: what") and a closing "N passed, N failed" line;
-exits 1 when anything is wrong. Needs sox and ImageMagick's identify.
+exits 1 when anything is wrong. Needs sox, ffmpeg, espeak-ng and ImageMagick.
 """
 
+import importlib
 import json
 import math
 import os
 import re
 import subprocess
 import sys
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 from pathlib import Path
+
+import teach
 
 ALPHABETS = {
     "en": "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
@@ -35,7 +40,8 @@ NAME = re.compile(r"^[a-z0-9_]+$")
 SIZES = [
     (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons)", 1280, 720),
     (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand)", 120, 120),
-    (r"UI/item_(alphabet|puzzle|words|balloons)", 260, 260),
+    (r"UI/item_(puzzle|balloons)", 260, 260),
+    (r"UI/(en|ru)/item_(alphabet|words)", 260, 260),
     (r"UI/card_board", 100, 120),
     (r"UI/apple", 130, 130),
     (r"UI/slot", 150, 170),
@@ -47,7 +53,7 @@ SIZES = [
     (r"UI/icon", 512, 512),
     (r"UI/(en|ru)/logo", 600, 200),
     (r"UI/(en|ru)/title_no_words", 640, 110),
-    (r"Balloons/b([1-9]|1[01])", 150, 200),
+    (r"Balloons/b([1-9]|1[01])", 150, 256),
     (r"Balloons/cloud", 140, 95),
     (r"Letters/(en|ru)/(upper|lower)_[a-z]+", 320, 320),
     (r"Letter/(en|ru)/pair_[a-z]+", 420, 300),
@@ -58,8 +64,8 @@ REQUIRED_PICTURES = (
     [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons".split()]
     + [f"UI/{n}" for n in "home next prev play stop lang_en lang_ru hand card_board apple slot "
        "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon".split()]
-    + [f"UI/item_{n}" for n in "alphabet puzzle words balloons".split()]
-    + [f"UI/{lang}/{n}" for lang in ALPHABETS for n in ("logo", "title_no_words")]
+    + [f"UI/item_{n}" for n in "puzzle balloons".split()]
+    + [f"UI/{lang}/{n}" for lang in ALPHABETS for n in ("logo", "title_no_words", "item_alphabet", "item_words")]
     + [f"Balloons/b{k}" for k in range(1, 12)]
     + ["Balloons/cloud"]
 )
@@ -69,8 +75,9 @@ INK_ALPHA, INK_REACH = 128, 2  # a stroke point lies on ink this opaque, or this
 
 
 class Checker:
-    def __init__(self, root):
+    def __init__(self, root, recipe):
         self.root = root.resolve()
+        self.recipe = recipe
         self.passed = 0
         self.faults = []
 
@@ -399,9 +406,68 @@ class Checker:
                 self.check(k == 0 or point != stroke[k - 1], at, f"repeats point {point!r}")
                 self.check(on_ink(plane, *point), at, f"point {point!r} is off the ink")
 
+    # --- what the child sees and hears (teach.py measures) -----------------------------
+
+    def contrast(self):
+        """Every letter picture against every ground a scene puts it on, on the pixels."""
+        jobs = teach.letter_placements(self.root, self.document)
+        with ProcessPoolExecutor(os.cpu_count() or 2) as pool:
+            for job, result in zip(jobs, pool.map(teach.measure_contrast, jobs)):
+                where = f"contrast: {job.letter} on {job.ground} ({job.scene})"
+                if not self.check(result is not None, where, "the letter or its ground does not render"):
+                    continue
+                for part, need in (("outline", teach.OUTLINE_CONTRAST), ("fill", teach.FILL_CONTRAST)):
+                    got = result[part]
+                    self.check(got is not None and got >= need, where,
+                               f"{part} {'not found' if got is None else f'{got:.2f}:1'} against what is behind it "
+                               f"(at least {need}:1 for {100 - teach.TOLERATED_PERCENT}% of its pixels)")
+
+    def loudness(self):
+        """Every clip within the tolerance of its loudness target (lexicon.py)."""
+        files = sorted((self.root / "Sounds").glob("*.ogg"))
+        with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+            for file, lufs in zip(files, pool.map(teach.loudness, files)):
+                target = self.recipe.lexicon.EFFECT_LOUDNESS.get(file.stem, self.recipe.lexicon.VOICE_LOUDNESS)
+                off = None if lufs is None else lufs - target
+                self.check(off is not None and abs(off) <= self.recipe.lexicon.LOUDNESS_TOLERANCE, f"Sounds/{file.name}",
+                           f"loudness {'unmeasurable' if lufs is None else f'{lufs:.1f} LUFS'}, the target is "
+                           f"{target:g} LUFS +- {self.recipe.lexicon.LOUDNESS_TOLERANCE:g} LU")
+
+    def stress_marks(self):
+        """Every Russian text the recipe speaks, marked for stress and read as marked."""
+        lex, stress = self.recipe.lexicon, self.recipe.stress
+        for clip, text in teach.russian_texts(lex):
+            problems = stress.mark_faults(text)
+            if not problems:
+                problems = [f"the voice stresses {w!r} on vowel {got}, the lexicon on vowel {want}"
+                            for w, got, want in stress.misread(text, lex.PHONEMES)]
+            for problem in problems:
+                self.check(False, f"stress: {clip}", f"{text!r}: {problem}")
+            self.check(True, f"stress: {clip}", "")
+
+    def sound_lists(self):
+        """Every sound list a scene plays in a fixed pause ends before the pause does."""
+        for lang in ALPHABETS:
+            for sl in teach.SOUND_LISTS:
+                docs = {name: self.document(name.format(lang=lang)) for name in sl.documents}
+                if any(d is None for d in docs.values()):
+                    continue
+                where = f"{sl.documents[0].format(lang=lang)}: {sl.what}"
+                longest, picks = teach.longest_list(self.root, sl, docs)
+                if longest is None:
+                    self.check(False, where, f"a clip of the list is missing or unreadable ({picks})")
+                    continue
+                self.check(longest <= sl.wait, where,
+                           f"can last {longest:.2f} s ({' + '.join(picks)}, {sl.interval:g} s apart), longer than "
+                           f"the scene's {sl.wait:g} s before {sl.next}")
+
     def run(self):
         self.clips()
         self.pictures()
+        self.contrast()
+        self.loudness()
+        self.sound_lists()
+        self.stress_marks()
         self.splash()
         self.document("Mainmenu")
         for lang in ALPHABETS:
@@ -483,10 +549,25 @@ def on_ink(plane, x, y):
                     return True
     return False
 
+class Recipe:
+    """The lexicon and the stress rules of a recipe folder (a test may point at a broken copy)."""
+
+    def __init__(self, folder):
+        sys.path.insert(0, str(folder))
+        self.lexicon = importlib.import_module("lexicon")
+        self.stress = importlib.import_module("stress")
+
 
 def main(argv):
-    root = Path(argv[1]) if len(argv) > 1 else Path(__file__).resolve().parents[2] / "content"
-    checker = Checker(root).run()
+    args = argv[1:]
+    repo = Path(__file__).resolve().parents[2]
+    recipe = repo / "tools" / "content"
+    if "--lexicon" in args:
+        at = args.index("--lexicon")
+        recipe = Path(args[at + 1])
+        del args[at : at + 2]
+    root = Path(args[0]) if args else repo / "content"
+    checker = Checker(root, Recipe(recipe)).run()
     for line in checker.faults:
         print(line)
     print(f"content: {checker.passed} passed, {len(checker.faults)} failed")

@@ -11,34 +11,34 @@ FONT = 'font-family="Andika" font-weight="bold"'
 
 # Fill and outline of the letters' palette. The grounds letters lie on are either light (cards,
 # slots, clouds, pastel balloons) or deep (apples, deep balloons), so every fill sits in the
-# middle of the lightness scale (relative luminance 0.36 to 0.44) and every outline is nearly
+# middle of the lightness scale (relative luminance 0.4 to 0.44) and every outline is nearly
 # black: the fill then stands apart from both kinds of ground by 1.5:1 and the outline by 3:1
 # (WCAG contrast; tests/content/check_assets.py measures it on the pictures).
 PALETTE = [
-    ("#ff8068", "#300808"),  # coral
-    ("#ff9412", "#2e1600"),  # orange
-    ("#d9a600", "#221c00"),  # gold
-    ("#3cc864", "#062410"),  # green
-    ("#22bdb0", "#042220"),  # teal
-    ("#4aa8ff", "#08183c"),  # sky blue
-    ("#b58cff", "#1e0c40"),  # lavender
-    ("#ff7fc8", "#330820"),  # pink
+    ("#ff8a72", "#1c0404"),  # coral
+    ("#ff9616", "#1a0c00"),  # orange
+    ("#d9a600", "#141000"),  # gold
+    ("#3cc864", "#021408"),  # green
+    ("#2ec2b5", "#021412"),  # teal
+    ("#58b2ff", "#040c22"),  # sky blue
+    ("#bf9aff", "#10062a"),  # lavender
+    ("#ff7fc8", "#1c0412"),  # pink
 ]
 
-# Balloons are deep (luminance 0.15 to 0.2) or pastel (0.73 and over), never in the middle
+# Balloons are deep (luminance about 0.21) or pastel (0.73 and over), never in the middle
 # where the letters' fills are.
 BALLOON_COLOURS = [
-    ("#e8323c", "#8c1018"),  # red
+    ("#ea3f45", "#8c1018"),  # red
     ("#ffd9a8", "#b87a2e"),  # peach
     ("#ffe45c", "#b39600"),  # yellow
     ("#c8f078", "#6b9a1c"),  # lime
-    ("#15873e", "#0a4a20"),  # green
-    ("#0f8a80", "#06504a"),  # teal
+    ("#169248", "#0a4a20"),  # green
+    ("#0e8f85", "#06504a"),  # teal
     ("#b3ebff", "#4a9ac0"),  # sky
-    ("#2f6ff0", "#163c96"),  # blue
-    ("#8d4ff0", "#4a2096"),  # violet
+    ("#3a79f3", "#163c96"),  # blue
+    ("#975cf5", "#4a2096"),  # violet
     ("#ffd6ea", "#c0608e"),  # pink
-    ("#c930d0", "#70107a"),  # magenta
+    ("#d03cd8", "#70107a"),  # magenta
 ]
 
 
@@ -373,7 +373,7 @@ def apple_shape(cx, cy, r, highlight=True):
 # for their fills.
 APPLE_DEFS = (
     '<radialGradient id="apple" cx="0.45" cy="0.45" r="0.6">'
-    '<stop offset="0" stop-color="#ee3a44"/><stop offset="1" stop-color="#d8283a"/></radialGradient>'
+    '<stop offset="0" stop-color="#ef424a"/><stop offset="1" stop-color="#e2343e"/></radialGradient>'
 )
 
 

@@ -32,13 +32,14 @@ peak() {
     END { print (a > b ? a : b) }'
 }
 
-# Integrated loudness (EBU R128, LUFS) of a clip, measured by ffmpeg's loudnorm filter on the
-# clip played ten times over: the measure's 400 ms blocks would not fit a short word once.
-# tests/content/check_assets.py measures the same way.
+# Integrated loudness (EBU R128, LUFS) of a clip, measured by ffmpeg's ebur128 filter (the
+# measure of its loudnorm filter, without loudnorm's costly resampling) on the clip played ten
+# times over: the measure's 400 ms blocks would not fit a short word once.
+# tests/content/teach.py measures the same way.
 loudness() {
   sox -V1 "$1" -t wav - repeat 9 |
-    ffmpeg -hide_banner -nostats -i - -af loudnorm=print_format=json -f null - 2>&1 |
-    awk -F'"' '/"input_i"/ { print $4 }'
+    ffmpeg -hide_banner -nostats -i - -af ebur128 -f null - 2>&1 |
+    awk '/Integrated loudness:/ { found = 1 } found && $1 == "I:" { print $2; exit }'
 }
 
 # Level to a loudness target with a plain gain. Where that gain would push the peaks above

@@ -161,7 +161,7 @@ PICTURES = {
     "pineapple": "pineapple",
     "popsicle": "art:popsicle",
     "pizza": "pizza",
-    "queen": ("woman-default", 80, 240, 840, 760, "crown", 230, 0, 540, 400),
+    "queen": ("woman-default", 90, 300, 820, 700, "crown", 170, 0, 660, 470),
     "rabbit": "rabbit-face",
     "raccoon": "raccoon",
     "rainbow": "rainbow",
