@@ -172,7 +172,7 @@ def measure_contrast(job):
         c = (letter[4 * i], letter[4 * i + 1], letter[4 * i + 2])
         d = [_dist(c, ref) for ref in colours]
         k = 0 if d[0] <= d[1] else 1
-        if d[k] <= 40:  # a blend of the two colours at their border belongs to neither
+        if d[k] <= 24:  # a pixel of neither colour is a blend of the two at their border
             ratios[("fill", "outline")[k]].append(contrast(luminance(*c), ground[i]))
     return {part: _percentile(values) for part, values in ratios.items()}
 
