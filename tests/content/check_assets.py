@@ -455,7 +455,7 @@ class Checker:
                 where = f"{sl.documents[0].format(lang=lang)}: {sl.what}"
                 longest, picks = teach.longest_list(self.root, sl, docs)
                 if longest is None:
-                    self.check(False, where, f"a clip of the list is missing or unreadable ({picks})")
+                    self.check(False, where, picks)
                     continue
                 self.check(longest <= sl.wait, where,
                            f"can last {longest:.2f} s ({' + '.join(picks)}, {sl.interval:g} s apart), longer than "

@@ -157,7 +157,7 @@ CASES = [
 
     # A letter's fill the colour of its card, and a balloon as dark as the letters' outlines.
     ("letter fill on a ground of its colour", lambda r: picture(r, "UI/card_board", "-size", "100x120", "xc:#ff8068"),
-     "contrast: en a on card (alphabet board): fill 1.00:1"),
+     "contrast: en a on card (alphabet board): fill 1.0"),
     ("letter outline on a dark ground", lambda r: picture(r, "Balloons/b8", "-size", "150x256", "xc:#141414"),
      "contrast: ru Б on balloon b8 (balloons): outline"),
     ("quiet clip", lambda r: sound(r, "en_word_sun", "-c", "1", "0.6", "sine", "300", "gain", "-30"),

@@ -258,7 +258,8 @@ SOUND_LISTS = [
 
 def longest_list(root, sound_list, docs):
     """(seconds, the clips that make it) of the longest list the entries allow, the last
-    clip's end counted; (None, the missing clip) when a clip cannot be read."""
+    clip's end counted. A missing clip is left out (the document checks report it); (None,
+    why) when the document lacks what the list is made of."""
     total, picks = 0.0, []
     try:
         choices = [entry(docs) for entry in sound_list.entries]
@@ -272,7 +273,7 @@ def longest_list(root, sound_list, docs):
                 continue
             seconds = clip_length(Path(root) / "Sounds" / f"{clip}.ogg")
             if seconds is None:
-                return None, clip
+                continue
             if best is None or seconds > best[0]:
                 best = (seconds, clip)
         if best:
