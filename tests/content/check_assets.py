@@ -21,6 +21,9 @@ from pathlib import Path
 
 import teach
 
+# Parallel measures: ALPHABET_JOBS caps them on a shared machine.
+WORKERS = int(os.environ.get("ALPHABET_JOBS") or os.cpu_count() or 2)
+
 ALPHABETS = {
     "en": "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
     "ru": "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
@@ -126,7 +129,7 @@ class Checker:
             return
         for name in EFFECTS:
             self.check((self.root / "Sounds" / f"{name}.ogg").is_file(), "Sounds", f"effect {name!r} missing")
-        with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        with ThreadPoolExecutor(WORKERS) as pool:
             for file, facts in zip(files, pool.map(clip_facts, files)):
                 self.clip(file, facts)
 
@@ -367,7 +370,7 @@ class Checker:
             if file is not None and file.is_file():
                 pictures[i] = file
         self.stroke_pictures(where, entries)
-        with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        with ThreadPoolExecutor(WORKERS) as pool:
             planes = dict(zip(pictures, pool.map(alpha_plane, pictures.values())))
         for i, plane in planes.items():
             at = f"{where}: letters[{i}] ({named[i]})"
@@ -411,7 +414,7 @@ class Checker:
     def contrast(self):
         """Every letter picture against every ground a scene puts it on, on the pixels."""
         jobs = teach.letter_placements(self.root, self.document)
-        with ProcessPoolExecutor(os.cpu_count() or 2) as pool:
+        with ProcessPoolExecutor(WORKERS) as pool:
             for job, result in zip(jobs, pool.map(teach.measure_contrast, jobs)):
                 where = f"contrast: {job.letter} on {job.ground} ({job.scene})"
                 if not self.check(result is not None, where, "the letter or its ground does not render"):
@@ -425,7 +428,7 @@ class Checker:
     def loudness(self):
         """Every clip within the tolerance of its loudness target (lexicon.py)."""
         files = sorted((self.root / "Sounds").glob("*.ogg"))
-        with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        with ThreadPoolExecutor(WORKERS) as pool:
             for file, lufs in zip(files, pool.map(teach.loudness, files)):
                 target = self.recipe.lexicon.EFFECT_LOUDNESS.get(file.stem, self.recipe.lexicon.VOICE_LOUDNESS)
                 off = None if lufs is None else lufs - target
@@ -501,7 +504,7 @@ def picture_facts(files):
     """{file: (width, height, has alpha, largest alpha 0..1)} for every file identify reads."""
     chunks = [files[i : i + 40] for i in range(0, len(files), 40)]
     facts = {}
-    with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+    with ThreadPoolExecutor(WORKERS) as pool:
         for found in pool.map(identify, chunks):
             facts.update(found)
     return facts
