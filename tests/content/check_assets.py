@@ -412,13 +412,17 @@ class Checker:
     # --- what the child sees and hears (teach.py measures) -----------------------------
 
     def contrast(self):
-        """Every letter picture against every ground a scene puts it on, on the pixels."""
+        """Every letter picture against every ground a scene puts it on, on the pixels, and
+        inside that ground."""
         jobs = teach.letter_placements(self.root, self.document)
         with ProcessPoolExecutor(WORKERS) as pool:
             for job, result in zip(jobs, pool.map(teach.measure_contrast, jobs)):
                 where = f"contrast: {job.letter} on {job.ground} ({job.scene})"
                 if not self.check(result is not None, where, "the letter or its ground does not render"):
                     continue
+                self.check(result["outside"] == 0, f"placement: {job.letter} on {job.ground} ({job.scene})",
+                           f"{result['outside']} of the letter's pixels lie off its ground or on its edge (it keeps "
+                           f"{teach.EDGE_CLEARANCE} px inside)")
                 for part, need in (("outline", teach.OUTLINE_CONTRAST), ("fill", teach.FILL_CONTRAST)):
                     got = result[part]
                     self.check(got is not None and got >= need, where,

@@ -86,6 +86,10 @@ def letter_strokes(name, change):
     return edit
 
 
+def set_letter_key(name, key, value):
+    return lambda d: next(e for e in d["letters"] if e["name"] == name).update({key: value})
+
+
 def drop_letter(name):
     return lambda d: d.update(letters=[e for e in d["letters"] if e["name"] != name])
 
@@ -158,6 +162,12 @@ CASES = [
     # A letter's fill the colour of its card, and a balloon as dark as the letters' outlines.
     ("letter fill on a ground of its colour", lambda r: picture(r, "UI/card_board", "-size", "100x120", "xc:#ff8068"),
      "contrast: en a on card (alphabet board): fill 1.0"),
+    ("letter fill on a puzzle frame of its colour",
+     lambda r: picture(r, "UI/frame_target", "-size", "220x220", "xc:#ff8068"),
+     "contrast: en A on letter frame (puzzle): fill 1.0"),
+    ("letter set high on its balloon, across its outline",
+     lambda r: edit_json(r, "ruWords", set_letter_key("Ё", "pos3", "0,30")),
+     "placement: ru Ё on balloon b1 (balloons): "),
     ("letter outline on a dark ground", lambda r: picture(r, "Balloons/b8", "-size", "150x256", "xc:#141414"),
      "contrast: ru Б on balloon b8 (balloons): outline"),
     ("quiet clip", lambda r: sound(r, "en_word_sun", "-c", "1", "0.6", "sine", "300", "gain", "-30"),

@@ -18,12 +18,17 @@ OUTLINE_CONTRAST = 3.0
 FILL_CONTRAST = 1.5
 TOLERATED_PERCENT = 5
 LETTER_PICTURE = 320  # letter pictures are squares of this size (content/README.md)
+# A letter stays this many ground pixels clear of its ground's edge, so that it never crosses
+# a balloon's or an apple's outline. A landed letter rests on its cloud like a cushion and may
+# reach past the cloud's bumps: the cloud is left out of this rule.
+EDGE_CLEARANCE = 4
+LOOSE_GROUNDS = {"cloud"}
 
 # Where the scenes put the letters of the words document, in the ground picture's pixels
 # (offsets from its centre, y up, as the games place them): see games/words/Words.cpp and
 # games/balloons/Balloons.cpp. The colour stands for what shows through the ground's
 # transparent parts (the tree crown behind an apple, the sky behind a balloon).
-CROWN, SKY, BOARD = "#52c157", "#6cc8ff", "#ffe6c8"
+CROWN, SKY, BOARD, PUZZLE = "#52c157", "#6cc8ff", "#ffe6c8", "#b8b4f6"
 BALLOON_LETTER = (0, 55)  # above the balloon picture's centre, plus the entry's "pos3"
 CLOUD_LETTER = (0, -2)  # in its cloud, plus "pos3", at 0.21 of "scale_mx"
 CARD_LETTER = (0, -2)  # the balloons game's card (a slot picture)
@@ -74,7 +79,19 @@ def letter_placements(root, document):
                 off = (CLOUD_LETTER[0] + pos3[0], CLOUD_LETTER[1] + pos3[1])
                 jobs.append(_job(root, "balloons", name, img, "cloud", f"{bpath}cloud", SKY, 0.21 * scale2 / 0.35, off))
                 jobs.append(_job(root, "balloons", name, img, "card", "Pictures/UI/slot", "#ffffff", scale2, CARD_LETTER))
+        jobs += puzzle_placements(root, lang, document(f"{lang}Puzzle"))
         jobs += board_placements(root, lang)
+    return jobs
+
+
+def puzzle_placements(root, lang, puzzle):
+    """The puzzle's letters in their frames (the frame and its letter scale together)."""
+    jobs = []
+    for item in (puzzle or {}).get("items", []):
+        letter = item.get("letter") if isinstance(item, dict) else None
+        if isinstance(letter, dict) and letter.get("img"):
+            jobs.append(_job(root, "puzzle", f"{lang} {letter.get('name', '?')}", letter["img"], "letter frame",
+                             "Pictures/UI/frame_target", PUZZLE, letter.get("scale", 1), parse_pos(letter.get("pos", "0,0"))))
     return jobs
 
 
@@ -130,6 +147,14 @@ def _ground(file, backdrop, size, x0, y0):
     return [luminance(data[i], data[i + 1], data[i + 2]) for i in range(0, len(data), 3)]
 
 
+@functools.lru_cache(maxsize=64)
+def _ground_alpha(file, size, x0, y0):
+    """The ground's opacity under the letter, shrunk by EDGE_CLEARANCE (0 where the ground
+    picture ends)."""
+    return _raw([str(file), "-alpha", "extract", "-morphology", "Erode", f"Disk:{EDGE_CLEARANCE}",
+                 "-background", "black", "-extent", f"{size}x{size}{x0:+d}{y0:+d}", "-depth", "8", "gray:-"])
+
+
 @functools.lru_cache(maxsize=None)
 def letter_colours(file):
     """(fill, outline) colours of a letter picture, read at its full size, where the outline
@@ -153,18 +178,24 @@ def letter_colours(file):
 
 
 def measure_contrast(job):
-    """{"outline": ratio, "fill": ratio} at the tolerated percentile, or None when unreadable."""
+    """{"outline": ratio, "fill": ratio} at the tolerated percentile, and "outside": how many
+    of the letter's pixels lie off its ground or on its edge (where the ground picture is
+    transparent, or within EDGE_CLEARANCE of that); None when unreadable."""
     try:
         colours = letter_colours(job.letter_file)
         letter = _raw([str(job.letter_file), "-resize", f"{job.size}x{job.size}!", "-depth", "8", "rgba:-"])
         ground = _ground(job.ground_file, job.backdrop, job.size, job.x0, job.y0)
+        alpha = _ground_alpha(job.ground_file, job.size, job.x0, job.y0)
     except (OSError, subprocess.CalledProcessError):
         return None
     n = job.size
-    if len(letter) != n * n * 4 or len(ground) != n * n:
+    if len(letter) != n * n * 4 or len(ground) != n * n or len(alpha) != n * n:
         return None
+    outside = 0
+    if job.ground not in LOOSE_GROUNDS:
+        outside = sum(1 for i in range(n * n) if letter[4 * i + 3] >= 128 and alpha[i] < 128)
     if colours is None:
-        return {"outline": None, "fill": None}
+        return {"outline": None, "fill": None, "outside": outside}
     ratios = {"fill": [], "outline": []}
     for i in range(n * n):
         if letter[4 * i + 3] < 250:
@@ -174,7 +205,7 @@ def measure_contrast(job):
         k = 0 if d[0] <= d[1] else 1
         if d[k] <= 24:  # a pixel of neither colour is a blend of the two at their border
             ratios[("fill", "outline")[k]].append(contrast(luminance(*c), ground[i]))
-    return {part: _percentile(values) for part, values in ratios.items()}
+    return {**{part: _percentile(values) for part, values in ratios.items()}, "outside": outside}
 
 
 def _dist(a, b):

@@ -156,7 +156,7 @@ PICTURES = {
     "parrot": "parrot",
     "pear": "pear",
     "penguin": "penguin",
-    "phone": "mobile-phone",
+    "phone": "telephone",
     "pig": "pig-face",
     "pineapple": "pineapple",
     "popsicle": "art:popsicle",
