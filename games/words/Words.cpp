@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/initiate.h"
+#include "games/finish_sounds.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -326,8 +327,8 @@ void Words::completeWord() {
     std::vector<std::string> praise{"crystal", getValidSound() + ":1.0",
                                     cfg["sounds"]["eto_slovo"].str() + ":0.6",
                                     currentWord()["snd"].str()};
-    startRoutine(PlaySoundList(std::move(praise), 0.1f));
-    startRoutine(restartTask(true, 3));
+    startRoutine(PlaySoundList(std::move(praise), kWordsFinish.gap));
+    startRoutine(restartTask(true, kWordsNextTask));
 }
 
 std::string Words::getValidSound() {
@@ -348,7 +349,7 @@ Routine Words::restartTask(bool waitAni, float tm) {
     isHelpBlocked = true;
     stopRoutine(helpCoroutine);
     showHelpCursor(false, 0);
-    if (waitAni) co_await seconds(1.5f);
+    if (waitAni) co_await seconds(kWordsFinishedInSight);
     hideLayuot(true);
     hideLetters(true);
     co_await seconds(tm);

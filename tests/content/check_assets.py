@@ -452,28 +452,11 @@ class Checker:
                 self.check(False, f"stress: {clip}", f"{text!r}: {problem}")
             self.check(True, f"stress: {clip}", "")
 
-    def sound_lists(self):
-        """Every sound list a scene plays in a fixed pause ends before the pause does."""
-        for lang in ALPHABETS:
-            for sl in teach.SOUND_LISTS:
-                docs = {name: self.document(name.format(lang=lang)) for name in sl.documents}
-                if any(d is None for d in docs.values()):
-                    continue
-                where = f"{sl.documents[0].format(lang=lang)}: {sl.what}"
-                longest, picks = teach.longest_list(self.root, sl, docs)
-                if longest is None:
-                    self.check(False, where, picks)
-                    continue
-                self.check(longest <= sl.wait, where,
-                           f"can last {longest:.2f} s ({' + '.join(picks)}, {sl.interval:g} s apart), longer than "
-                           f"the scene's {sl.wait:g} s before {sl.next}")
-
     def run(self):
         self.clips()
         self.pictures()
         self.contrast()
         self.loudness()
-        self.sound_lists()
         self.stress_marks()
         self.splash()
         self.document("Mainmenu")

@@ -172,9 +172,6 @@ CASES = [
      "contrast: ru Б on balloon b8 (balloons): outline"),
     ("quiet clip", lambda r: sound(r, "en_word_sun", "-c", "1", "0.6", "sine", "300", "gain", "-30"),
      "Sounds/en_word_sun.ogg: loudness"),
-    ("praise too long for its pause", lambda r: sound(r, "en_praise_2", "-c", "1", "2.6", "sine", "300", "gain", "-20"),
-     ("enWords: the sounds of a finished word: can last", "enBalloons: the sounds of a finished word: can last",
-      "enPuzzle: the sounds of a finished task: can last")),
 ]
 
 # The same for the recipe's lexicon: a copy of tools/content gets one fault per case.

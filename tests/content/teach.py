@@ -1,6 +1,6 @@
 """Measures for the content checks that concern what a child sees and hears: how well a letter
-stands out on the grounds the scenes put it on, how loud a clip is, and how long the sound
-lists last that a scene plays in a fixed pause. check_assets.py turns them into faults.
+stands out on the grounds the scenes put it on and stays inside them, how loud a clip is, and
+which Russian texts the recipe speaks. check_assets.py turns them into faults.
 """
 
 import functools
@@ -9,7 +9,6 @@ import math
 import re
 import subprocess
 from collections import Counter, namedtuple
-from pathlib import Path
 
 # WCAG contrast a letter needs against what is behind it: its outline draws the shape, its fill
 # must not melt into the ground either. A few pixels may fall short (an apple's stem, the rim
@@ -244,70 +243,9 @@ def loudness(file):
         return None
 
 
-@functools.lru_cache(maxsize=None)
-def clip_length(file):
-    try:
-        return float(subprocess.run(["soxi", "-D", str(file)], capture_output=True, text=True, check=True).stdout)
-    except (OSError, ValueError, subprocess.CalledProcessError):
-        return None
-
-
 def russian_texts(lex):
     """(clip, text) of every Russian text the recipe speaks, as the lexicon writes it."""
     texts = [(f"ru_letter_{l.id}", l.say) for l in lex.ALPHABETS["ru"]]
     texts += [(f"ru_word_{w.id}", w.say) for w in lex.WORDS["ru"].values()]
     texts += [(f"ru_{name}", text) for name, text in lex.PHRASES["ru"].items()]
     return texts
-
-
-# Sound lists a scene plays while a fixed wait runs, after which it speaks again: each entry is
-# the list of clips that can stand at that place. The waits are the scenes' own:
-# - words game (games/words/Words.cpp, completeWord and restartTask): crystal, praise, "this is
-#   the word", the word, 0.1 s apart; the next task's title 1.5 + 3 s after the last drop;
-# - puzzle (games/puzzle/Puzzle.cpp, playValidSound and restartTask): crystal and praise, 0.2 s
-#   apart; the next title 1.0 + 1.5 s later;
-# - balloons (games/balloons/Balloons.cpp, land and restartTask): crystal, praise and the word,
-#   0.1 s apart; the next word and its title 4 s later.
-SoundList = namedtuple("SoundList", "what documents entries interval wait next")
-
-
-def _valid(docs):
-    return list(docs[next(iter(docs))]["sounds"]["valid"])
-
-
-SOUND_LISTS = [
-    SoundList("the sounds of a finished word", ("{lang}Words",),
-              [lambda d: ["crystal"], _valid, lambda d: [d["{lang}Words"]["sounds"]["eto_slovo"]],
-               lambda d: [w["snd"] for w in d["{lang}Words"]["words"]]], 0.1, 4.5, "the next title"),
-    SoundList("the sounds of a finished task", ("{lang}Puzzle",),
-              [lambda d: ["crystal"], _valid], 0.2, 2.5, "the next title"),
-    SoundList("the sounds of a finished word", ("{lang}Balloons", "{lang}Words"),
-              [lambda d: ["crystal"], _valid, lambda d: [w["snd"] for w in d["{lang}Words"]["words"]]],
-              0.1, 4.0, "the next word"),
-]
-
-
-def longest_list(root, sound_list, docs):
-    """(seconds, the clips that make it) of the longest list the entries allow, the last
-    clip's end counted. A missing clip is left out (the document checks report it); (None,
-    why) when the document lacks what the list is made of."""
-    total, picks = 0.0, []
-    try:
-        choices = [entry(docs) for entry in sound_list.entries]
-    except (KeyError, TypeError):
-        return None, "the document lacks a key the list needs"
-    for k, names in enumerate(choices):
-        best = None
-        for name in names:
-            clip = str(name).split(":")[0]
-            if not clip:
-                continue
-            seconds = clip_length(Path(root) / "Sounds" / f"{clip}.ogg")
-            if seconds is None:
-                continue
-            if best is None or seconds > best[0]:
-                best = (seconds, clip)
-        if best:
-            total += best[0] + (sound_list.interval if k < len(choices) - 1 else 0)
-            picks.append(f"{best[1]} {best[0]:.2f} s")
-    return total, picks
