@@ -429,6 +429,20 @@ class Checker:
                                f"{part} {'not found' if got is None else f'{got:.2f}:1'} against what is behind it "
                                f"(at least {need}:1 for {100 - teach.TOLERATED_PERCENT}% of its pixels)")
 
+    def capital_heights(self):
+        """No capital shrunk below its neighbours (to fit its width, or its tail)."""
+        for lang in ALPHABETS:
+            files = sorted((self.root / "Pictures" / "Letters" / lang).glob("upper_*.png"))
+            with ThreadPoolExecutor(WORKERS) as pool:
+                heights = dict(zip(files, pool.map(teach.ink_height, files)))
+            known = sorted(h for h in heights.values() if h)
+            if not known:
+                continue
+            usual = known[len(known) // 2]
+            for file, h in heights.items():
+                self.check(h is not None and h >= teach.CAPITAL_HEIGHT * usual, f"Pictures/Letters/{lang}/{file.name}",
+                           f"the capital is {h} px tall, less than {teach.CAPITAL_HEIGHT:.0%} of the usual {usual} px")
+
     def loudness(self):
         """Every clip within the tolerance of its loudness target (lexicon.py)."""
         files = sorted((self.root / "Sounds").glob("*.ogg"))
@@ -456,6 +470,7 @@ class Checker:
         self.clips()
         self.pictures()
         self.contrast()
+        self.capital_heights()
         self.loudness()
         self.stress_marks()
         self.splash()

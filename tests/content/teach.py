@@ -117,6 +117,21 @@ def board_placements(root, lang):
     return jobs
 
 
+# Capitals are drawn at one height, a wide one narrowed rather than shrunk: none may stand
+# this much shorter than the alphabet's usual capital (its ink, marks and tails included).
+CAPITAL_HEIGHT = 0.92
+
+
+def ink_height(file):
+    """Height in pixels of a picture's ink (alpha 50% or more), or None when unreadable."""
+    try:
+        box = subprocess.run(["convert", str(file), "-alpha", "extract", "-threshold", "50%", "-format", "%@", "info:"],
+                             capture_output=True, text=True, check=True).stdout
+        return int(box.split("x")[1].split("+")[0])
+    except (OSError, ValueError, IndexError, subprocess.CalledProcessError):
+        return None
+
+
 # ---- pixels ----
 
 def _linear(c):
