@@ -33,16 +33,34 @@ CONDENSE = {"W": 0.8, "Ж": 0.84, "Ш": 0.95, "Щ": 0.88, "Ю": 0.87}
 SHORT_TAIL = {"Д", "Ц", "Щ"}
 TAIL_CUT = 0.13  # where the tail is cut, below the baseline, and how far its end moves up,
 TAIL_SHIFT = 0.105  # as fractions of the font size
+# Capitals with marks above (Ё's dots, Й's breve) would be shrunk to fit them in the box and
+# look smaller than their neighbours; their marks are drawn smaller and closer instead, scaled
+# towards the cap line, and they may use nearly all of the picture's height.
+TUCKED_MARKS = {"Ё", "Й"}
+MARKS_LINE = 0.75  # the line between body and marks, above the baseline, in font sizes
+MARKS_SCALE = 0.6
+TUCKED_MARGIN = 2
 
 
-def glyph_svg(text, fill, stroke, size, width, height, condense=1.0, short_tail=False):
+def glyph_svg(text, fill, stroke, size, width, height, condense=1.0, short_tail=False, tucked_marks=False):
     """Outlined text on a roomy canvas; the fit job trims it and centres it in its box."""
     cx, base = width // 2, round(height * 0.68)
     glyph = art.outlined_text(cx, base, size, text, fill, stroke, round(size * 0.055))
     defs = ""
+    if tucked_marks:
+        line = base - round(size * MARKS_LINE)
+        defs += (
+            f'<clipPath id="marks"><rect width="{width}" height="{line}"/></clipPath>'
+            f'<clipPath id="body"><rect y="{line}" width="{width}" height="{height - line}"/></clipPath>'
+        )
+        glyph = (
+            f'<g clip-path="url(#body)">{glyph}</g>'
+            f'<g transform="translate({cx} {line}) scale({MARKS_SCALE}) translate({-cx} {-line})">'
+            f'<g clip-path="url(#marks)">{glyph}</g></g>'
+        )
     if short_tail:
         cut, shift = base + round(size * TAIL_CUT), round(size * TAIL_SHIFT)
-        defs = (
+        defs += (
             f'<clipPath id="above"><rect width="{width}" height="{cut}"/></clipPath>'
             f'<clipPath id="below"><rect y="{cut}" width="{width}" height="{height - cut}"/></clipPath>'
         )
@@ -114,11 +132,13 @@ class Plan:
         for i, letter in enumerate(L.ALPHABETS[lang]):
             fill, stroke = art.PALETTE[i % len(art.PALETTE)]
             for case, ch in (("upper", letter.upper), ("lower", letter.lower)):
-                shape = {"condense": CONDENSE.get(ch, 1.0), "short_tail": ch in SHORT_TAIL}
+                tucked = ch in TUCKED_MARKS
+                shape = {"condense": CONDENSE.get(ch, 1.0), "short_tail": ch in SHORT_TAIL, "tucked_marks": tucked}
                 src = self.source(f"{lang}_{case}_{letter.id}.svg", glyph_svg(ch, fill, stroke, LETTER_FONT, 760, 640, **shape))
                 box = LETTER_SIZE - 2 * LETTER_MARGIN
+                height = LETTER_SIZE - 2 * (TUCKED_MARGIN if tucked else LETTER_MARGIN)
                 self.job("letters", "fit", src, self.out(f"Pictures/Letters/{lang}/{case}_{letter.id}.png"),
-                         box, box, LETTER_SIZE, LETTER_SIZE)
+                         box, height, LETTER_SIZE, LETTER_SIZE)
             src = self.source(f"{lang}_pair_{letter.id}.svg",
                               glyph_svg(letter.upper + letter.lower, fill, stroke, PAIR_FONT, 1000, 560,
                                         condense=CONDENSE.get(letter.upper, 1.0)))
