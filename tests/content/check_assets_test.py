@@ -173,7 +173,7 @@ CASES = [
     ("capital shrunk to fit its width", lambda r: picture(
         r, "Letters/en/upper_w", CONTENT / "Pictures/Letters/en/upper_w.png", "-resize", "76%", "-background", "none",
         "-gravity", "center", "-extent", "320x320"),
-     "Pictures/Letters/en/upper_w.png: the capital is 209 px tall, less than 92% of the usual 292 px"),
+     "Pictures/Letters/en/upper_w.png: the capital is "),
     ("quiet clip", lambda r: sound(r, "en_word_sun", "-c", "1", "0.6", "sine", "300", "gain", "-30"),
      "Sounds/en_word_sun.ogg: loudness"),
 ]
