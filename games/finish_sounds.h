@@ -11,12 +11,6 @@ struct FinishSounds {
     float pause;
 };
 
-// Words: crystal, praise, "this is the word" and the word; the finished word stays in sight,
-// then the layout goes and the next task speaks its title.
-inline constexpr float kWordsFinishedInSight = 1.5f;
-inline constexpr float kWordsNextTask = 3.0f;
-inline constexpr FinishSounds kWordsFinish{0.1f, kWordsFinishedInSight + kWordsNextTask};
-
 // Puzzle: crystal and praise; the pieces leave, then the next task comes with its title.
 inline constexpr float kPuzzlePiecesLeave = 1.0f;
 inline constexpr float kPuzzleNextTask = 1.5f;
@@ -24,5 +18,13 @@ inline constexpr FinishSounds kPuzzleFinish{0.2f, kPuzzlePiecesLeave + kPuzzleNe
 
 // Balloons: crystal, praise and the word; the next word comes with its title.
 inline constexpr FinishSounds kBalloonsFinish{0.1f, 4.0f};
+
+// Words: crystal, praise, "this is the word" and the word, this far apart. The finished word
+// stays in sight until they have been said (and no less than kWordsFinishedInSight), then the
+// layout goes and the next task speaks its title: its pause follows its praise, so the content
+// checker has nothing to hold it to.
+inline constexpr float kWordsPraiseGap = 0.1f;
+inline constexpr float kWordsFinishedInSight = 1.5f;
+inline constexpr float kWordsNextTask = 3.0f;
 
 }  // namespace abc

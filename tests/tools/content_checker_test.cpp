@@ -163,22 +163,18 @@ std::string clipOf(float seconds) {
     return wav + std::string(bytes, '\0');
 }
 
-// In the fixture's words game every sound of a finished word is the clip "s" (no crystal): at
-// 1.45 s the three of them and their two gaps last 4.55 s, past the 4.5 s before the next title.
+// In the fixture's puzzle the praise of a finished task is the clip "s" (and no crystal): at
+// 2.55 s it outlasts the 2.5 s before the next title.
 TEST(ContentChecker, ReportsFinishSoundsThatOutlastTheirPause) {
-    for (auto [seconds, overruns] : {std::pair{1.45f, true}, std::pair{1.4f, false}}) {
+    for (auto [seconds, overruns] : {std::pair{2.55f, true}, std::pair{2.45f, false}}) {
         fs::path dir = copyWith("Sounds/s.wav", clipOf(seconds));
         auto faults = checkContent(dir, knownScripts());
         fs::remove_all(dir);
         int found = 0;
         for (const auto& f : faults)
-            found += f.key == "sounds" &&
-                     f.what.find(
-                         "a finished word can last 4.55 s (s 1.45 s + s 1.45 s + s 1.45 s, "
-                         "0.1 s apart), longer than the game's 4.5 s before the next "
-                         "title") != std::string::npos;
-        EXPECT_EQ(found, overruns ? 2 : 0) << seconds << " s clips:\n"
-                                           << describe(faults);  // en and ru
+            found += f.key == "sounds" && f.what == "the sounds of a finished task can last 2.55 s (s 2.55 s, 0.2 s "
+                                                     "apart), longer than the game's 2.5 s before the next title";
+        EXPECT_EQ(found, overruns ? 2 : 0) << seconds << " s clips:\n" << describe(faults);  // en and ru
         if (!overruns) {
             EXPECT_TRUE(faults.empty()) << describe(faults);
         }
