@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framework/initiate.h"
+#include "games/finish_sounds.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
@@ -227,7 +228,7 @@ Routine Balloons::restartTask() {
         p->localScale = {1, 1, 1};
         p->image->color.a = 1;
     }
-    co_await seconds(4);
+    co_await seconds(kBalloonsFinish.pause);
     engine()
         .tweens()
         .play(tw::fade(picture, 0, 0.2f), [this, picture] { engine().destroy(picture); })
@@ -479,7 +480,7 @@ void Balloons::land(ObjectRef l) {
     }
     std::vector<std::string> praise{"crystal", getValidSound() + ":1.0",
                                     currentWord()["snd"].str()};
-    startRoutine(PlaySoundList(praise, 0.1f));
+    startRoutine(PlaySoundList(praise, kBalloonsFinish.gap));
     round.taskDone();
     startRoutine(restartTask());
 }

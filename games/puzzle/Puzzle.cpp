@@ -5,6 +5,7 @@
 
 #include "framework/initiate.h"
 #include "framework/saved_sibling_index.h"
+#include "games/finish_sounds.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -218,9 +219,9 @@ Routine Puzzle::restartTask() {
     logCall("restartTask");
     isHelpBlocked = true;
     stopRoutine(helpCoroutine);
-    co_await seconds(1.0f);
+    co_await seconds(kPuzzlePiecesLeave);
     startRoutine(animatePuzzles2(false));
-    co_await seconds(1.5f);
+    co_await seconds(kPuzzleNextTask);
     restartPuzzle2X();
     initPuzzlesPositions();
     createTask(false);
@@ -342,7 +343,7 @@ std::string Puzzle::letterOf(int k) {
 
 void Puzzle::playValidSound() {
     Json valid = cfg["sounds"]["valid"];
-    startRoutine(PlaySoundList({"crystal", valid.at(validSndNum).str()}, 0.2f));
+    startRoutine(PlaySoundList({"crystal", valid.at(validSndNum).str()}, kPuzzleFinish.gap));
     validSndNum = validSndNum >= static_cast<int>(valid.size()) - 1 ? 0 : validSndNum + 1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/initiate.h"
+#include "games/finish_sounds.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -18,8 +19,6 @@ constexpr Vec2 kRoundAt{-420, 322};  // between the home button and the apples, 
 constexpr float kGhostOpacity = 0.3f;
 constexpr float kGhostFade = 0.4f;
 constexpr float kAfterBuzz = 0.1f;       // between a miss's buzz and the dropped letter's name
-constexpr float kWordShownAfter = 1.5f;  // the finished word is hidden no sooner than this
-constexpr float kPraiseInterval = 0.1f;
 
 }  // namespace
 
@@ -395,10 +394,10 @@ void Words::completeWord() {
     praiseLength = 0;
     for (const std::string& s : praise)
         if (ClipRef clip = engine().resources().clip(split(s, ':')[0]))
-            praiseLength += clip.length + kPraiseInterval;
-    startRoutine(PlaySoundList(std::move(praise), kPraiseInterval));
+            praiseLength += clip.length + kWordsPraiseGap;
+    startRoutine(PlaySoundList(std::move(praise), kWordsPraiseGap));
     round.taskDone();
-    startRoutine(restartTask(true, 3));
+    startRoutine(restartTask(true, kWordsNextTask));
 }
 
 std::string Words::getValidSound() {
@@ -419,7 +418,7 @@ Routine Words::restartTask(bool waitAni, float tm) {
     isHelpBlocked = true;
     stopRoutine(helpCoroutine);
     showHelpCursor(false, 0);
-    if (waitAni) co_await seconds(std::max(kWordShownAfter, praiseLength));
+    if (waitAni) co_await seconds(std::max(kWordsFinishedInSight, praiseLength));
     hideLayuot(true);
     hideLetters(true);
     co_await seconds(tm);
