@@ -67,11 +67,34 @@ EM_JS(void, js_begin, (int w, int h), {
     Module.alphabetG = g;
 });
 
+// A tinted picture is the picture multiplied by its colour, as the window's colour modulation
+// draws it; each tint is made once into a canvas of its own and kept (a few hundred at most).
 EM_JS(void, js_image, (int id, float x, float y, float w, float h, float rot, float r, float gr, float b, float a), {
     const path = Module.alphabetTextures[id];
-    const img = path && Module.alphabetAssets.images[path];
+    let img = path && Module.alphabetAssets.images[path];
     const g = Module.alphabetG;
     if (!img || !g) return;
+    if (r < 0.998 || gr < 0.998 || b < 0.998) {
+        const rgb = [r, gr, b].map((c) => Math.round(Math.max(0, Math.min(1, c)) * 255));
+        const key = path + '|' + rgb.join(',');
+        Module.alphabetTints = Module.alphabetTints || new Map();
+        let tinted = Module.alphabetTints.get(key);
+        if (!tinted) {
+            tinted = document.createElement('canvas');
+            tinted.width = img.width;
+            tinted.height = img.height;
+            const t = tinted.getContext('2d');
+            t.drawImage(img, 0, 0);
+            t.globalCompositeOperation = 'multiply';
+            t.fillStyle = 'rgb(' + rgb.join(',') + ')';
+            t.fillRect(0, 0, img.width, img.height);
+            t.globalCompositeOperation = 'destination-in';
+            t.drawImage(img, 0, 0);
+            if (Module.alphabetTints.size >= 256) Module.alphabetTints.clear();
+            Module.alphabetTints.set(key, tinted);
+        }
+        img = tinted;
+    }
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.translate(x, y);
     g.rotate(-rot * Math.PI / 180);
@@ -159,24 +182,26 @@ EM_JS(void, js_frame_drawn, (), {
     if (Module.onFirstFrame) { const f = Module.onFirstFrame; Module.onFirstFrame = null; f(); }
 });
 
-// The stored text; "" with *state 0 when nothing is stored, 2 when the storage is blocked.
-EM_JS(char*, js_settings_read, (int* state), {
+// The text stored under `key`; "" with *state 0 when nothing is stored, 2 when the storage is
+// blocked.
+EM_JS(char*, js_settings_read, (const char* key, int* state), {
     let s = null;
-    try { s = localStorage.getItem('alphabet.settings'); } catch (e) { HEAP32[state >> 2] = 2; return 0; }
+    try { s = localStorage.getItem(UTF8ToString(key)); } catch (e) { HEAP32[state >> 2] = 2; return 0; }
     HEAP32[state >> 2] = s === null ? 0 : 1;
     if (s === null) return 0;
     return allocateUTF8(s);
 });
 
-EM_JS(int, js_settings_write, (const char* text), {
-    try { localStorage.setItem('alphabet.settings', UTF8ToString(text)); return 1; } catch (e) { return 0; }
+EM_JS(int, js_settings_write, (const char* key, const char* text), {
+    try { localStorage.setItem(UTF8ToString(key), UTF8ToString(text)); return 1; } catch (e) { return 0; }
 });
 
-EM_JS(void, js_settings_aside, (), {
+EM_JS(void, js_settings_aside, (const char* key), {
     try {
-        const s = localStorage.getItem('alphabet.settings');
-        localStorage.setItem('alphabet.settings.corrupt', s);
-        localStorage.removeItem('alphabet.settings');
+        const k = UTF8ToString(key);
+        const s = localStorage.getItem(k);
+        localStorage.setItem(k + '.corrupt', s);
+        localStorage.removeItem(k);
     } catch (e) {}
 });
 
@@ -271,7 +296,7 @@ void WebRenderer::end() {
 
 StoredText WebSettings::read() {
     int state = 0;
-    char* s = js_settings_read(&state);
+    char* s = js_settings_read(key_.c_str(), &state);
     StoredText t;
     if (state == 2) {
         t.state = StoredText::State::Unreadable;
@@ -291,13 +316,13 @@ bool WebSettings::update(const Merge& merge, std::string* fault) {
         *fault = now.fault;
         return false;
     }
-    if (js_settings_write(merge(now).c_str()) != 0) return true;
+    if (js_settings_write(key_.c_str(), merge(now).c_str()) != 0) return true;
     *fault = "the browser refused to store it (storage full or blocked)";
     return false;
 }
 
 void WebSettings::setAside() {
-    js_settings_aside();
+    js_settings_aside(key_.c_str());
 }
 
 namespace {

@@ -1,8 +1,9 @@
 // End to end in a real browser with a touch screen: the page loads, the splash fades into the
 // menu, a touch opens the word game, a letter dragged by touch onto its card is accepted; every
-// activity answers a touch; a letter is written stroke by stroke by touch; a parent on an English
-// device opens the parent area through its gate by touch, chooses Russian, and after a reload the
-// app starts in Russian.
+// activity answers a touch and what the child did is kept in the page's storage; a letter is
+// written stroke by stroke by touch; the album opens by touch; a parent on an English device
+// opens the parent area through its gate by touch, chooses Russian, and after a reload the app
+// starts in Russian.
 import { createRequire } from 'node:module';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -221,6 +222,18 @@ try {
     await page.screenshot({path: path.join(shots, 'browser-tracing.png')});
   }
 
+  // The child's record is kept in the page's storage, and the album opens from the menu.
+  {
+    const record = JSON.parse(await page.evaluate(() => localStorage.getItem('alphabet.progress')) || '{}');
+    check(record['en.C.heard'] >= 1, 'the letter page heard is in the record');
+    check(Object.keys(record).some((k) => k.endsWith('.puzzle.came') && record[k] >= 1),
+          'the puzzle\'s letters are in the record');
+    await open('album', 'Album');
+    const fox = await dump('sticker_fox');
+    check(fox !== null && fox.image.endsWith('_outline'), 'the album shows a sticker still to earn as its outline');
+    await page.screenshot({path: path.join(shots, 'browser-album.png')});
+  }
+
   // The parent area: the lock held for two seconds by touch, the digits tapped in order.
   await tapObject('home');
   await waitFor(() => trace.filter((e) => e.ev === 'scene' && e.name === 'enMainmenu').length >= open.visits + 1,
@@ -258,6 +271,27 @@ try {
     check(inked > 500, `the title is drawn in its box (${inked} blue pixels)`);
   }
   await page.screenshot({path: path.join(shots, 'browser-parents.png')});
+
+  // The report, from the area: the letter heard on its page is coloured as met, one never met
+  // stays grey; its back button returns to the area.
+  await tapObject('report');
+  await waitFor(() => scene('Report'), 10000, 'a touch on Progress opens the report');
+  await page.waitForTimeout(1200);
+  const tileColour = async (name) => {
+    const d = await dump(name);
+    if (!check(d !== null, `the report shows ${name}`)) return null;
+    const p = toPage(d.screen);
+    return page.evaluate(([x, y]) => Array.from(Module.canvas.getContext('2d').getImageData(x, y, 1, 1).data),
+                         [Math.round(p.x - 30), Math.round(p.y - 30)]);
+  };
+  const met = await tileColour('tile_C'), notMet = await tileColour('tile_Q');
+  check(met && met[2] > 230 && met[0] < 190, `the heard letter's tile is blue (${met})`);
+  check(notMet && Math.abs(notMet[0] - notMet[2]) < 20 && notMet[0] > 200, `a letter never met is grey (${notMet})`);
+  await page.screenshot({path: path.join(shots, 'browser-report.png')});
+  await tapObject('back');
+  await waitFor(() => trace.filter((e) => e.ev === 'scene' && e.name === 'Parents').length >= 2, 10000,
+                'the report goes back to the area');
+  await page.waitForTimeout(1200);
   mark = trace.length;
   await tapObject('parentLang_ru');
   await waitFor(() => trace.slice(mark).some((e) => e.ev === 'setting' && e.key === 'parentLang' && e.value === 'ru'),
