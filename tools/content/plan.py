@@ -146,7 +146,7 @@ class Plan:
                 picture = self.out(f"Pictures/Letters/{lang}/{case}_{letter.id}.png")
                 self.job("letters", "fit", src, picture, box, height, LETTER_SIZE, LETTER_SIZE)
                 # For tracing: the edge of the letter's own silhouette, drawn over the ink.
-                self.job("outlines", "outline", picture, self.out(f"Pictures/Letters/{lang}/outline_{case}_{letter.id}.png"),
+                self.job("outlines", "edge", picture, self.out(f"Pictures/Letters/{lang}/outline_{case}_{letter.id}.png"),
                          stroke, OUTLINE_WIDTH)
             src = self.source(f"{lang}_pair_{letter.id}.svg",
                               glyph_svg(letter.upper + letter.lower, fill, stroke, PAIR_FONT, 1000, 560,
