@@ -39,6 +39,7 @@ StrokeTracer::StrokeTracer(std::vector<std::vector<Vec2>> strokes, Rules rules) 
 void StrokeTracer::press(Vec2 p) {
     down_ = true;
     holding_ = false;
+    finishedInTouch_ = false;
     inkOpen_ = false;
     last_ = p;
     sample(p, {});
@@ -79,8 +80,11 @@ void StrokeTracer::advance(Vec2 p, Vec2 motion) {
     const auto& along = along_[stroke_];
     std::size_t best = point_;
     float bestD = dist(p, pts[point_]);
-    // A finger that let go of the progress takes it up again only where it got to.
+    // A finger that let go of the progress takes it up again only where it got to; in the touch
+    // that finished the stroke before, only once it is nearer to this one's start than to that.
     if (!holding_ && bestD > rules_.band) return;
+    if (!holding_ && stroke_ > 0 && finishedInTouch_ && distanceToStroke(stroke_ - 1, p) <= bestD)
+        return;
     begun_ = true;
     float speed = std::hypot(motion.x, motion.y);
     for (std::size_t j = point_ + 1; j < pts.size() && speed > 0; ++j) {
@@ -113,6 +117,7 @@ void StrokeTracer::finishStroke() {
     point_ = 0;
     begun_ = false;
     holding_ = false;
+    finishedInTouch_ = down_;
     inkOpen_ = false;
 }
 

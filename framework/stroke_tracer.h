@@ -19,7 +19,9 @@ namespace abc {
 // within the band of the point reached, through every following sample that stays so. A stroke
 // is thus begun only from its start, and a finger that crosses the stroke further on, coming
 // from elsewhere, moves nothing; leaving the band or lifting keeps what was done, and the
-// finger goes on from there. A stroke is finished when what
+// finger goes on from there. The touch that finished a stroke begins the next one only once it
+// is nearer to that one's start than to the stroke it finished, so one tap on a letter's two
+// close dots writes one of them. A stroke is finished when what
 // is left of it is shorter than the end slack; the next stroke is then the current one.
 //
 // The ink is where the finger went within the band of the current stroke, drawn in to lie at
@@ -91,8 +93,9 @@ class StrokeTracer {
     std::size_t point_ = 0;
     bool begun_ = false;
     bool down_ = false;
-    bool holding_ = false;  // the last sample lay within the band of the point reached
-    bool inkOpen_ = false;  // the last sample added to the newest ink piece
+    bool holding_ = false;          // the last sample lay within the band of the point reached
+    bool finishedInTouch_ = false;  // this touch finished the stroke before the current one
+    bool inkOpen_ = false;          // the last sample added to the newest ink piece
     Vec2 last_;
     std::vector<Ink> ink_;
     std::size_t revision_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/initiate.h"
+#include "framework/progress.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -261,8 +262,8 @@ Routine Tracing::nextLetter() {
 }
 
 // From a page: the small letter after the capital, then back to the page. Walking: the next
-// letter, capital then small, the first again after the last; the place is kept. Either way a
-// case the family did not choose is left out.
+// letter, capital then small, the first again after the last (with practice on, the letter the
+// child needs most); the place is kept. Either way a case the family did not choose is left out.
 void Tracing::advance() {
     logCall("advance");
     if (page >= 0) {
@@ -276,7 +277,10 @@ void Tracing::advance() {
         return;
     }
     int letters = static_cast<int>(cfg["letters"].size());
-    if (letters > 0) {
+    bool nextLetter = walk % 2 == 1 || !writes(true);
+    if (letters > 0 && nextLetter && Progress::of(engine()).practiceOn()) {
+        walk = 2 * neediestLetter(walk / 2) + (writes(false) ? 0 : 1);
+    } else if (letters > 0) {
         do walk = (walk + 1) % (2 * letters);
         while (!writes(walk % 2 == 1));
     }
@@ -478,6 +482,29 @@ Vec3 Tracing::toCanvas(Vec2 local) const {
 
 ObjectRef Tracing::child(const char* name) const {
     return engine().world().find(name, false);
+}
+
+// With practice on: of the letters not yet written in this visit, the one the child needs most
+// (the record's practice weight: missed more often, found at the first try less often), the next
+// in the alphabet among equals; once every letter is written, the round starts again.
+int Tracing::neediestLetter(int current) {
+    const Progress& progress = Progress::of(engine());
+    int letters = static_cast<int>(cfg["letters"].size());
+    walked_.insert(current);
+    if (static_cast<int>(walked_.size()) >= letters) walked_ = {current};
+    int best = (current + 1) % letters;
+    double bestWeight = -1;
+    for (int k = 1; k < letters; ++k) {
+        int n = (current + k) % letters;
+        if (walked_.count(n)) continue;
+        double w =
+            progress.weight(lang, cfg["letters"].at(static_cast<std::size_t>(n))["upper"].str());
+        if (w > bestWeight) {
+            best = n;
+            bestWeight = w;
+        }
+    }
+    return best;
 }
 
 // The cases the family chose to see (the parent area's letter case): capitals, small letters,

@@ -13,11 +13,12 @@ namespace abc {
 // Letter tracing: one letter at a time, large and pale, written stroke by stroke with a finger.
 // A dot marks where the next stroke starts and an arrow the way it goes; ink follows the finger
 // along the stroke, the letter's outline drawn over it; a finished letter says its name (or its
-// sound, as the family chose), is praised and bursts into stars. Before the first try of each letter, and when the child has
-// been idle for ten seconds, the help hand writes the strokes still to do, slowly, with the ink
-// appearing behind it. From a letter page the scene writes that letter, capital then small, and
-// goes back to the page; from the menu it walks through the alphabet, going on where the last
-// visit stopped. A family that chose capitals only, or small letters only, gets only those.
+// sound, as the family chose), is praised and bursts into stars. Before the first try of each
+// letter, and when the child has been idle for ten seconds, the help hand writes the strokes still
+// to do, slowly, with the ink appearing behind it. From a letter page the scene writes that letter,
+// capital then small, and goes back to the page; from the menu it walks through the alphabet, going
+// on where the last visit stopped. A family that chose capitals only, or small letters only, gets
+// only those.
 class Tracing : public MySceneScript {
   public:
     ObjectRef letter;  // the letter's frame: pictures, ink and guides, in the picture's pixels
@@ -80,6 +81,7 @@ class Tracing : public MySceneScript {
     Vec3 toCanvas(Vec2 local) const;  // a point of the letter's frame in canvas units
     ObjectRef child(const char* name) const;
     bool writes(bool small) const;
+    int neediestLetter(int current);
     std::string walkKey() const;
     std::string returnScene() const;
     float letterWidth() const;
@@ -91,6 +93,7 @@ class Tracing : public MySceneScript {
     std::size_t finishedStrokes_ = 0;
     std::vector<ObjectRef> inkPieces_;
     std::vector<ObjectRef> demoPieces_;
+    std::set<int> walked_;  // letters written in this visit, with practice on
 };
 
 }  // namespace abc

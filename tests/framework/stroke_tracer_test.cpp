@@ -126,6 +126,16 @@ TEST(StrokeTracer, ADotIsWrittenByTouchingIt) {
     t.press({4, 55});
     t.release();
     EXPECT_TRUE(t.done());
+    // Two dots closer than the band: a tap on the first writes it alone, one on the second the
+    // second.
+    StrokeTracer dots({{{-20, 60}, {-20, 48}}, {{20, 60}, {20, 48}}}, {});
+    dots.press({-20, 58});
+    dots.move({-20, 50});
+    dots.release();
+    EXPECT_EQ(dots.stroke(), 1u);
+    dots.press({20, 58});
+    dots.release();
+    EXPECT_TRUE(dots.done());
 }
 
 TEST(StrokeTracer, InkIsDrawnInToTheStrokeAndBrokenOutsideTheBand) {

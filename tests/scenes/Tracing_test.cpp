@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/progress.h"
 #include "tests/robustness/broken_content.h"
 #include "tests/scenes/nav_support.h"
 
@@ -86,12 +87,15 @@ Stroke shifted(const Stroke& s, float by) {
 class Trace {
   public:
     // The tracing scene, walking from `walk`, or writing the letter of page `page`, with the
-    // parent area's choices given as key and value.
+    // parent area's choices given as key and value and the letters the child missed.
     using Choices = std::vector<std::pair<std::string, std::string>>;
-    Trace(const std::string& lang, int walk, int page = -1, const Choices& choices = {})
+    Trace(const std::string& lang, int walk, int page = -1, const Choices& choices = {},
+          const std::vector<std::string>& missed = {})
         : run_("content"), lang_(lang) {
         Settings& s = run_.engine().settings();
         for (const auto& [key, value] : choices) s.setText(key, value);
+        for (const std::string& letter : missed)
+            Progress::of(run_.engine()).missed(lang, Game::Puzzle, letter);
         s.setText("lang", lang);
         s.setInt("trace_walk_" + lang, walk);
         s.setInt("trace_page", page);
@@ -351,6 +355,24 @@ TEST(Tracing, WritesOnlyTheCasesTheFamilyChose) {
             write(t, "en");
         }
         EXPECT_EQ(sceneNames(t.run()).back(), c.after);
+    }
+}
+
+// With practice on, the walk goes on to the letters the child missed most, each once, then the
+// rest in turn; off, to the next.
+TEST(Tracing, WithPracticeOnTheWalkGoesToTheLettersTheChildNeeds) {
+    struct Case {
+        int practice;
+        std::vector<std::string> letters;
+    };
+    for (auto c : {Case{1, {"a", "K", "k", "R", "r", "S"}}, Case{0, {"a", "B", "b", "C"}}}) {
+        SCOPED_TRACE(c.practice);
+        Trace t("en", 1, -1, {}, {"K", "K", "K", "R", "R"});
+        t.run().engine().settings().setInt("practice", c.practice);
+        for (const std::string& letter : c.letters) {
+            ASSERT_EQ(t.letter(), letter);
+            write(t, "en");
+        }
     }
 }
 
