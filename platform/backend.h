@@ -20,12 +20,19 @@ struct DrawImage {
     Vec2 size;    // screen pixels
     float rotationDeg = 0;  // counter-clockwise
     Color color;
+    // The part of the picture drawn, 0..1 from its top-left; a min above its max mirrors that axis.
+    Vec2 uvMin{0, 0}, uvMax{1, 1};
+    // A background's extension past the canvas into the screen's margins: not clipped.
+    bool bleeds = false;
 };
 
 class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void begin(Vec2 screen, const Color& clear) = 0;
+    // After begin: everything but bleeding images is drawn inside this screen rectangle (the
+    // canvas); a renderer that draws nothing outside the screen's own bounds may ignore it.
+    virtual void clip(Vec2 /*min*/, Vec2 /*max*/) {}
     virtual void image(const DrawImage& d) = 0;
     virtual void rect(Vec2 min, Vec2 max, const Color& c) = 0;  // screen pixels, bottom-left origin
     virtual void end() = 0;

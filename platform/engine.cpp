@@ -108,7 +108,7 @@ void Engine::prefetchScene(std::string_view name) {
     std::vector<std::string> files;
     for (const std::string& picture : scenePictures(Json::parse(*text))) {
         if (!Resources::safeRelative(picture)) continue;  // refused, with its log line, at the build
-        if (auto file = resources_.resolve(picture, {".png"})) files.push_back(file->string());
+        if (auto file = resources_.resolve(picture, {".png", ".webp"})) files.push_back(file->string());
     }
     loader->prefetch(files);
 }

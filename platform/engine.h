@@ -107,6 +107,9 @@ public:
     // starts covering the screen, so the covered frame that builds the scene does not stall).
     void prefetchScene(std::string_view name);
     const std::string& sceneName() const { return scene_; }
+    // The scene the next frame builds, when one was asked for (a backend whose content arrives
+    // late holds the frame until that scene's files are here).
+    const std::string* sceneAboutToLoad() const { return sceneRequested_ ? &pendingScene_ : nullptr; }
     std::size_t sceneChanges() const { return sceneChanges_; }
     ObjectRef mainCanvas() const { return canvas_; }
 

@@ -229,6 +229,54 @@ ClipVerdict oggVerdict(const std::string& data) {
     return v;
 }
 
+// ---- WebP ----
+
+std::uint32_t le24(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16); }
+
+// The RIFF container whole within the file, and the size from its first chunk: a lossy frame,
+// a lossless one, or the extended header (pictures with alpha and lossy data).
+PictureVerdict webpVerdict(const MediaFile& f) {
+    PictureVerdict v;
+    unsigned char h[30];
+    if (f.size() < sizeof h || !f.readAt(0, h, sizeof h)) {
+        v.fault = "cut short";
+        return v;
+    }
+    std::uint64_t riff = le32(h + 4);
+    if (riff + 8 > f.size() || riff < 22) {
+        v.fault = "cut short";
+        return v;
+    }
+    std::uint32_t w = 0, ht = 0;
+    if (std::memcmp(h + 12, "VP8X", 4) == 0) {
+        w = le24(h + 24) + 1;
+        ht = le24(h + 27) + 1;
+    } else if (std::memcmp(h + 12, "VP8L", 4) == 0 && h[20] == 0x2f) {
+        std::uint32_t bits = le32(h + 21);
+        w = (bits & 0x3fff) + 1;
+        ht = ((bits >> 14) & 0x3fff) + 1;
+    } else if (std::memcmp(h + 12, "VP8 ", 4) == 0 && h[23] == 0x9d && h[24] == 0x01 &&
+               h[25] == 0x2a) {
+        w = le16(h + 26) & 0x3fff;
+        ht = le16(h + 28) & 0x3fff;
+    } else {
+        v.fault = "a WebP without a picture header";
+        return v;
+    }
+    if (w == 0 || ht == 0) {
+        v.fault = "an impossible size of " + std::to_string(w) + " x " + std::to_string(ht);
+    } else if (w > static_cast<std::uint32_t>(limits::kPictureSide) ||
+               ht > static_cast<std::uint32_t>(limits::kPictureSide)) {
+        v.fault = std::to_string(w) + " x " + std::to_string(ht) + " pixels, over the limit of " +
+                  std::to_string(limits::kPictureSide) + " x " +
+                  std::to_string(limits::kPictureSide);
+    } else {
+        v.width = static_cast<int>(w);
+        v.height = static_cast<int>(ht);
+    }
+    return v;
+}
+
 }  // namespace
 
 PictureVerdict inspectPicture(const std::string& file) {
@@ -244,6 +292,9 @@ PictureVerdict inspectPicture(const std::string& file) {
     }
     unsigned char h[33];
     static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (f.size() >= 12 && f.readAt(0, h, 12) && std::memcmp(h, "RIFF", 4) == 0 &&
+        std::memcmp(h + 8, "WEBP", 4) == 0)
+        return webpVerdict(f);
     if (f.size() < sizeof h || !f.readAt(0, h, sizeof h) || std::memcmp(h, kSig, 8) != 0) {
         v.fault = "not a PNG";
         return v;

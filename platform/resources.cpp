@@ -117,7 +117,7 @@ std::optional<std::string> Resources::text(std::string_view path) const {
 TextureRef Resources::texture(std::string_view path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     TextureRef ref;
-    auto file = resolve(path, {".png"});
+    auto file = resolve(path, {".png", ".webp"});
     if (!file) {
         log::warn("missing picture \"" + std::string(path) + "\"");
     } else if (!textureLoader_) {

@@ -63,10 +63,8 @@ class SdlRenderer : public Renderer {
 
     SdlRenderer(SDL_Renderer* renderer, const SdlTextures& textures)
         : renderer_(renderer), textures_(textures) {}
-    // Drawing is clipped to the view's letterboxed canvas; the bars stay the clear colour.
-    void setView(const View* view) { view_ = view; }
-
     void begin(Vec2 screen, const Color& clear) override;
+    void clip(Vec2 min, Vec2 max) override;
     void image(const DrawImage& d) override;
     void rect(Vec2 min, Vec2 max, const Color& c) override;
     void end() override {}
@@ -85,7 +83,6 @@ class SdlRenderer : public Renderer {
 
     SDL_Renderer* renderer_;
     const SdlTextures& textures_;
-    const View* view_ = nullptr;
     Vec2 screen_;
     Color clear_;
     View::Rect clip_{};

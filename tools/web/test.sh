@@ -3,9 +3,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 npm_dir=$HOME/.cache/alphabet/npm-web
-if ! command -v chromium >/dev/null || ! command -v emcc >/dev/null; then
+if ! command -v chromium >/dev/null || ! command -v emcc >/dev/null || ! command -v cwebp >/dev/null; then
   echo "browser test: installing chromium and emscripten"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq chromium emscripten >/dev/null 2>&1 || true
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq chromium emscripten webp >/dev/null 2>&1 || true
 fi
 if ! command -v chromium >/dev/null; then
   echo "browser test SKIPPED: chromium cannot be installed on this machine"

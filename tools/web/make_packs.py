@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Makes the browser page's content packs from the content folder (its PNGs and OGGs).
+
+    make_packs.py CONTENT OUT [--cache DIR] [--jobs N]
+
+Pictures become WebP with alpha (each one cached under DIR by the hash of its PNG and the
+encoder's version and options); documents and sounds go in as they are. The files are grouped
+in packs the page fetches when needed:
+
+  start      documents, the shared UI art and sounds: all the first scene needs
+  LANG       a language's menu and board (its letters, titles and letter sounds)
+  LANG-play  the rest of what its activities show and say (letter pages, word pictures and words)
+  extra      pictures no language refers to
+
+A word picture both languages show is in both languages' packs, so neither waits for the
+other. OUT/packs/index.json lists each pack's files (path, offset, size) and the packs each
+scene needs; a pack's file name carries a hash of its bytes, so a new build never mixes with
+an old one in a cache.
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+LANGS = ("en", "ru")
+WEBP_OPTIONS = ["-q", "85", "-alpha_q", "90", "-m", "6", "-mt", "-quiet"]
+
+
+def say(text):
+    print("[packs] " + text, flush=True)
+
+
+def cwebp_version():
+    return subprocess.run(["cwebp", "-version"], capture_output=True, text=True, check=True).stdout.strip()
+
+
+def to_webp(png, cache, version):
+    """The WebP for one PNG, from the cache when the same PNG was encoded the same way before."""
+    h = hashlib.sha256(png.read_bytes())
+    h.update((version + " ".join(WEBP_OPTIONS)).encode())
+    cached = cache / (h.hexdigest()[:32] + ".webp")
+    if not cached.exists():
+        fd, tmp = tempfile.mkstemp(dir=cache, suffix=".tmp")
+        os.close(fd)
+        subprocess.run(["cwebp", *WEBP_OPTIONS, str(png), "-o", tmp], check=True)
+        os.replace(tmp, cached)  # whole or not at all, whatever runs alongside
+    return cached
+
+
+def strings_in(doc):
+    """Every text in a JSON document, keys included."""
+    if isinstance(doc, dict):
+        for k, v in doc.items():
+            yield k
+            yield from strings_in(v)
+    elif isinstance(doc, list):
+        for v in doc:
+            yield from strings_in(v)
+    elif isinstance(doc, str):
+        yield doc
+
+
+def names_used(content, lang):
+    """The last path parts of every text in a language's documents: what its scenes refer to."""
+    names = set()
+    for folder in ("JSON", "Scenes"):
+        for f in sorted((content / folder).glob(lang + "*.json")):
+            for text in strings_in(json.loads(f.read_text(encoding="utf-8"))):
+                names.add(text.rsplit("/", 1)[-1])
+    return names
+
+
+def packs_of(rel, used):
+    """The packs one file goes in, by its path under the content folder."""
+    parts = rel.split("/")
+    stem = Path(rel).stem
+    for lang in LANGS:
+        if f"/{lang}/" in "/" + rel or (parts[0] == "Sounds" and stem.startswith(lang + "_")):
+            play = parts[:2] == ["Pictures", "Letter"] or stem.startswith(lang + "_word_")
+            return [lang + "-play" if play else lang]
+    if parts[:2] == ["Pictures", "Words"]:
+        langs = [lang + "-play" for lang in LANGS if stem in used[lang]]
+        return langs or ["extra"]
+    return ["start"]
+
+
+# The packs a scene needs; "{lang}" is the language of the menu the child came from.
+SCENE_PACKS = [
+    (re.compile(r"Splash"), ["start"]),
+    (re.compile(r"(?P<l>[a-z]{2})(Mainmenu|Alphabet)"), ["start", "{l}"]),
+    (re.compile(r"(?P<l>[a-z]{2})[A-Z].*"), ["start", "{l}", "{l}-play"]),
+    (re.compile(r".*"), ["start", "{lang}", "{lang}-play"]),
+]
+
+
+def scene_packs(scene):
+    for pattern, packs in SCENE_PACKS:
+        m = pattern.fullmatch(scene)
+        if m and (not m.groupdict().get("l") or m["l"] in LANGS):
+            return [p.replace("{l}", m.groupdict().get("l") or "") for p in packs]
+    return ["start"]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("content", type=Path)
+    ap.add_argument("out", type=Path)
+    ap.add_argument("--cache", type=Path, default=Path.home() / ".cache/alphabet/webp")
+    ap.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
+    a = ap.parse_args()
+    content = a.content.resolve()
+    for folder in ("JSON", "Scenes", "Pictures", "Sounds"):
+        if not (content / folder).is_dir():
+            sys.exit(f"[packs] ERROR: {content / folder} is missing (run tools/content/make_content.sh)")
+    a.cache.mkdir(parents=True, exist_ok=True)
+    version = cwebp_version()
+    used = {lang: names_used(content, lang) for lang in LANGS}
+
+    files = sorted(p for folder in ("JSON", "Scenes", "Pictures", "Sounds")
+                   for p in (content / folder).rglob("*") if p.is_file() and not p.name.startswith("."))
+    pngs = [p for p in files if p.suffix == ".png"]
+    with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+        webps = dict(zip(pngs, pool.map(lambda p: to_webp(p, a.cache, version), pngs)))
+
+    members = {}
+    png_bytes = webp_bytes = 0
+    for f in files:
+        rel = f.relative_to(content).as_posix()
+        source = f
+        if f in webps:
+            png_bytes += f.stat().st_size
+            source = webps[f]
+            webp_bytes += source.stat().st_size
+            rel = rel[:-4] + ".webp"
+        for pack in packs_of(f.relative_to(content).as_posix(), used):
+            members.setdefault(pack, []).append((rel, source))
+
+    out = a.out / "packs"
+    shutil.rmtree(out, ignore_errors=True)
+    out.mkdir(parents=True)
+    index = {"packs": {}, "scenes": {}, "langs": list(LANGS)}
+    for pack, entries in sorted(members.items()):
+        blob, listing = bytearray(), []
+        for rel, source in entries:
+            data = source.read_bytes()
+            listing.append([rel, len(blob), len(data)])
+            blob += data
+        name = f"{pack}.{hashlib.sha256(blob).hexdigest()[:12]}.pack"
+        (out / name).write_bytes(blob)
+        index["packs"][pack] = {"file": name, "bytes": len(blob), "files": listing}
+        say(f"{pack}: {len(entries)} files, {len(blob) / 1e6:.2f} MB")
+    for f in sorted((content / "Scenes").glob("*.json")):
+        index["scenes"][f.stem] = scene_packs(f.stem)
+    (out / "index.json").write_text(json.dumps(index, separators=(",", ":")), encoding="utf-8")
+    say(f"pictures: {png_bytes / 1e6:.2f} MB of PNG -> {webp_bytes / 1e6:.2f} MB of WebP")
+
+
+if __name__ == "__main__":
+    main()
