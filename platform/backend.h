@@ -12,12 +12,13 @@
 
 namespace abc {
 
-// The few I/O interfaces the engine declares; the window, browser and headless backends implement them.
+// The few I/O interfaces the engine declares; the window, browser and headless backends implement
+// them.
 
 struct DrawImage {
     TextureRef texture;
-    Vec2 center;  // screen pixels, origin bottom-left
-    Vec2 size;    // screen pixels
+    Vec2 center;            // screen pixels, origin bottom-left
+    Vec2 size;              // screen pixels
     float rotationDeg = 0;  // counter-clockwise
     Color color;
     // The part of the picture drawn, 0..1 from its top-left; a min above its max mirrors that axis.
@@ -27,7 +28,7 @@ struct DrawImage {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void begin(Vec2 screen, const Color& clear) = 0;
     // After begin: everything but bleeding images is drawn inside this screen rectangle (the
@@ -45,9 +46,10 @@ struct TextureInfo {
 };
 
 class TextureLoader {
-public:
+  public:
     virtual ~TextureLoader() = default;
-    virtual std::optional<TextureInfo> load(const std::string& file) = 0;  // nothing when unreadable
+    virtual std::optional<TextureInfo> load(
+        const std::string& file) = 0;  // nothing when unreadable
     virtual void release(int id) = 0;
     // The pictures the next scene will load: a loader that decodes ahead (off the frame) takes
     // them, and drops what it decoded for an earlier list and was never asked for.
@@ -61,11 +63,12 @@ struct ClipInfo {
 };
 
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     virtual std::optional<ClipInfo> load(const std::string& file) = 0;
     virtual void release(int clipId) = 0;
-    virtual void play(int channel, int clipId, float volume) = 0;  // replaces what the channel plays
+    virtual void play(int channel, int clipId,
+                      float volume) = 0;  // replaces what the channel plays
     virtual void stop(int channel) = 0;
 };
 
@@ -82,7 +85,7 @@ struct StoredText {
 };
 
 class SettingsStorage {
-public:
+  public:
     using Merge = std::function<std::string(const StoredText& now)>;
     virtual ~SettingsStorage() = default;
     virtual StoredText read() = 0;
@@ -98,7 +101,7 @@ public:
 
 // Receives what the app did (the headless runner writes it as its trace).
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     virtual void event(std::string_view ev, Json fields) = 0;
 };

@@ -18,7 +18,9 @@ namespace {
 std::uint32_t be32(const unsigned char* p) {
     return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t le32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
 }
@@ -30,7 +32,7 @@ std::uint64_t le64(const unsigned char* p) {
 
 // A regular file, opened for reading without ever blocking on it.
 class MediaFile {
-public:
+  public:
     explicit MediaFile(const std::string& file) {
         fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         struct stat st;
@@ -67,7 +69,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
     std::string fault_;
@@ -77,12 +79,16 @@ private:
 
 bool validDepth(int colorType, int depth) {
     switch (colorType) {
-        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
         case 2:
         case 4:
-        case 6: return depth == 8 || depth == 16;
-        default: return false;
+        case 6:
+            return depth == 8 || depth == 16;
+        default:
+            return false;
     }
 }
 
@@ -231,7 +237,9 @@ ClipVerdict oggVerdict(const std::string& data) {
 
 // ---- WebP ----
 
-std::uint32_t le24(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16); }
+std::uint32_t le24(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16);
+}
 
 // The RIFF container whole within the file, and the size from its first chunk: a lossy frame,
 // a lossless one, or the extended header (pictures with alpha and lossy data).

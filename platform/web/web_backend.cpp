@@ -23,7 +23,7 @@ EM_JS(void, js_init_media, (), {
     if (Module.abcMedia) return;
     const m = Module.abcMedia = {textures: [null], pictures: new Map(), ahead: new Set(), clips: [null]};
     // The shared UI art (not its language folders) is used by every scene and stays decoded.
-    m.resident = (path) => /\/Pictures\/UI\/[^\/]+$/.test(path);
+    m.resident = (path) => path.startsWith('/content/Pictures/UI/') && path.split('/').length === 5;
     m.decode = (path) => {
         let p = m.pictures.get(path);
         if (p) return p;

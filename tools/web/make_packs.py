@@ -7,10 +7,15 @@ Pictures become WebP with alpha (each one cached under DIR by the hash of its PN
 encoder's version and options); documents and sounds go in as they are. The files are grouped
 in packs the page fetches when needed:
 
-  start      documents, the shared UI art and sounds: all the first scene needs
-  LANG       a language's menu and board (its letters, titles and letter sounds)
+  start      the shared documents, UI art and sounds: all the first scene needs
+  LANG       a language's documents, menu and board (its letters, titles and letter sounds)
   LANG-play  the rest of what its activities show and say (letter pages, word pictures and words)
   extra      pictures no language refers to
+
+The packs follow the folder's layout, so a new file falls into its pack by rule: the languages
+are the two-letter folders under Pictures/*/ (Pictures/Letter/en), and a file is a language's
+when it lies in such a folder, or its name starts with the language's code and then a capital
+(documents: enWords.json) or an underscore (sounds: en_letter_a.ogg).
 
 A word picture both languages show is in both languages' packs, so neither waits for the
 other. OUT/packs/index.json lists each pack's files (path, offset, size) and the packs each
@@ -29,7 +34,6 @@ import sys
 import tempfile
 from pathlib import Path
 
-LANGS = ("en", "ru")
 WEBP_OPTIONS = ["-q", "85", "-alpha_q", "90", "-m", "6", "-mt", "-quiet"]
 
 
@@ -77,35 +81,47 @@ def names_used(content, lang):
     return names
 
 
-def packs_of(rel, used):
+def languages(content):
+    """The two-letter folders under Pictures/*/, in order."""
+    return sorted({d.name for d in (content / "Pictures").glob("*/*")
+                   if d.is_dir() and re.fullmatch(r"[a-z]{2}", d.name)})
+
+
+def language_of(rel, langs):
+    """The language a file belongs to by its path, or None for a shared one."""
+    parts = rel.split("/")
+    for lang in langs:
+        if lang in parts[1:-1] or re.match(lang + r"([A-Z]|_)", parts[-1]):
+            return lang
+    return None
+
+
+def packs_of(rel, langs, used):
     """The packs one file goes in, by its path under the content folder."""
     parts = rel.split("/")
     stem = Path(rel).stem
-    for lang in LANGS:
-        if f"/{lang}/" in "/" + rel or (parts[0] == "Sounds" and stem.startswith(lang + "_")):
-            play = parts[:2] == ["Pictures", "Letter"] or stem.startswith(lang + "_word_")
-            return [lang + "-play" if play else lang]
+    lang = language_of(rel, langs)
+    if lang:
+        play = parts[:2] == ["Pictures", "Letter"] or stem.startswith(lang + "_word_")
+        return [lang + "-play" if play else lang]
     if parts[:2] == ["Pictures", "Words"]:
-        langs = [lang + "-play" for lang in LANGS if stem in used[lang]]
-        return langs or ["extra"]
+        return [lang + "-play" for lang in langs if stem in used[lang]] or ["extra"]
     return ["start"]
 
 
-# The packs a scene needs; "{lang}" is the language of the menu the child came from.
-SCENE_PACKS = [
-    (re.compile(r"Splash"), ["start"]),
-    (re.compile(r"(?P<l>[a-z]{2})(Mainmenu|Alphabet)"), ["start", "{l}"]),
-    (re.compile(r"(?P<l>[a-z]{2})[A-Z].*"), ["start", "{l}", "{l}-play"]),
-    (re.compile(r".*"), ["start", "{lang}", "{lang}-play"]),
-]
+# The packs a scene needs, by its name: the splash only the shared one, a language's menu and
+# board its language's first pack, its other scenes all of it, and a shared activity all of the
+# language of the menu the child came from ("{lang}", filled in by the page).
+MENUS = ("Mainmenu", "Alphabet")
 
 
-def scene_packs(scene):
-    for pattern, packs in SCENE_PACKS:
-        m = pattern.fullmatch(scene)
-        if m and (not m.groupdict().get("l") or m["l"] in LANGS):
-            return [p.replace("{l}", m.groupdict().get("l") or "") for p in packs]
-    return ["start"]
+def scene_packs(scene, langs):
+    if scene == "Splash":
+        return ["start"]
+    lang = language_of("Scenes/" + scene + ".json", langs) or "{lang}"
+    if scene[2:] in MENUS and lang != "{lang}":
+        return ["start", lang]
+    return ["start", lang, lang + "-play"]
 
 
 def main():
@@ -121,7 +137,10 @@ def main():
             sys.exit(f"[packs] ERROR: {content / folder} is missing (run tools/content/make_content.sh)")
     a.cache.mkdir(parents=True, exist_ok=True)
     version = cwebp_version()
-    used = {lang: names_used(content, lang) for lang in LANGS}
+    langs = languages(content)
+    if not langs:
+        sys.exit(f"[packs] ERROR: no language folders under {content / 'Pictures'}")
+    used = {lang: names_used(content, lang) for lang in langs}
 
     files = sorted(p for folder in ("JSON", "Scenes", "Pictures", "Sounds")
                    for p in (content / folder).rglob("*") if p.is_file() and not p.name.startswith("."))
@@ -139,13 +158,13 @@ def main():
             source = webps[f]
             webp_bytes += source.stat().st_size
             rel = rel[:-4] + ".webp"
-        for pack in packs_of(f.relative_to(content).as_posix(), used):
+        for pack in packs_of(f.relative_to(content).as_posix(), langs, used):
             members.setdefault(pack, []).append((rel, source))
 
     out = a.out / "packs"
     shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)
-    index = {"packs": {}, "scenes": {}, "langs": list(LANGS)}
+    index = {"packs": {}, "scenes": {}, "langs": langs}
     for pack, entries in sorted(members.items()):
         blob, listing = bytearray(), []
         for rel, source in entries:
@@ -157,7 +176,7 @@ def main():
         index["packs"][pack] = {"file": name, "bytes": len(blob), "files": listing}
         say(f"{pack}: {len(entries)} files, {len(blob) / 1e6:.2f} MB")
     for f in sorted((content / "Scenes").glob("*.json")):
-        index["scenes"][f.stem] = scene_packs(f.stem)
+        index["scenes"][f.stem] = scene_packs(f.stem, langs)
     (out / "index.json").write_text(json.dumps(index, separators=(",", ":")), encoding="utf-8")
     say(f"pictures: {png_bytes / 1e6:.2f} MB of PNG -> {webp_bytes / 1e6:.2f} MB of WebP")
 

@@ -105,6 +105,7 @@ TEST(ScreenShot, ShowsEachObjectOfTheSceneWhereTheSceneFilePutsIt) {
     }
 }
 
+// The canvas keeps its aspect; the margins beside it show only the background continued.
 TEST(ScreenShot, LetterboxesTheCanvasWithItsAspectKept) {
     struct Case {
         int w, h;
@@ -125,14 +126,16 @@ TEST(ScreenShot, LetterboxesTheCanvasWithItsAspectKept) {
                 << screen << ", " << probe.what << ": " << show(got);
         }
         if (c.bar.x >= 0) {
-            EXPECT_EQ(pixel(p, c.bar), kBlack) << screen << ": the bars stay black";
+            EXPECT_TRUE(near(pixel(p, c.bar), kBg, 3))
+                << screen << ": the background fills the margin: " << show(pixel(p, c.bar));
         }
     }
     Screen wide("tests/fixtures/sdl", 1600, 720);
     wide.run().start("Board");
     wide.run().frames(1);
-    EXPECT_EQ(pixel(wide.shot(), wide.at(700, 0)), kBlack)
-        << "an object beyond the canvas is not drawn in the bar";
+    Rgb beyond = pixel(wide.shot(), wide.at(700, 0));
+    EXPECT_TRUE(near(beyond, kBg, 3))
+        << "an object beyond the canvas is not drawn in the margin: " << show(beyond);
 }
 
 // Covers the lower half of the screen in the GUI pass: black at alpha 0.5, tinted by 0.8.
