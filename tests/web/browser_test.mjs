@@ -28,7 +28,7 @@ async function waitFor(pred, ms, what) {
   return check(false, 'in time: ' + what);
 }
 
-const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
+const server = spawn('python3', [path.join(path.dirname(new URL(import.meta.url).pathname), '../../tools/web/serve.py'), site, String(port)],
                      {stdio: 'ignore'});
 await new Promise((r) => setTimeout(r, 600));
 
