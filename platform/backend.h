@@ -31,8 +31,8 @@ class Renderer {
   public:
     virtual ~Renderer() = default;
     virtual void begin(Vec2 screen, const Color& clear) = 0;
-    // After begin: everything but bleeding images is drawn inside this screen rectangle (the
-    // canvas); a renderer that draws nothing outside the screen's own bounds may ignore it.
+    // What follows, but for bleeding images, is drawn inside this screen rectangle: the canvas
+    // for the scene's pictures, the whole screen for the GUI pass.
     virtual void clip(Vec2 /*min*/, Vec2 /*max*/) {}
     virtual void image(const DrawImage& d) = 0;
     virtual void rect(Vec2 min, Vec2 max, const Color& c) = 0;  // screen pixels, bottom-left origin

@@ -92,6 +92,8 @@ void drawFrame(Renderer& renderer, const World& world, const View& view,
             if (o.particles && o.particles->texture) drawParticles(renderer, view, *o.particles);
         });
     }
+    // The GUI pass is in screen pixels: a fade covers the margins too.
+    renderer.clip({0, 0}, view.screen);
     for (const auto& g : gui) renderer.rect(g.min, g.max, g.color);
     renderer.end();
 }

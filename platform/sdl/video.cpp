@@ -34,6 +34,10 @@ bool same(const DrawImage& a, const DrawImage& b) {
 bool same(const SdlRenderer::FilledRect& a, const SdlRenderer::FilledRect& b) {
     return same(a.min, b.min) && same(a.max, b.max) && same(a.color, b.color);
 }
+bool same(const SdlRenderer::Clip& a, const SdlRenderer::Clip& b) {
+    return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.w == b.rect.w &&
+           a.rect.h == b.rect.h;
+}
 bool same(const SdlRenderer::Item& a, const SdlRenderer::Item& b) {
     if (a.index() != b.index()) return false;
     return std::visit(
@@ -90,12 +94,11 @@ Pixels::Rgb Pixels::at(int x, int y) const {
 void SdlRenderer::begin(Vec2 screen, const Color& clear) {
     screen_ = screen;
     clear_ = clear;
-    clip_ = View::Rect{0, 0, screen.x, screen.y};
     items_.clear();
 }
 
 void SdlRenderer::clip(Vec2 min, Vec2 max) {
-    clip_ = View::Rect{min.x, min.y, max.x - min.x, max.y - min.y};
+    items_.emplace_back(Clip{View::Rect{min.x, min.y, max.x - min.x, max.y - min.y}});
 }
 
 void SdlRenderer::image(const DrawImage& d) {
@@ -136,21 +139,27 @@ void SdlRenderer::draw(const FilledRect& r) {
     SDL_RenderFillRectF(renderer_, &f);
 }
 
+void SdlRenderer::draw(const Clip& c) {
+    clip_ =
+        SDL_Rect{static_cast<int>(std::lround(c.rect.x)),
+                 static_cast<int>(std::lround(screen_.y - c.rect.y - c.rect.h)),
+                 static_cast<int>(std::lround(c.rect.w)), static_cast<int>(std::lround(c.rect.h))};
+    SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
 void SdlRenderer::replay() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, channel8(clear_.r), channel8(clear_.g), channel8(clear_.b),
                            255);
     SDL_RenderClear(renderer_);
-    SDL_Rect clip{static_cast<int>(std::lround(clip_.x)),
-                  static_cast<int>(std::lround(screen_.y - clip_.y - clip_.h)),
-                  static_cast<int>(std::lround(clip_.w)), static_cast<int>(std::lround(clip_.h))};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    clip_ = SDL_Rect{0, 0, static_cast<int>(std::lround(screen_.x)),
+                     static_cast<int>(std::lround(screen_.y))};
     for (const Item& item : items_) {
         const auto* bleeding = std::get_if<DrawImage>(&item);
         if (bleeding && bleeding->bleeds) {
             SDL_RenderSetClipRect(renderer_, nullptr);
             draw(*bleeding);
-            SDL_RenderSetClipRect(renderer_, &clip);
+            SDL_RenderSetClipRect(renderer_, &clip_);
         } else {
             std::visit([this](const auto& d) { draw(d); }, item);
         }

@@ -59,7 +59,11 @@ class SdlRenderer : public Renderer {
         Vec2 min, max;
         Color color;
     };
-    using Item = std::variant<DrawImage, FilledRect>;
+    // Drawing from here on is clipped to this screen rectangle (bottom-left origin).
+    struct Clip {
+        View::Rect rect;
+    };
+    using Item = std::variant<DrawImage, FilledRect, Clip>;
 
     SdlRenderer(SDL_Renderer* renderer, const SdlTextures& textures)
         : renderer_(renderer), textures_(textures) {}
@@ -80,12 +84,13 @@ class SdlRenderer : public Renderer {
     void replay();
     void draw(const DrawImage& d);
     void draw(const FilledRect& r);
+    void draw(const Clip& c);
 
     SDL_Renderer* renderer_;
     const SdlTextures& textures_;
     Vec2 screen_;
     Color clear_;
-    View::Rect clip_{};
+    SDL_Rect clip_{};  // the clip in force while replaying, in SDL's top-left coordinates
     std::vector<Item> items_;
 
     struct Frame {

@@ -165,6 +165,7 @@ EM_JS(void, js_clip_to, (float x, float y, float w, float h), {
     if (Module.alphabetClip) g.restore();
     Module.alphabetClip = [x, y, w, h];
     g.save();
+    g.setTransform(1, 0, 0, 1, 0, 0);
     g.beginPath();
     g.rect(x, y, w, h);
     g.clip();

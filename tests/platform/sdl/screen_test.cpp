@@ -162,14 +162,17 @@ TEST(ScreenShot, DrawsTheGuiPassOverTheCanvasWithItsOpacity) {
 }
 
 TEST(ScreenShot, ShowsAFadeCoveringTheSceneAndUncoveringTheNext) {
-    Screen s("tests/fixtures/sdl");
+    Screen s("tests/fixtures/sdl", 1600, 720);  // margins of 160 at the sides
     ASSERT_TRUE(s.ok());
     s.run().start("Board");
     s.run().frames(1);
     Initiate::Fade(s.engine(), "Empty", abc::kBlack, 6);
     s.run().frames(3);
-    Rgb covering = pixel(s.shot(), s.at(0, 25));
+    Pixels p = s.shot();
+    Rgb covering = pixel(p, s.at(0, 25));
     EXPECT_TRUE(covering.r < 200 && covering.r > 50) << "partly covered: " << show(covering);
+    EXPECT_TRUE(near(pixel(p, {80, 360}), pixel(p, s.at(-620, -340)), 3))
+        << "the margin fades with the canvas: " << show(pixel(p, {80, 360}));
     s.run().seconds(1);
     EXPECT_EQ(s.engine().sceneName(), "Empty");
     EXPECT_TRUE(near(pixel(s.shot(), s.at(0, 25)), kBg, 3)) << "the next scene, uncovered";
