@@ -27,19 +27,22 @@ std::vector<DrawImage> bleedPieces(const DrawImage& d, const View& view, bool ta
         pieces.push_back(p);
     };
     // At the sides, the picture's own edge strip mirrored: hills and skies run on seamlessly.
+    // Each piece reaches a pixel into the canvas, over the picture's own edge, so that no
+    // half-covered pixel column shows the clear colour where the canvas ends mid-pixel.
+    constexpr float kOverlap = 1;
     float w = right - left;
     if (left > 0) {
         float m = std::min(left, w);
-        piece(left - m, left, bottom, top, {m / w, 0}, {0, 1});
+        piece(left - m, left + kOverlap, bottom, top, {m / w, 0}, {0, 1});
     }
     if (right < view.screen.x) {
         float m = std::min(view.screen.x - right, w);
-        piece(right, right + m, bottom, top, {1, 0}, {1 - m / w, 1});
+        piece(right - kOverlap, right + m, bottom, top, {1, 0}, {1 - m / w, 1});
     }
     // Above and below, the top and bottom rows stretched: sky goes on up, ground on down.
     float row = 1.0f / std::max(1, d.texture.height);
-    if (bottom > 0) piece(left, right, 0, bottom, {0, 1 - row}, {1, 1});
-    if (top < view.screen.y) piece(left, right, top, view.screen.y, {0, 0}, {1, row});
+    if (bottom > 0) piece(left, right, 0, bottom + kOverlap, {0, 1 - row}, {1, 1});
+    if (top < view.screen.y) piece(left, right, top - kOverlap, view.screen.y, {0, 0}, {1, row});
     return pieces;
 }
 

@@ -21,7 +21,7 @@
 
 EM_JS(void, js_init_media, (), {
     if (Module.abcMedia) return;
-    const m = Module.abcMedia = {textures: [null], pictures: new Map(), ahead: new Set(), clips: [null]};
+    const m = Module.abcMedia = {textures: [null], pictures: new Map(), ahead: new Set(), clips: [null], played: 0};
     // The shared UI art (not its language folders) is used by every scene and stays decoded.
     m.resident = (path) => path.startsWith('/content/Pictures/UI/') && path.split('/').length === 5;
     m.decode = (path) => {
@@ -47,7 +47,7 @@ EM_JS(void, js_init_media, (), {
     Module.abcMediaStats = () => {
         let bitmaps = 0, pixels = 0;
         for (const p of m.pictures.values()) if (p.bitmap) { bitmaps++; pixels += p.bitmap.width * p.bitmap.height; }
-        return {bitmaps, pixels, clips: m.clips.filter((c) => c && c.buffer).length};
+        return {bitmaps, pixels, clips: m.clips.filter((c) => c && c.buffer).length, played: m.played};
     };
 });
 
@@ -138,6 +138,7 @@ EM_JS(void, js_play, (int channel, int clip, float volume), {
     src.buffer = c.buffer;
     src.connect(gain).connect(ctx.destination);
     src.start();
+    Module.abcMedia.played++;
     Module.alphabetChannels[channel] = {src: src};
 });
 

@@ -11,7 +11,8 @@ View viewOn(Vec2 screen) {
     return v;
 }
 
-// A picture covering the letterboxed canvas exactly: what a scene's background is.
+// A picture covering the letterboxed canvas exactly: what a scene's background is. Each piece
+// reaches a pixel into the canvas.
 DrawImage coveringCanvas(const View& v) {
     View::Rect c = v.viewport();
     DrawImage d;
@@ -55,10 +56,10 @@ TEST(Bleed, ABackgroundGoesOnToTheScreensEdgesMirroredAtTheSidesAndStretchedAbov
         {"the canvas's own aspect", {1280, 720}, {}},
         {"a wide phone: the sides, each its edge quarter mirrored",
          {1920, 720},
-         {{{0, 0}, {320, 720}, {0.25f, 0}, {0, 1}}, {{1600, 0}, {1920, 720}, {1, 0}, {0.75f, 1}}}},
+         {{{0, 0}, {321, 720}, {0.25f, 0}, {0, 1}}, {{1599, 0}, {1920, 720}, {1, 0}, {0.75f, 1}}}},
         {"a 4:3 tablet: the bottom row stretched down, the top row up",
          {1280, 1024},
-         {{{0, 0}, {1280, 152}, {0, 1 - row}, {1, 1}}, {{0, 872}, {1280, 1024}, {0, 0}, {1, row}}}},
+         {{{0, 0}, {1280, 153}, {0, 1 - row}, {1, 1}}, {{0, 871}, {1280, 1024}, {0, 0}, {1, row}}}},
     };
     for (const Case& c : cases) {
         View v = viewOn(c.screen);

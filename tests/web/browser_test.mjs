@@ -1,5 +1,8 @@
-// End to end in a real browser with a touch screen: the page loads, the splash fades into the
-// menu, a touch opens the word game, a letter dragged by touch onto its card is accepted.
+// End to end in a real browser with a touch screen: the page loads its first pack and shows the
+// splash before the other language's packs are fetched, every activity plays by touch, a scene
+// whose pack is late waits behind the indicator, after one visit the page plays offline with
+// sound, and on a phone's and a tablet's screen the margins beside the canvas show only the
+// background.
 import { createRequire } from 'node:module';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -11,6 +14,7 @@ const { chromium } = require('playwright-core');
 const site = process.argv[2];
 const shots = process.argv[3] || '/tmp';
 const port = 8200 + Math.floor(Math.random() * 700);
+const here = path.dirname(new URL(import.meta.url).pathname);
 let failures = 0;
 
 function check(ok, what) {
@@ -22,158 +26,293 @@ function check(ok, what) {
 async function waitFor(pred, ms, what) {
   const end = Date.now() + ms;
   while (Date.now() < end) {
-    if (pred()) return true;
+    if (await pred()) return true;
     await new Promise((r) => setTimeout(r, 50));
   }
   return check(false, 'in time: ' + what);
 }
 
-const server = spawn('python3', [path.join(path.dirname(new URL(import.meta.url).pathname), '../../tools/web/serve.py'), site, String(port)],
-                     {stdio: 'ignore'});
+// Served as a static server would, compressed where the browser accepts it.
+const server = spawn('python3', [path.join(here, '../../tools/web/serve.py'), site, String(port)], {stdio: 'ignore'});
 await new Promise((r) => setTimeout(r, 600));
+const url = `http://127.0.0.1:${port}/alphabet.html`;
+
+// One page of the app and what it said on its console.
+class App {
+  constructor(context, page, width, height) {
+    Object.assign(this, {context, page, width, height});
+    this.log = [];  // console lines other than the trace, in order
+    this.trace = [];
+    page.on('console', (m) => {
+      const t = m.text();
+      if (t.startsWith('TRACE ')) this.trace.push(JSON.parse(t.slice(6)));
+      else this.log.push(t);
+    });
+  }
+
+  static async open(browser, {width = 1280, height = 720, serviceWorkers = 'allow'} = {}) {
+    const context = await browser.newContext({viewport: {width, height}, hasTouch: true, isMobile: true,
+                                              deviceScaleFactor: 1, locale: 'en-US', serviceWorkers});
+    return new App(context, await context.newPage(), width, height);
+  }
+
+  said(prefix) { return this.log.find((t) => t.startsWith(prefix)); }
+  scene(name) { return this.trace.some((e) => e.ev === 'scene' && e.name === name); }
+  current() { return this.trace.filter((e) => e.ev === 'scene').at(-1)?.name; }
+  visits(name) { return this.trace.filter((e) => e.ev === 'scene' && e.name === name).length; }
+  soundSince(mark, clip) { return this.trace.slice(mark).some((e) => e.ev === 'sound' && (!clip || e.clip === clip)); }
+  async dump(name) {
+    return JSON.parse(await this.page.evaluate((n) => Module.UTF8ToString ?
+        Module.UTF8ToString(Module._alphabet_dump(Module.allocateUTF8(n))) : 'null', name));
+  }
+  // Screen pixels of the app (origin bottom-left) to page pixels.
+  toPage(s) { return {x: s[0], y: this.height - s[1]}; }
+  // Sounds the page really started (a clip it could not decode starts none).
+  async played() { return this.page.evaluate(() => Module.abcMediaStats().played); }
+
+  async tap(name) {
+    const d = await this.dump(name);
+    if (!check(d !== null, `"${name}" is there to touch`)) return false;
+    const p = this.toPage(d.screen);
+    await this.page.touchscreen.tap(p.x, p.y);
+    return true;
+  }
+
+  async drag(from, to) {
+    const cdp = await this.context.newCDPSession(this.page);
+    const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: p ? [{x: p.x, y: p.y}] : []});
+    await touch('touchStart', from);
+    await this.page.waitForTimeout(80);
+    for (let i = 1; i <= 15; i++) {
+      await touch('touchMove', {x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15});
+      await this.page.waitForTimeout(30);
+    }
+    await this.page.waitForTimeout(80);
+    await touch('touchEnd', null);
+  }
+
+  async load() {
+    this.trace.length = 0;
+    await waitFor(() => this.scene('Splash') && this.said('FIRST_FRAME '), 60000, 'the splash shows');
+    await waitFor(() => this.scene('enMainmenu'), 15000, 'the splash fades into the menu');
+    await this.page.waitForTimeout(700);  // the cover lifts
+  }
+
+  // From the menu (or, through home, from any activity) into an activity.
+  async open(item, sceneName) {
+    if (this.current() !== 'enMainmenu') {
+      const menus = this.visits('enMainmenu');
+      await this.tap('home');
+      await waitFor(() => this.visits('enMainmenu') > menus, 10000, 'home leads back to the menu');
+      await this.page.waitForTimeout(900);
+    }
+    const before = this.visits(sceneName);
+    await this.tap(item);
+    const opened = await waitFor(() => this.visits(sceneName) > before, 20000, `a touch on ${item} opens ${sceneName}`);
+    await this.page.waitForTimeout(1500);
+    return opened;
+  }
+
+  // The word game: a free letter dragged onto its card is accepted.
+  async playWords(label) {
+    await this.page.waitForTimeout(1000);  // cards and letters arrive
+    let letter = null, card = null;
+    for (let k = 1; k <= 7 && !letter; k++) {
+      const d = await this.dump('letter_' + k);
+      if (d && d.active && d.json && d.json.blocked === false) letter = d;
+    }
+    for (let c = 1; c <= 7 && letter && !card; c++) {
+      const d = await this.dump('card' + c);
+      if (d && d.json && d.json.letter === letter.json.letter && d.json.blocked === false) card = d;
+    }
+    if (!check(letter && card, label + 'a free letter and its card')) return;
+    const mark = this.trace.length, sounds = await this.played();
+    await this.drag(this.toPage(letter.screen), this.toPage([card.screen[0] - 30, card.screen[1] + 50]));
+    await waitFor(() => this.soundSince(mark, 'correct'), 5000, label + '"correct" is heard after the letter is dropped on its card');
+    check(await this.played() > sounds, label + 'the word game plays its sounds');
+  }
+
+  // Every activity by touch, each with its sound.
+  async playEverything(label) {
+    if (await this.open('item3', 'Words')) await this.playWords(label);
+    await this.page.screenshot({path: path.join(shots, 'browser-words.png')});
+
+    // The alphabet: a touch on a card opens its letter page, which narrates.
+    await this.open('item1', 'enAlphabet');
+    let mark = this.trace.length, sounds = await this.played();
+    await this.tap('card_2');
+    await waitFor(() => this.scene('enLetter') && this.soundSince(mark, 'en_letter_c'), 10000,
+                  label + 'a card opens its letter page, which says its letter');
+    await waitFor(async () => await this.played() > sounds, 3000, label + 'the letter page plays its sound');
+    const boards = this.visits('enAlphabet');
+    await this.tap('home');
+    await waitFor(() => this.visits('enAlphabet') > boards, 10000, label + 'the letter page goes home to the board');
+    await this.page.waitForTimeout(900);
+
+    // The puzzle: a picture dragged by touch onto its letter is placed.
+    await this.open('item2', 'Puzzle');
+    await this.page.waitForTimeout(1500);
+    const piece = await this.dump('puzzle1_2');
+    if (check(piece && piece.json && piece.json.target, label + 'a puzzle piece knows its letter')) {
+      const target = await this.dump('puzzle' + piece.json.target + '_1');
+      mark = this.trace.length;
+      sounds = await this.played();
+      await this.drag(this.toPage(piece.screen), this.toPage(target.screen));
+      await waitFor(() => this.soundSince(mark, 'correct'), 5000, label + 'a picture dropped on its letter is placed ("correct")');
+      check(await this.played() > sounds, label + 'the puzzle plays its sounds');
+    }
+
+    // The balloons: a touch on a rising balloon pops it.
+    await this.open('item4', 'Balloons');
+    sounds = await this.played();
+    let popped = false;
+    for (let attempt = 0; attempt < 20 && !popped; attempt++) {
+      for (let n = 0; n <= 20 && !popped; n++) {
+        const b = await this.dump('ballon_' + n);
+        if (!b || b.screen[1] < 60 || b.screen[1] > this.height - 60) continue;
+        mark = this.trace.length;
+        const p = this.toPage([b.screen[0], b.screen[1]]);
+        await this.page.touchscreen.tap(p.x, p.y);
+        await this.page.waitForTimeout(300);
+        popped = this.soundSince(mark, 'ballhlop');
+      }
+      if (!popped) await this.page.waitForTimeout(400);
+    }
+    check(popped, label + 'a touch on a balloon pops it');
+    check(await this.played() > sounds, label + 'the balloons play their sounds');
+    await this.page.screenshot({path: path.join(shots, 'browser-balloons.png')});
+  }
+}
+
+// The margins beside the canvas of a screenshot against the scene's background continued as the
+// app continues it (its edge strips mirrored at the sides, its edge rows stretched above and
+// below): any object drawn there, or a bar left black, stands out.
+async function marginsShowOnlyTheBackground(app, background, what) {
+  const png = (await app.page.screenshot()).toString('base64');
+  const r = await app.page.evaluate(async ({png, background}) => {
+    const load = async (blob) => createImageBitmap(blob);
+    const shot = await load(await (await fetch('data:image/png;base64,' + png)).blob());
+    const bg = await load(new Blob([Module.FS.readFile('/content/Pictures/UI/' + background + '.webp')], {type: 'image/webp'}));
+    const W = shot.width, H = shot.height;
+    const s = Math.min(W / 1280, H / 720), cw = 1280 * s, ch = 720 * s, cx = (W - cw) / 2, cy = (H - ch) / 2;
+    const pixels = (draw) => {
+      const c = new OffscreenCanvas(W, H), g = c.getContext('2d');
+      draw(g);
+      return g.getImageData(0, 0, W, H).data;
+    };
+    const got = pixels((g) => g.drawImage(shot, 0, 0));
+    const want = pixels((g) => {
+      const bw = bg.width, bh = bg.height;
+      g.drawImage(bg, cx, cy, cw, ch);
+      const m = Math.min(cx, cw);
+      if (m > 0) {
+        g.save(); g.translate(cx, 0); g.scale(-1, 1); g.drawImage(bg, 0, 0, bw * m / cw, bh, 0, cy, m, ch); g.restore();
+        g.save(); g.translate(cx + cw, 0); g.scale(-1, 1); g.drawImage(bg, bw * (1 - m / cw), 0, bw * m / cw, bh, -m, cy, m, ch); g.restore();
+      }
+      if (cy > 0) {
+        g.drawImage(bg, 0, bh - 1, bw, 1, cx, cy + ch, cw, H - cy - ch);
+        g.drawImage(bg, 0, 0, bw, 1, cx, 0, cw, cy);
+      }
+    });
+    let probes = 0, off = 0, black = 0;
+    for (let y = 1; y < H - 1; y += 3) {
+      for (let x = 1; x < W - 1; x += 3) {
+        const inside = x >= cx + 2 && x < cx + cw - 2 && y >= cy + 2 && y < cy + ch - 2;
+        const border = Math.abs(x - cx) < 3 || Math.abs(x - cx - cw) < 3 || Math.abs(y - cy) < 3 || Math.abs(y - cy - ch) < 3;
+        if (inside || border) continue;
+        const i = (y * W + x) * 4;
+        const d = Math.abs(got[i] - want[i]) + Math.abs(got[i + 1] - want[i + 1]) + Math.abs(got[i + 2] - want[i + 2]);
+        probes++;
+        if (d > 60) off++;
+        if (got[i] + got[i + 1] + got[i + 2] < 30) black++;
+      }
+    }
+    return {probes, off, black, margin: [Math.round(cx), Math.round(cy)]};
+  }, {png, background});
+  check(r.probes > 100 && r.off <= r.probes * 0.01 && r.black === 0,
+        `${what}: the margins (${r.margin}) show only the background: ${r.off} of ${r.probes} probes differ, ${r.black} black`);
+}
 
 const exe = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
 const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
               '--disable-sync', '--disable-quic', '--autoplay-policy=no-user-gesture-required'];
 const browser = await chromium.launch({executablePath: exe, args});
 try {
-  const context = await browser.newContext({viewport: {width: 1280, height: 720}, hasTouch: true, isMobile: true,
-                                            deviceScaleFactor: 1, locale: 'en-US'});
-  const page = await context.newPage();
-  const trace = [];
-  let firstFrameMs = null;
-  page.on('console', (m) => {
-    const t = m.text();
-    if (t.startsWith('TRACE ')) trace.push(JSON.parse(t.slice(6)));
-    if (t.startsWith('FIRST_FRAME ')) firstFrameMs = Number(t.slice(12));
-    if (t.startsWith('DECODED ')) console.log('every picture and sound decoded after ' + t.slice(8) + ' ms');
-  });
-  const started = Date.now();
-  await page.goto(`http://127.0.0.1:${port}/alphabet.html`);
-  const scene = (name) => trace.some((e) => e.ev === 'scene' && e.name === name);
-  const dump = async (name) => JSON.parse(await page.evaluate((n) => Module.UTF8ToString ?
-      Module.UTF8ToString(Module._alphabet_dump(Module.allocateUTF8(n))) : 'null', name));
-  // Screen pixels of the app (origin bottom-left) to page pixels.
-  const toPage = (s) => ({x: s[0], y: 720 - s[1]});
-
-  if (await waitFor(() => scene('Splash') && firstFrameMs !== null, 60000, 'the splash shows')) {
-    check(firstFrameMs !== null, `first frame of the splash after ${firstFrameMs} ms (navigation to frame: ${Date.now() - started} ms)`);
-  }
-  await waitFor(() => scene('enMainmenu'), 10000, 'the splash fades into the menu');
-  await page.waitForTimeout(700);  // the cover lifts
-  const item = await dump('item3');
-  check(item !== null, 'the words item is in the menu');
-  await page.touchscreen.tap(toPage(item.screen).x, toPage(item.screen).y);
-  await waitFor(() => scene('Words'), 10000, 'a touch on the words item opens the word game');
-  await page.waitForTimeout(2500);  // cards and letters arrive, the cover lifts
-
-  let letter = null, card = null;
-  for (let k = 1; k <= 7 && !letter; k++) {
-    const d = await dump('letter_' + k);
-    if (d && d.active && d.json && d.json.blocked === false) letter = d;
-  }
-  for (let c = 1; c <= 7 && letter && !card; c++) {
-    const d = await dump('card' + c);
-    if (d && d.json && d.json.letter === letter.json.letter && d.json.blocked === false) card = d;
-  }
-  if (check(letter && card, 'a free letter and its card')) {
-    const cdp = await context.newCDPSession(page);
-    const from = toPage(letter.screen);
-    const to = toPage([card.screen[0] - 30, card.screen[1] + 50]);
-    const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: p ? [{x: p.x, y: p.y}] : []});
-    const before = trace.length;
-    await touch('touchStart', from);
-    await page.waitForTimeout(80);
-    for (let i = 1; i <= 15; i++) {
-      await touch('touchMove', {x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15});
-      await page.waitForTimeout(30);
-    }
-    await page.waitForTimeout(80);
-    await touch('touchEnd', null);
-    await waitFor(() => trace.slice(before).some((e) => e.ev === 'sound' && e.clip === 'correct'), 5000,
-                  '"correct" is heard after the letter is dropped on its card');
-  }
-  await page.waitForTimeout(600);
-  await page.screenshot({path: path.join(shots, 'browser-words.png')});
-  check(fs.existsSync(path.join(shots, 'browser-words.png')), 'a screenshot is taken');
-
-  const tapObject = async (name) => {
-    const d = await dump(name);
-    if (!check(d !== null, `"${name}" is there to touch`)) return false;
-    const p = toPage(d.screen);
-    await page.touchscreen.tap(p.x, p.y);
-    return true;
-  };
-  const soundSince = (mark, clip) => trace.slice(mark).some((e) => e.ev === 'sound' && (!clip || e.clip === clip));
-  const open = async (item, sceneName) => {
-    await tapObject('home');
-    await waitFor(() => trace.filter((e) => e.ev === 'scene' && e.name === 'enMainmenu').length >= open.visits + 1,
-                  10000, 'home leads back to the menu');
-    open.visits++;
-    await page.waitForTimeout(900);
-    await tapObject(item);
-    await waitFor(() => scene(sceneName), 10000, `a touch on ${item} opens ${sceneName}`);
-    await page.waitForTimeout(1500);
-  };
-  open.visits = 1;
-
-  // The alphabet: a touch on a card opens its letter page, which narrates.
-  await open('item1', 'enAlphabet');
-  let mark = trace.length;
-  await tapObject('card_2');
-  await waitFor(() => scene('enLetter') && soundSince(mark, 'en_letter_c'), 10000, 'a card opens its letter page, which says its letter');
-
-  // The puzzle: a picture dragged by touch onto its letter is placed.
-  await tapObject('home');
-  await waitFor(() => scene('enAlphabet') && trace.filter((e) => e.ev === 'scene' && e.name === 'enAlphabet').length >= 2,
-                10000, 'the letter page goes home to the board');
-  await page.waitForTimeout(900);
-  await open('item2', 'Puzzle');
-  await page.waitForTimeout(1500);
-  const piece = await dump('puzzle1_2');
-  if (check(piece && piece.json && piece.json.target, 'a puzzle piece knows its letter')) {
-    const target = await dump('puzzle' + piece.json.target + '_1');
-    const cdp = await context.newCDPSession(page);
-    const from = toPage(piece.screen), to = toPage(target.screen);
-    const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: p ? [{x: p.x, y: p.y}] : []});
-    mark = trace.length;
-    await touch('touchStart', from);
-    await page.waitForTimeout(80);
-    for (let i = 1; i <= 15; i++) {
-      await touch('touchMove', {x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15});
-      await page.waitForTimeout(30);
-    }
-    await touch('touchEnd', null);
-    await waitFor(() => soundSince(mark, 'correct'), 5000, 'a picture dropped on its letter is placed ("correct")');
-  }
-
-  // The balloons: a touch on a rising balloon pops it.
-  await open('item4', 'Balloons');
-  let popped = false;
-  for (let attempt = 0; attempt < 20 && !popped; attempt++) {
-    for (let n = 0; n <= 20 && !popped; n++) {
-      const b = await dump('ballon_' + n);
-      if (!b || b.screen[1] < 60 || b.screen[1] > 660) continue;
-      mark = trace.length;
-      const p = toPage([b.screen[0], b.screen[1]]);
-      await page.touchscreen.tap(p.x, p.y);
-      await page.waitForTimeout(300);
-      popped = soundSince(mark, 'ballhlop');
-    }
-    if (!popped) await page.waitForTimeout(400);
-  }
-  check(popped, 'a touch on a balloon pops it');
-  await page.screenshot({path: path.join(shots, 'browser-balloons.png')});
-
-  // A finger whose lift never arrives: the page losing focus lets go of it, and the next touch
-  // is taken (a held first finger used to make every later touch be ignored).
+  // A first visit: the first frame comes before the other language's packs are asked for.
   {
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: 640, y: 700}]});
-    await page.waitForTimeout(100);
-    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
-    await page.waitForTimeout(100);
-    await open('item1', 'enAlphabet');
+    const app = await App.open(browser);
+    const asked = [];
+    let askedAtFirstFrame = null, shownAt = null;
+    app.page.on('request', (r) => { if (r.url().includes('/packs/')) asked.push(path.basename(r.url())); });
+    app.page.on('console', (m) => {
+      if (m.text().startsWith('FIRST_FRAME ')) { askedAtFirstFrame = asked.slice(); shownAt = Date.now(); }
+    });
+    const started = Date.now();
+    await app.page.goto(url);
+    await app.load();
+    if (check(askedAtFirstFrame !== null, `first frame of the splash after ${app.said('FIRST_FRAME ')?.slice(12)} ms ` +
+              `(navigation to frame: ${shownAt - started} ms)`)) {
+      check(!askedAtFirstFrame.some((f) => f.startsWith('ru')),
+            `the first frame comes before any Russian pack is fetched (fetched by then: ${askedAtFirstFrame.join(' ')})`);
+    }
+    await app.playEverything('');
+
+    // A finger whose lift never arrives: the page losing focus lets go of it, and the next touch
+    // is taken (a held first finger used to make every later touch be ignored).
+    {
+      const cdp = await app.context.newCDPSession(app.page);
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: 640, y: 700}]});
+      await app.page.waitForTimeout(100);
+      await app.page.evaluate(() => window.dispatchEvent(new Event('blur')));
+      await app.page.waitForTimeout(100);
+      await app.open('item1', 'enAlphabet');
+    }
+
+    // Offline after that one visit: the page reloads from its cache and everything plays.
+    await waitFor(() => app.said('OFFLINE_READY '), 30000, 'the page keeps its files for offline');
+    await app.context.setOffline(true);
+    app.log.length = 0;
+    await app.page.reload();
+    await app.load();
+    check(app.scene('enMainmenu'), 'offline: the page reloads into the menu');
+    await app.playEverything('offline: ');
+    await app.context.close();
+  }
+
+  // A scene whose pack is late: the waiting indicator shows, then the scene plays.
+  {
+    const app = await App.open(browser, {serviceWorkers: 'block'});
+    let release = null;
+    const held = new Promise((r) => { release = r; });
+    await app.context.route(/\/packs\/en-play\./, async (route) => { await held; await route.continue(); });
+    await app.page.goto(url);
+    await app.load();
+    await app.tap('item3');
+    await waitFor(() => app.said('WAITING Words'), 10000, 'the word game waits for its pack');
+    await app.page.waitForTimeout(500);
+    check(await app.page.isVisible('#waiting'), 'the waiting indicator shows while the pack is on its way');
+    await app.page.screenshot({path: path.join(shots, 'browser-waiting.png')});
+    release();
+    await waitFor(() => app.scene('Words'), 20000, 'the word game opens when its pack is here');
+    check(!(await app.page.isVisible('#waiting')), 'the waiting indicator is gone');
+    await app.page.waitForTimeout(1500);
+    await app.playWords('after the wait: ');
+    await app.context.close();
+  }
+
+  // A phone and a tablet: backgrounds fill the screen; nothing else is drawn in the margins.
+  for (const [width, height, item, sceneName, background] of [
+    [844, 390, 'item3', 'Words', 'bg_words'], [1024, 768, 'item4', 'Balloons', 'bg_balloons']]) {
+    const app = await App.open(browser, {width, height, serviceWorkers: 'block'});
+    await app.page.goto(url);
+    await app.load();
+    await marginsShowOnlyTheBackground(app, 'bg_menu', `${width}x${height} menu`);
+    if (await app.open(item, sceneName)) {
+      await app.page.waitForTimeout(1500);
+      await app.page.screenshot({path: path.join(shots, `browser-${width}x${height}.png`)});
+      await marginsShowOnlyTheBackground(app, background, `${width}x${height} ${sceneName}`);
+    }
+    await app.context.close();
   }
 } finally {
   await browser.close();
