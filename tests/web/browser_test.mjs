@@ -1,8 +1,8 @@
 // End to end in a real browser with a touch screen: the page loads its first pack and shows the
-// splash before the other language's packs are fetched, every activity plays by touch, a scene
-// whose pack is late waits behind the indicator, after one visit the page plays offline with
-// sound, and on a phone's and a tablet's screen the margins beside the canvas show only the
-// background.
+// splash before the other language's packs are fetched, every activity plays by touch, the page
+// is installable, a scene whose pack is late waits behind the indicator, after one visit the
+// page plays offline with sound, and on a phone's and a tablet's screen the margins beside the
+// canvas show only the background.
 import { createRequire } from 'node:module';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -270,6 +270,16 @@ try {
 
     // Offline after that one visit: the page reloads from its cache and everything plays.
     await waitFor(() => app.said('OFFLINE_READY '), 30000, 'the page keeps its files for offline');
+    {
+      const cdp = await app.context.newCDPSession(app.page);
+      const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+      check(installabilityErrors.length === 0, 'the page passes the browser\'s installability check' +
+            (installabilityErrors.length ? ': ' + installabilityErrors.map((e) => e.errorId).join(', ') : ''));
+      const manifest = await (await app.page.request.get(new URL('manifest.webmanifest', url).href)).json();
+      const sizes = manifest.icons.map((i) => i.sizes);
+      check(sizes.includes('192x192') && sizes.includes('512x512') && manifest.orientation === 'landscape' &&
+            manifest.theme_color, `the manifest: icons ${sizes.join(' ')}, ${manifest.orientation}, ${manifest.theme_color}`);
+    }
     await app.context.setOffline(true);
     app.log.length = 0;
     await app.page.reload();
