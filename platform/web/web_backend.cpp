@@ -22,8 +22,10 @@
 EM_JS(void, js_init_media, (), {
     if (Module.abcMedia) return;
     const m = Module.abcMedia = {textures: [null], pictures: new Map(), ahead: new Set(), clips: [null], played: 0};
-    // The shared UI art (not its language folders) is used by every scene and stays decoded.
-    m.resident = (path) => path.startsWith('/content/Pictures/UI/') && path.split('/').length === 5;
+    // The shared UI art (not its language folders) is used by every scene and stays decoded; but
+    // for its full-screen backgrounds, which each belong to one scene and follow it.
+    m.resident = (path, bitmap) => path.startsWith('/content/Pictures/UI/') && path.split('/').length === 5 &&
+                                   !!bitmap && bitmap.width * bitmap.height <= 512 * 512;
     m.decode = (path) => {
         let p = m.pictures.get(path);
         if (p) return p;
@@ -39,7 +41,7 @@ EM_JS(void, js_init_media, (), {
     };
     m.drop = (path) => {
         const p = m.pictures.get(path);
-        if (!p || p.users > 0 || m.ahead.has(path) || m.resident(path)) return;
+        if (!p || p.users > 0 || m.ahead.has(path) || m.resident(path, p.bitmap)) return;
         p.closed = true;
         if (p.bitmap) p.bitmap.close();
         m.pictures.delete(path);

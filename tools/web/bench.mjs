@@ -98,7 +98,7 @@ function memory() {
   const all = [];
   const walk = (pid) => { all.push(pid); for (const c of children.get(pid) || []) walk(c); };
   for (const c of children.get(String(process.pid)) || []) walk(c);
-  const sum = {pss: 0, rss: 0, rendererPss: 0, rendererRss: 0};
+  const sum = {pss: 0, rss: 0, rendererPss: 0, rendererRss: 0, byType: {}};
   for (const pid of all) {
     try {
       const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
@@ -106,6 +106,10 @@ function memory() {
       const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
       const kb = (key) => Number((new RegExp('^' + key + ':\\s+(\\d+)', 'm').exec(rollup) || [0, 0])[1]) / 1024;
       const renderer = cmdline.includes('--type=renderer');
+      const type = (/--type=([\w-]+)/.exec(cmdline) || [0, 'browser'])[1];
+      const sub = (/--utility-sub-type=([\w.-]+)/.exec(cmdline) || [0, ''])[1].split('.').pop();
+      const key = sub ? type + ' ' + sub : type;
+      sum.byType[key] = (sum.byType[key] || 0) + kb('Pss');
       sum.pss += kb('Pss');
       sum.rss += kb('Rss');
       if (renderer) { sum.rendererPss += kb('Pss'); sum.rendererRss += kb('Rss'); }
@@ -214,6 +218,10 @@ row('memory after the tour, all processes (PSS)', a.memory.pss.toFixed(0) + ' MB
 row('memory after the tour, renderer (PSS)', a.memory.rendererPss.toFixed(0) + ' MB', r.memory.rendererPss.toFixed(0) + ' MB');
 row('memory after the tour, all processes (RSS)', a.memory.rss.toFixed(0) + ' MB', r.memory.rss.toFixed(0) + ' MB');
 row('memory after the tour, renderer (RSS)', a.memory.rendererRss.toFixed(0) + ' MB', r.memory.rendererRss.toFixed(0) + ' MB');
+const types = new Set([...Object.keys(a.memory.byType), ...Object.keys(r.memory.byType)]);
+for (const t of [...types].sort()) {
+  row(`  PSS of ${t}`, (a.memory.byType[t] || 0).toFixed(0) + ' MB', (r.memory.byType[t] || 0).toFixed(0) + ' MB');
+}
 row('pictures decoded after the tour', `${a.stats.bitmaps} (${(a.stats.pixels * 4 / 1e6).toFixed(0)} MB RGBA)`);
 for (const [game, f] of Object.entries(a.tour.frames)) row(`frames a second, ${game} (the lower language)`, f.toFixed(1));
 row('scenes toured', a.tour.visited.join(' '));
