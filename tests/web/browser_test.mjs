@@ -6,6 +6,7 @@
 import { createRequire } from 'node:module';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
 const require = createRequire(process.env.ALPHABET_NPM + '/package.json');
@@ -33,7 +34,11 @@ async function waitFor(pred, ms, what) {
 }
 
 // Served as a static server would, compressed where the browser accepts it.
-const server = spawn('python3', [path.join(here, '../../tools/web/serve.py'), site, String(port)], {stdio: 'ignore'});
+const servedDir = fs.mkdtempSync(path.join(os.tmpdir(), 'alphabet-served-'));
+const served = path.join(servedDir, 'requests.txt');
+const server = spawn('python3', [path.join(here, '../../tools/web/serve.py'), site, String(port), served], {stdio: 'ignore'});
+const servedPaths = () => (fs.existsSync(served) ? fs.readFileSync(served, 'utf8') : '').split('\n').filter(Boolean)
+  .map((l) => l.split(' ')[0]);
 await new Promise((r) => setTimeout(r, 600));
 const url = `http://127.0.0.1:${port}/alphabet.html`;
 
@@ -50,10 +55,20 @@ class App {
     });
   }
 
+  static options(width, height, serviceWorkers) {
+    return {viewport: {width, height}, hasTouch: true, isMobile: true, deviceScaleFactor: 1, locale: 'en-US',
+            serviceWorkers};
+  }
+
   static async open(browser, {width = 1280, height = 720, serviceWorkers = 'allow'} = {}) {
-    const context = await browser.newContext({viewport: {width, height}, hasTouch: true, isMobile: true,
-                                              deviceScaleFactor: 1, locale: 'en-US', serviceWorkers});
+    const context = await browser.newContext(App.options(width, height, serviceWorkers));
     return new App(context, await context.newPage(), width, height);
+  }
+
+  // In a profile of its own rather than a private window: one a child's parent could install from.
+  static async openProfile(dir) {
+    const context = await chromium.launchPersistentContext(dir, {executablePath: exe, args, ...App.options(1280, 720, 'allow')});
+    return new App(context, context.pages()[0] || await context.newPage(), 1280, 720);
   }
 
   said(prefix) { return this.log.find((t) => t.startsWith(prefix)); }
@@ -221,7 +236,14 @@ async function marginsShowOnlyTheBackground(app, background, what) {
         const border = Math.abs(x - cx) < 3 || Math.abs(x - cx - cw) < 3 || Math.abs(y - cy) < 3 || Math.abs(y - cy - ch) < 3;
         if (inside || border) continue;
         const i = (y * W + x) * 4;
-        const d = Math.abs(got[i] - want[i]) + Math.abs(got[i + 1] - want[i + 1]) + Math.abs(got[i + 2] - want[i + 2]);
+        // The nearest match within two pixels: resampling may shift an edge by a pixel.
+        let d = Infinity;
+        for (let dy = -2; dy <= 2; dy++) {
+          for (let dx = -2; dx <= 2; dx++) {
+            const j = (Math.min(H - 1, Math.max(0, y + dy)) * W + Math.min(W - 1, Math.max(0, x + dx))) * 4;
+            d = Math.min(d, Math.abs(got[i] - want[j]) + Math.abs(got[i + 1] - want[j + 1]) + Math.abs(got[i + 2] - want[j + 2]));
+          }
+        }
         probes++;
         if (d > 60) off++;
         if (got[i] + got[i + 1] + got[i + 2] < 30) black++;
@@ -229,7 +251,7 @@ async function marginsShowOnlyTheBackground(app, background, what) {
     }
     return {probes, off, black, margin: [Math.round(cx), Math.round(cy)]};
   }, {png, background});
-  check(r.probes > 100 && r.off <= r.probes * 0.01 && r.black === 0,
+  check(r.probes > 100 && r.off <= r.probes * 0.003 && r.black === 0,
         `${what}: the margins (${r.margin}) show only the background: ${r.off} of ${r.probes} probes differ, ${r.black} black`);
 }
 
@@ -240,7 +262,7 @@ const browser = await chromium.launch({executablePath: exe, args});
 try {
   // A first visit: the first frame comes before the other language's packs are asked for.
   {
-    const app = await App.open(browser);
+    const app = await App.openProfile(path.join(servedDir, 'profile'));
     const asked = [];
     let askedAtFirstFrame = null, shownAt = null;
     app.page.on('request', (r) => { if (r.url().includes('/packs/')) asked.push(path.basename(r.url())); });
@@ -270,6 +292,14 @@ try {
 
     // Offline after that one visit: the page reloads from its cache and everything plays.
     await waitFor(() => app.said('OFFLINE_READY '), 30000, 'the page keeps its files for offline');
+    {
+      const counts = {};
+      for (const p of servedPaths()) counts[p] = (counts[p] || 0) + 1;
+      const packs = Object.keys(counts).filter((p) => p.endsWith('.pack'));
+      const twice = Object.keys(counts).filter((p) => counts[p] > 1 && !p.endsWith('sw.js'));
+      check(packs.length >= 5 && twice.length === 0, `one visit fetches each of its ${packs.length} packs once, ` +
+            `service worker included` + (twice.length ? ': twice ' + twice.join(' ') : ''));
+    }
     {
       const cdp = await app.context.newCDPSession(app.page);
       const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
@@ -327,6 +357,7 @@ try {
 } finally {
   await browser.close();
   server.kill();
+  fs.rmSync(servedDir, {recursive: true, force: true});
 }
 console.log(`browser: ${failures ? 0 : 1} passed, ${failures ? 1 : 0} failed`);
 process.exit(failures ? 1 : 0);

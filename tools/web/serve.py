@@ -2,11 +2,14 @@
 """Serves the built page on this machine only, as a plain static server would: a file with a
 .gz beside it goes out compressed to a browser that accepts gzip.
 
-    serve.py SITE PORT
+    serve.py SITE PORT [LOG]
+
+With LOG, each request's path is appended to that file, a line each, as it is answered.
 """
 import http.server
 import os
 import sys
+import threading
 from functools import partial
 
 TYPES = {".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
@@ -16,8 +19,16 @@ TYPES = {".wasm": "application/wasm", ".webmanifest": "application/manifest+json
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
+    log = None
+    lock = threading.Lock()
+
     def log_message(self, *args):
         pass
+
+    def log_request(self, code="-", size="-"):
+        if self.log:
+            with self.lock, open(self.log, "a", encoding="utf-8") as f:
+                f.write(f"{self.path} {code}\n")
 
     def send_head(self):
         path = self.translate_path(self.path)
@@ -39,6 +50,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 def main():
     site, port = sys.argv[1], int(sys.argv[2])
+    if len(sys.argv) > 3:
+        Handler.log = sys.argv[3]
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), partial(Handler, directory=site))
     server.serve_forever()
 
