@@ -4,7 +4,10 @@
 #include "games/words/Words.h"
 #include "scenes/Alphabet.h"
 #include "scenes/Letter.h"
+#include "scenes/Gate.h"
 #include "scenes/Mainmenu.h"
+#include "scenes/Parents.h"
+#include "scenes/Rest.h"
 #include "scenes/Splash.h"
 
 namespace abc {
@@ -19,6 +22,9 @@ const ScriptRegistry& sceneScripts() {
         r.add("Puzzle", [] { return std::make_unique<Puzzle>(); });
         r.add("Balloons", [] { return std::make_unique<Balloons>(); });
         r.add("Words", [] { return std::make_unique<Words>(); });
+        r.add("Gate", [] { return std::make_unique<Gate>(); });
+        r.add("Parents", [] { return std::make_unique<Parents>(); });
+        r.add("Rest", [] { return std::make_unique<Rest>(); });
         return r;
     }();
     return table;

@@ -105,7 +105,7 @@ void Letter::hideImagesStickers(bool flag, bool title) {
 
 ObjectRef Letter::createImageObject(const std::string& file) {
     ObjectRef o = engine().create(file);
-    engine().setImage(o, file);
+    engine().setImage(o, letterImage(file));
     return o;
 }
 

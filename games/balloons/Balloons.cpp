@@ -141,7 +141,7 @@ void Balloons::showWordClouds() {
 Json Balloons::findLetterJSON(const std::string& s) {
     Json letters = words["letters"];
     for (std::size_t i = 0; i < letters.size(); ++i) {
-        if (letters.at(i)["name"].str() != s) continue;
+        if (!sameLetter(letters.at(i)["name"].str(), s)) continue;
         Json d = letters.at(i).copy();
         d.set("n", Json::integer(static_cast<std::int64_t>(i)));
         return d;
@@ -167,6 +167,7 @@ void Balloons::showCurLetter(float sayAfter) {
     d.set("scale", d.has("scale2") ? d["scale2"].f() : kCardScale);
     d.set("path", wordsPath());
     d.set("pos", "0,-2");
+    d.set("in_word", Json::integer(letter_num + lettersInFlight));
     engine().world().setParent(createImageObject(d), o_card, false);
     engine().userData(o_card).json = d;
     if (sayAfter > 0)
@@ -310,9 +311,11 @@ void Balloons::launchBalloon() {
     d.set("path", wordsPath());
     d.set("scale", d.has("scale") ? d["scale"].f() : kBalloonLetterScale);
     d.set("pos", positionText(p.x, p.y));
+    // Every balloon shows the case of the letter now sought (with both cases, its place in the word).
+    d.set("in_word", Json::integer(letter_num + lettersInFlight));
     engine().world().setParent(createImageObject(d), o, false);
     desc.set("letter", candidate);
-    bad_ball_cnt = candidate != neededLetter() ? bad_ball_cnt + 1 : 0;
+    bad_ball_cnt = sameLetter(candidate, neededLetter()) ? 0 : bad_ball_cnt + 1;
 }
 
 // A random letter unlike the previous balloon's, replaced by the needed letter one time in
@@ -326,7 +329,7 @@ std::string Balloons::chooseLetter(int& entry) {
     std::string needed = neededLetter();
     if (!needed.empty()) {
         int r = engine().random().range(0, 5);
-        bool previousHadIt = letters.at(static_cast<std::size_t>(old_l))["name"].str() == needed;
+        bool previousHadIt = sameLetter(letters.at(static_cast<std::size_t>(old_l))["name"].str(), needed);
         if ((r == 1 && !previousHadIt) || bad_ball_cnt >= 4) candidate = needed;
     }
     return candidate;
@@ -393,7 +396,7 @@ void Balloons::pop(ObjectRef b) {
     UserData& letter = engine().userData(l);
     Json desc = engine().userData(b).json;
     std::string needed = neededLetter();
-    if (!needed.empty() && desc["letter"].str() == needed) {
+    if (!needed.empty() && sameLetter(desc["letter"].str(), needed)) {
         ObjectRef c = cloud("cloud" + std::to_string(letter_num + lettersInFlight + 1));
         ++lettersInFlight;
         Object* target = engine().get(c);

@@ -165,6 +165,7 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
         return;
     }
     d.set("letter", s);
+    d.set("in_word", Json::integer(i));
     float rest = d["scale"].isNumber() ? d["scale"].f() : 0.25f;
     d.set("scale", 0.0f);
     d.set("scale2", d["scale2"].isNumber() ? d["scale2"].f() : 0.35f);
@@ -190,7 +191,7 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
 Json Words::findLetterJSON(std::string_view s) {
     Json letters = cfg["letters"];
     for (std::size_t i = 0; i < letters.size(); ++i)
-        if (letters.at(i)["name"].str() == s) return letters.at(i).copy();
+        if (sameLetter(letters.at(i)["name"].str(), s)) return letters.at(i).copy();
     return {};
 }
 

@@ -38,6 +38,9 @@ bool same(const SdlRenderer::Clip& a, const SdlRenderer::Clip& b) {
     return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.w == b.rect.w &&
            a.rect.h == b.rect.h;
 }
+bool same(const TextItem& a, const TextItem& b) {
+    return a == b;
+}
 bool same(const SdlRenderer::Item& a, const SdlRenderer::Item& b) {
     if (a.index() != b.index()) return false;
     return std::visit(
@@ -109,6 +112,14 @@ void SdlRenderer::rect(Vec2 min, Vec2 max, const Color& c) {
     items_.emplace_back(FilledRect{min, max, c});
 }
 
+void SdlRenderer::text(const DrawText& d) {
+    items_.emplace_back(textItem(d));
+}
+
+void SdlRenderer::draw(const TextItem& t) {
+    texts_.draw(t, screen_.y);
+}
+
 void SdlRenderer::draw(const DrawImage& d) {
     SDL_Texture* t = textures_.get(d.texture.id);
     if (!t) return;
@@ -173,6 +184,7 @@ void SdlRenderer::present() {
         return;
     replay();
     SDL_RenderPresent(renderer_);
+    texts_.sweep();
     shown_ = {screen_, clear_, items_};
     shownValid_ = true;
 }

@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/sdl/picture_decoder.h"
+#include "platform/sdl/text_painter.h"
 
 namespace abc {
 
@@ -63,14 +64,15 @@ class SdlRenderer : public Renderer {
     struct Clip {
         View::Rect rect;
     };
-    using Item = std::variant<DrawImage, FilledRect, Clip>;
+    using Item = std::variant<DrawImage, FilledRect, TextItem, Clip>;
 
     SdlRenderer(SDL_Renderer* renderer, const SdlTextures& textures)
-        : renderer_(renderer), textures_(textures) {}
+        : renderer_(renderer), textures_(textures), texts_(renderer) {}
     void begin(Vec2 screen, const Color& clear) override;
     void clip(Vec2 min, Vec2 max) override;
     void image(const DrawImage& d) override;
     void rect(Vec2 min, Vec2 max, const Color& c) override;
+    void text(const DrawText& d) override;
     void end() override {}
     bool screenshot(const std::string& file) override;
 
@@ -85,9 +87,11 @@ class SdlRenderer : public Renderer {
     void draw(const DrawImage& d);
     void draw(const FilledRect& r);
     void draw(const Clip& c);
+    void draw(const TextItem& t);
 
     SDL_Renderer* renderer_;
     const SdlTextures& textures_;
+    TextPainter texts_;
     Vec2 screen_;
     Color clear_;
     SDL_Rect clip_{};  // the clip in force while replaying, in SDL's top-left coordinates

@@ -10,6 +10,7 @@ in packs the page fetches when needed:
   start      the shared documents, UI art and sounds: all the first scene needs
   LANG       a language's documents, menu and board (its letters, titles and letter sounds)
   LANG-play  the rest of what its activities show and say (letter pages, word pictures and words)
+  fonts      the text's font (text is drawn in the browser's own until it is here)
   extra      pictures no language refers to
 
 The packs follow the folder's layout, so a new file falls into its pack by rule: the languages
@@ -106,6 +107,8 @@ def packs_of(rel, langs, used):
         return [lang + "-play" if play else lang]
     if parts[:2] == ["Pictures", "Words"]:
         return [lang + "-play" for lang in langs if stem in used[lang]] or ["extra"]
+    if parts[0] == "Fonts":
+        return ["fonts"]
     return ["start"]
 
 
@@ -142,8 +145,9 @@ def main():
         sys.exit(f"[packs] ERROR: no language folders under {content / 'Pictures'}")
     used = {lang: names_used(content, lang) for lang in langs}
 
-    files = sorted(p for folder in ("JSON", "Scenes", "Pictures", "Sounds")
-                   for p in (content / folder).rglob("*") if p.is_file() and not p.name.startswith("."))
+    # Every folder of the content (but its notes at the top: README, CREDITS).
+    files = sorted(p for folder in content.iterdir() if folder.is_dir() and not folder.name.startswith(".")
+                   for p in folder.rglob("*") if p.is_file() and not p.name.startswith("."))
     pngs = [p for p in files if p.suffix == ".png"]
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         webps = dict(zip(pngs, pool.map(lambda p: to_webp(p, a.cache, version), pngs)))
