@@ -341,6 +341,65 @@ try {
     await app.context.close();
   }
 
+  // The parent area: the lock held for two seconds by touch, the digits tapped in order; the
+  // parent chooses Russian and the next start on this English device is in Russian.
+  {
+    const app = await App.open(browser, {serviceWorkers: 'block'});
+    const {page} = app;
+    await page.goto(url);
+    await app.load();
+    await waitFor(() => app.said('PACK en '), 20000, 'the menu\'s pack is here');
+    const lock = await app.dump('lock');
+    if (check(lock && lock.active, 'the menu shows the lock')) {
+      const cdp = await app.context.newCDPSession(page);
+      const at = app.toPage(lock.screen);
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: at.x, y: at.y}]});
+      await page.waitForTimeout(2400);
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+      await page.waitForTimeout(300);
+    }
+    const question = await app.dump('gate_question');
+    if (check(question && question.active && /^[0-9]{3}$/.test(question.data), 'a held lock asks the question')) {
+      check(/^Tap the numbers: [a-z]+, [a-z]+, [a-z]+$/.test(question.text), `the question is in words: "${question.text}"`);
+      for (const digit of question.data) {
+        await app.tap('key_' + digit);
+        await page.waitForTimeout(250);
+      }
+    }
+    await waitFor(() => app.scene('Parents'), 10000, 'the right digits open the parent area');
+    await page.waitForTimeout(1200);  // the cover lifts
+    const title = await app.dump('title');
+    if (check(title && title.text === 'For parents', 'the area is in English')) {
+      // Text drawing: the title's box holds the title's blue letters on the pale ground.
+      const [left, bottom, w, h] = title.box;
+      const inked = await page.evaluate(([x, y, w, h]) => {
+        const d = Module.canvas.getContext('2d').getImageData(x, y, w, h).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i + 2] > 140 && d[i] < 80 && d[i + 1] < 120) n++;
+        return n;
+      }, [Math.round(left), Math.round(720 - bottom - h), Math.round(w), Math.round(h)]);
+      check(inked > 500, `the title is drawn in its box (${inked} blue pixels)`);
+    }
+    await page.screenshot({path: path.join(shots, 'browser-parents.png')});
+    const mark = app.trace.length;
+    await app.tap('parentLang_ru');
+    await waitFor(() => app.trace.slice(mark).some((e) => e.ev === 'setting' && e.key === 'parentLang' && e.value === 'ru'),
+                  5000, 'a touch on Русский stores the choice');
+    await waitFor(() => app.trace.slice(mark).some((e) => e.ev === 'scene' && e.name === 'Parents'), 10000,
+                  'the area shows itself again in the chosen language');
+    await page.waitForTimeout(1200);
+    const titleRu = await app.dump('title');
+    check(titleRu && titleRu.text === 'Для родителей', 'the area is in Russian at once');
+
+    // A new start on the same English device: Russian, as the parent chose.
+    app.trace.length = 0;
+    await page.reload();
+    await waitFor(() => app.scene('Splash'), 60000, 'the page starts again');
+    await waitFor(() => app.scene('ruMainmenu'), 15000, 'after a reload the app starts in Russian');
+    check(!app.scene('enMainmenu'), 'the English menu is not shown after the reload');
+    await app.context.close();
+  }
+
   // A phone and a tablet: backgrounds fill the screen; nothing else is drawn in the margins.
   for (const [width, height, item, sceneName, background] of [
     [844, 390, 'item3', 'Words', 'bg_words'], [1024, 768, 'item4', 'Balloons', 'bg_balloons']]) {

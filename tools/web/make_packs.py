@@ -4,7 +4,8 @@
     make_packs.py CONTENT OUT [--cache DIR] [--jobs N]
 
 Pictures become WebP with alpha (each one cached under DIR by the hash of its PNG and the
-encoder's version and options); documents and sounds go in as they are. The files are grouped
+encoder's version and options); fonts keep only the letters of the alphabets the page writes
+(Latin and Cyrillic, with their punctuation); documents and sounds go in as they are. The files are grouped
 in packs the page fetches when needed:
 
   start      the shared documents, UI art and sounds: all the first scene needs
@@ -56,6 +57,24 @@ def to_webp(png, cache, version):
         os.close(fd)
         subprocess.run(["cwebp", *WEBP_OPTIONS, str(png), "-o", tmp], check=True)
         os.replace(tmp, cached)  # whole or not at all, whatever runs alongside
+    return cached
+
+
+# Latin with its accents, Cyrillic, punctuation and the symbols documents use.
+FONT_UNICODES = "U+0020-007E,U+00A0-017F,U+0400-04FF,U+2010-2027,U+2030-203A,U+20AC,U+2116,U+2190-2193"
+
+
+def subset_font(font, cache):
+    """The font with only the page's alphabets, from the cache when made the same way before."""
+    h = hashlib.sha256(font.read_bytes())
+    h.update(FONT_UNICODES.encode())
+    cached = cache / (h.hexdigest()[:32] + font.suffix)
+    if not cached.exists():
+        fd, tmp = tempfile.mkstemp(dir=cache, suffix=".tmp")
+        os.close(fd)
+        subprocess.run(["pyftsubset", str(font), "--unicodes=" + FONT_UNICODES, "--layout-features=*",
+                        "--output-file=" + tmp], check=True, capture_output=True)
+        os.replace(tmp, cached)
     return cached
 
 
@@ -156,7 +175,7 @@ def main():
     png_bytes = webp_bytes = 0
     for f in files:
         rel = f.relative_to(content).as_posix()
-        source = f
+        source = subset_font(f, a.cache) if f.suffix in (".ttf", ".otf") else f
         if f in webps:
             png_bytes += f.stat().st_size
             source = webps[f]
