@@ -192,7 +192,7 @@ await withBrowser(async (browser) => {
   const index = JSON.parse(fs.readFileSync(path.join(site, 'packs/index.json'), 'utf8'));
   results.app.languages = {};
   for (const lang of index.langs) {
-    const re = new RegExp(`/packs/(index\\.json|start\\.|${lang}\\.|${lang}-play\\.)`);
+    const re = new RegExp(`/packs/(index\\.json|start\\.|fonts\\.|${lang}\\.|${lang}-play\\.)`);
     results.app.languages[lang] = p.net.of(re) + p.net.of(/alphabet\.(html|js|wasm)$/);
   }
   results.app.tour = await tour(p);
@@ -213,7 +213,7 @@ const a = results.app, r = results.reference;
 row('bytes before the first frame', kb(a.fast.bytes), kb(r.fast.bytes));
 row('first frame, unthrottled', a.fast.ms + ' ms', r.fast.ms + ' ms');
 row('first frame, Good 3G (1.5 Mbit/s, 40 ms)', a.slow.ms + ' ms', r.slow.ms + ' ms');
-for (const [lang, bytes] of Object.entries(a.languages)) row(`one language's whole content (${lang}, with the page)`, mb(bytes));
+for (const [lang, bytes] of Object.entries(a.languages)) row(`one language's whole content (${lang}, with the page and font)`, mb(bytes));
 row('memory after the tour, all processes (PSS)', a.memory.pss.toFixed(0) + ' MB', r.memory.pss.toFixed(0) + ' MB');
 row('memory after the tour, renderer (PSS)', a.memory.rendererPss.toFixed(0) + ' MB', r.memory.rendererPss.toFixed(0) + ' MB');
 row('memory after the tour, all processes (RSS)', a.memory.rss.toFixed(0) + ' MB', r.memory.rss.toFixed(0) + ' MB');
