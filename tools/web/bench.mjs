@@ -192,7 +192,7 @@ await withBrowser(async (browser) => {
   const index = JSON.parse(fs.readFileSync(path.join(site, 'packs/index.json'), 'utf8'));
   results.app.languages = {};
   for (const lang of index.langs) {
-    const re = new RegExp(`/packs/(index\\.json|start\\.|fonts\\.|${lang}\\.|${lang}-play\\.)`);
+    const re = new RegExp(`/packs/(index\\.json|start\\.|shared\\.|fonts\\.|${lang}\\.|${lang}-play\\.)`);
     results.app.languages[lang] = p.net.of(re) + p.net.of(/alphabet\.(html|js|wasm)$/);
   }
   results.app.tour = await tour(p);

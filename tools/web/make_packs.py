@@ -8,7 +8,8 @@ encoder's version and options); fonts keep only the letters of the alphabets the
 (Latin and Cyrillic, with their punctuation); documents and sounds go in as they are. The files are grouped
 in packs the page fetches when needed:
 
-  start      the shared documents, UI art and sounds: all the first scene needs
+  start      the shared documents and what the first scene (the splash) shows and plays
+  shared     the rest of the shared art and sounds (menus, frames, buttons, balloons)
   LANG       a language's documents, menu and board (its letters, titles and letter sounds)
   LANG-play  the rest of what its activities show and say (letter pages, word pictures and words)
   fonts      the text's font (text is drawn in the browser's own until it is here)
@@ -91,11 +92,15 @@ def strings_in(doc):
         yield doc
 
 
-def names_used(content, lang):
-    """The last path parts of every text in a language's documents: what its scenes refer to."""
+FIRST_SCENE = "Splash"
+
+
+def names_used(content, prefix):
+    """The last path parts of every text in the documents whose names start with `prefix`: what
+    their scenes refer to."""
     names = set()
     for folder in ("JSON", "Scenes"):
-        for f in sorted((content / folder).glob(lang + "*.json")):
+        for f in sorted((content / folder).glob(prefix + "*.json")):
             for text in strings_in(json.loads(f.read_text(encoding="utf-8"))):
                 names.add(text.rsplit("/", 1)[-1])
     return names
@@ -116,7 +121,7 @@ def language_of(rel, langs):
     return None
 
 
-def packs_of(rel, langs, used):
+def packs_of(rel, langs, used, first):
     """The packs one file goes in, by its path under the content folder."""
     parts = rel.split("/")
     stem = Path(rel).stem
@@ -128,22 +133,25 @@ def packs_of(rel, langs, used):
         return [lang + "-play" for lang in langs if stem in used[lang]] or ["extra"]
     if parts[0] == "Fonts":
         return ["fonts"]
-    return ["start"]
+    if parts[0] in ("JSON", "Scenes") or stem in first:
+        return ["start"]
+    return ["shared"]
 
 
-# The packs a scene needs, by its name: the splash only the shared one, a language's menu and
-# board its language's first pack, its other scenes all of it, and a shared activity all of the
-# language of the menu the child came from ("{lang}", filled in by the page).
+# The packs a scene needs, by its name: the splash only the first one, a language's menu and
+# board the shared art and its language's first pack, its other scenes all of its language, and
+# a shared activity all of the language of the menu the child came from ("{lang}", filled in by
+# the page).
 MENUS = ("Mainmenu", "Alphabet")
 
 
 def scene_packs(scene, langs):
-    if scene == "Splash":
+    if scene == FIRST_SCENE:
         return ["start"]
     lang = language_of("Scenes/" + scene + ".json", langs) or "{lang}"
     if scene[2:] in MENUS and lang != "{lang}":
-        return ["start", lang]
-    return ["start", lang, lang + "-play"]
+        return ["start", "shared", lang]
+    return ["start", "shared", lang, lang + "-play"]
 
 
 def main():
@@ -163,6 +171,7 @@ def main():
     if not langs:
         sys.exit(f"[packs] ERROR: no language folders under {content / 'Pictures'}")
     used = {lang: names_used(content, lang) for lang in langs}
+    first = names_used(content, FIRST_SCENE)
 
     # Every folder of the content (but its notes at the top: README, CREDITS).
     files = sorted(p for folder in content.iterdir() if folder.is_dir() and not folder.name.startswith(".")
@@ -181,7 +190,7 @@ def main():
             source = webps[f]
             webp_bytes += source.stat().st_size
             rel = rel[:-4] + ".webp"
-        for pack in packs_of(f.relative_to(content).as_posix(), langs, used):
+        for pack in packs_of(f.relative_to(content).as_posix(), langs, used, first):
             members.setdefault(pack, []).append((rel, source))
 
     out = a.out / "packs"
