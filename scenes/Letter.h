@@ -17,6 +17,8 @@ class Letter : public MySceneScript {
     bool isPlayng = false;        // the narration is running
     bool isNeedAuto = false;      // advance when the narration ends
     Tween naviStep;               // the button's pulse before the fade to the next page
+    ObjectRef shown;              // the container whose picture is being named, if any
+    RoutineHandle shownCoroutine;  // ends a tapped picture's highlight when its sound has played
 
     Letter();
     void bind(FieldBinder& b) override;
@@ -35,8 +37,18 @@ class Letter : public MySceneScript {
     void onHomeClick();
     void onDestroy() override;
 
+    // Showing what the page says: the named picture grows and glows, its word beneath it.
+    void showNamed(const std::string& sound);
+    void highlight(ObjectRef container);
+    void unhighlight();
+    ObjectRef writeWord(const Json& p, ObjectRef container);
+    Routine unhighlightAfter(float tm);
+
   private:
     int storedLetter() const;
+    std::vector<std::string> narration(const Json& entry) const;
+    ObjectRef containerNamedBy(const std::string& clip) const;
+    Json page() const;
     void placePictures(const Json& p, const std::string& base);
     void placeExtraPicture(const Json& x, const std::string& base);
     void putInto(ObjectRef picture, const Json& pos, ObjectRef container);

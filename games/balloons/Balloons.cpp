@@ -173,12 +173,12 @@ void Balloons::showCurLetter(float sayAfter) {
     if (sayAfter > 0)
         letterCoroutine = startRoutine(sayCurLetter(sayAfter));
     else
-        PlayAudioFile(d["snd"].str(), kLetterVolume);
+        sayLetter(d, kLetterVolume);
 }
 
 Routine Balloons::sayCurLetter(float after) {
     co_await seconds(after);
-    PlayAudioFile(engine().userData(o_card).json["snd"].str(), kLetterVolume);
+    sayLetter(engine().userData(o_card).json, kLetterVolume);
 }
 
 float Balloons::playTitleSound() {
@@ -240,7 +240,7 @@ void Balloons::onHomeClick() {
 
 void Balloons::onCardClick() {
     logCall("onCardClick");
-    PlayAudioFile(engine().userData(o_card).json["snd"].str(), kLetterVolume);
+    sayLetter(engine().userData(o_card).json, kLetterVolume);
 }
 
 // ---- The launcher ----
@@ -420,7 +420,8 @@ void Balloons::pop(ObjectRef b) {
                           .setEase(Ease::OutSine));
         sounds.push_back("wrong:0.3");
         // After its buzz, the letter that was popped is named, so the child learns it too.
-        sounds.push_back(atVolume(letter.json["snd"].str(), kLetterVolume));
+        for (const std::string& clip : letterClips(letter.json))
+            sounds.push_back(atVolume(clip, kLetterVolume));
     }
     flight.onComplete([this, l] { land(l); });
     startRoutine(PlaySoundList(sounds, 0));

@@ -321,7 +321,7 @@ void Puzzle::onNextClick() {
 
 void Puzzle::onCardClick(ObjectRef o) {
     logCall("onCardClick");
-    PlayAudioFile(descriptionOf(o)["letter"]["snd"].str());
+    sayLetter(descriptionOf(o)["letter"]);
 }
 
 // ---- Help hand ----

@@ -16,6 +16,10 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
+# The recipe's lexicon holds the table of each English page word's first sound.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools/content"))
+import lexicon  # noqa: E402
+
 ALPHABETS = {
     "en": "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
     "ru": "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
@@ -31,7 +35,8 @@ SYSTEM_LANGUAGES = (
 EFFECTS = ("crystal", "correct", "wrong", "ballhlop")
 NAME = re.compile(r"^[a-z0-9_]+$")
 
-# Picture sizes as the catalogue (content/README.md) gives them: (pattern, width, height).
+# Picture sizes as the catalogue (content/README.md) gives them: (pattern, width, height); a
+# width of None is the picture's own (the letters words are written with).
 SIZES = [
     (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|parents|rest)", 1280, 720),
     (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand|lock|close|minus|plus)", 120, 120),
@@ -50,6 +55,9 @@ SIZES = [
     (r"UI/sticker[123]", 130, 130),
     (r"UI/particle", 24, 24),
     (r"UI/icon", 512, 512),
+    (r"UI/glow", 300, 300),
+    (r"UI/word_pill", 320, 80),
+    (r"Ink/(en|ru)/(upper|lower)_[a-z]+", None, 150),
     (r"UI/(en|ru)/logo", 600, 200),
     (r"UI/(en|ru)/title_no_words", 640, 110),
     (r"Balloons/b([1-9]|1[01])", 150, 200),
@@ -168,7 +176,8 @@ class Checker:
             self.check(alpha_max > 0, where, "fully transparent")
         size = next(((w, h) for pattern, w, h in SIZES if re.fullmatch(pattern, name)), None)
         if self.check(size is not None, where, "not in the catalogue's list of sizes"):
-            self.check((width, height) == size, where, f"{width} x {height}, the catalogue says {size[0]} x {size[1]}")
+            want = (size[0] or width, size[1])
+            self.check((width, height) == want, where, f"{width} x {height}, the catalogue says {size[0] or 'any'} x {size[1]}")
         if name.startswith("Words/"):
             self.check(f"| {name} |" in catalogue, where, "word picture not listed in content/README.md")
 
@@ -224,11 +233,19 @@ class Checker:
             return
         containers = doc["containers"]
         pages = doc["list"]
-        if not self.check(isinstance(pages, list) and len(pages) == len(ALPHABETS[lang]), where,
-                          f"list has {len(pages) if isinstance(pages, list) else 'no'} pages, "
-                          f"the alphabet {len(ALPHABETS[lang])} letters"):
+        if not isinstance(pages, list):
+            self.check(False, where, "list is not a list of pages")
             return
+        # Pages are paired with letters in order, so a short list still has its pages checked.
+        self.check(len(pages) == len(ALPHABETS[lang]), where,
+                   f"list has {len(pages)} pages, the alphabet {len(ALPHABETS[lang])} letters")
         folder = f"{doc['path']}{lang}/"
+        glyphs = doc.get("glyphs")
+        if self.check(isinstance(glyphs, dict), where, "needs 'glyphs', the letter pictures words are written with"):
+            for ch, path in glyphs.items():
+                self.picture(f"{where}: glyphs.{ch}", path)
+        else:
+            glyphs = {}
         for n, (page, letter) in enumerate(zip(pages, ALPHABETS[lang])):
             at = f"{where}: list[{n}] ({letter})"
             if not self.keys(at, page, "items", "startsnd"):
@@ -243,8 +260,38 @@ class Checker:
             self.check(boxes == containers, at, f"items fill {boxes}, the containers are {containers}")
             letter_item = page["items"][0] if page["items"] else {}
             self.check(letter in str(letter_item.get("name", "")), at, "first item does not name its letter")
+            self.letter_voices(at, letter_item)
+            if lang == "en" and len(page["items"]) > 1:
+                self.first_sound(at, letter, letter_item, page["items"][1])
+            self.check(re.fullmatch(r"#[0-9a-fA-F]{6}", str(page.get("color", ""))) is not None, at,
+                       "needs 'color', the page's colour as #rrggbb")
             for i, item in enumerate(page["items"]):
                 self.letter_item(f"{at}: items[{i}]", item, folder, containers)
+                for ch in str(item.get("word", "")).replace(" ", ""):
+                    self.check(ch in glyphs, f"{at}: items[{i}]", f"word {item['word']!r}: no letter picture for {ch!r}")
+
+    def letter_voices(self, where, entry):
+        """A letter is said by its name ("snd") and by its sound ("sound"), two clips."""
+        if self.keys(where, entry, "snd", "sound"):
+            self.sound(where, entry["sound"])
+            self.check(entry["snd"] != entry["sound"], where, "its name and its sound are the same clip")
+
+    def first_sound(self, where, letter, letter_item, word_item):
+        """An English page's first picture starts with the sound its letter usually makes, as
+        the lexicon's table of first sounds gives it (a letter whose sound starts no common word
+        only needs a word that holds it)."""
+        letter_id = str(letter_item.get("snd", "")).removeprefix("en_letter_")
+        word = str(word_item.get("snd", "")).partition(":")[0].removeprefix("en_word_")
+        if letter_id in lexicon.SOUND_STARTS_NO_WORD:
+            text = lexicon.WORDS["en"][word].text if word in lexicon.WORDS["en"] else ""
+            self.check(letter in text, where, f"first word {word!r} does not hold {letter!r}")
+            return
+        said = lexicon.LETTER_SOUNDS["en"].get(letter_id, "").split()
+        starts = lexicon.EN_FIRST_SOUNDS.get(word)
+        if self.check(starts is not None, where, f"first word {word!r} has no first sound in the lexicon's table"):
+            starts = starts.split()
+            self.check(said[: len(starts)] == starts, where,
+                       f"first word {word!r} starts with {' '.join(starts)!r}, not the letter's sound {' '.join(said)!r}")
 
     def letter_item(self, where, item, folder, containers):
         if not self.keys(where, item, "name", "container", "snd"):
@@ -272,6 +319,7 @@ class Checker:
             if self.keys(f"{at}: letter", item["letter"], "name", "img", "scale", "pos", "snd"):
                 self.picture(f"{at}: letter", item["letter"]["img"])
                 self.sound(f"{at}: letter", item["letter"]["snd"])
+                self.letter_voices(f"{at}: letter", item["letter"])
             self.check(len(item["images"]) >= 1, at, "needs at least one image")
             for j, image in enumerate(item["images"]):
                 if self.keys(f"{at}: images[{j}]", image, "img", "scale", "pos", "snd"):
@@ -295,6 +343,7 @@ class Checker:
                 self.picture(at, path + entry["img"])
                 self.sound(at, entry["snd1"])
                 self.sound(at, entry["snd"])
+                self.letter_voices(at, entry)
         used = set()
         self.check(len(doc["words"]) >= 30, where, f"only {len(doc['words'])} words (at least 30)")
         for i, word in enumerate(doc["words"]):

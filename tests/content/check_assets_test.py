@@ -67,6 +67,15 @@ def set_first_puzzle_image(img):
     return lambda d: d["items"][0]["images"][0].update(img=img)
 
 
+def first_word(letter_index, clip):
+    """The first picture of a letter page says another word."""
+    return lambda d: d["list"][letter_index]["items"][1].update(snd=clip)
+
+
+def letter_page_item(letter_index, item, change):
+    return lambda d: change(d["list"][letter_index]["items"][item])
+
+
 def apple_on_apple(d):
     d["apples"][0][1] = d["apples"][0][0]
 
@@ -126,6 +135,17 @@ CASES = [
      ("picture path 'Pictures/Words/cat' leaves the content root",
       "Pictures/Words/cat.png: links out of the content root")),
     ("apples on top of each other", lambda r: edit_json(r, "enWords", apple_on_apple), "two apples only 0 apart"),
+    ("letter sound missing", lambda r: (r / "Sounds/ru_sound_zh.ogg").unlink(), "sound 'ru_sound_zh' does not exist"),
+    ("letter page letter without its sound", lambda r: edit_json(r, "ruLetter", letter_page_item(5, 0, lambda i: i.pop("sound"))),
+     "ruLetter: list[5] (Е): missing sound"),
+    ("letter said by its name twice", lambda r: edit_json(r, "ruWords", lambda d: d["letters"][2].update(sound=d["letters"][2]["snd"])),
+     "ruWords: letters[2]: its name and its sound are the same clip"),
+    ("first picture with another sound", lambda r: edit_json(r, "enLetter", first_word(6, "en_word_giraffe")),
+     "enLetter: list[6] (G): first word 'giraffe' starts with 'jh', not the letter's sound 'g ah'"),
+    ("first picture not in the table", lambda r: edit_json(r, "enLetter", first_word(14, "en_word_owl_x")),
+     "enLetter: list[14] (O): first word 'owl_x' has no first sound"),
+    ("page word without its letters", lambda r: edit_json(r, "enLetter", letter_page_item(2, 1, lambda i: i.update(word="caté"))),
+     "enLetter: list[2] (C): items[1]: word 'caté': no letter picture for 'é'"),
     ("special as a float", lambda r: edit_json(r, "ruLetter", lambda d: d["list"][27].update(special=1.0)),
      "'special' must be an integer"),
     ("wrong system language", lambda r: edit_json(r, "Splash", lambda d: d["langs"].update(Ukrainian="en")),

@@ -74,6 +74,30 @@ voice() { # lang textfile out
   encode "$work/clip.wav" "$3"
 }
 
+# An English letter sound: the US voice says a made-up word whose pronunciation is the phones
+# given (festival's phone set), so the sound comes in the same voice as the names and words.
+phones() { # phones out
+  printf 'lettersound\n' >"$work/say.txt"
+  "${EN_VOICE[@]}" -eval "(lex.add.entry '(\"lettersound\" nil (((${1}) 1))))" \
+    -o "$work/raw.wav" "$work/say.txt" >/dev/null 2>&1
+  level "$work/raw.wav" "$work/clip.wav"
+  encode "$work/clip.wav" "$2"
+}
+
+# A letter for writing words with: the whole height of the font's line is kept (so letters set
+# side by side share a baseline) and only the sides are trimmed to the ink, with a margin.
+render_glyph() { # src out margin
+  rsvg-convert "$1" -o "$work/raw.png"
+  local box x w h
+  box=$(convert "$work/raw.png" -format '%@' info:)
+  h=$(identify -format '%h' "$work/raw.png")
+  w=${box%%x*}
+  x=${box#*+}
+  x=${x%%+*}
+  convert "$work/raw.png" -crop "$((w + 2 * $3))x$h+$((x - $3))+0" +repage -background none \
+    -gravity center -extent "$((w + 2 * $3))x$h" "PNG32:$2"
+}
+
 synth() { # out channels seconds synth-and-effects...
   local out=$1 channels=$2 seconds=$3
   shift 3
@@ -125,6 +149,8 @@ run() {
   fit) render_fit "${fields[@]:1}" ;;
   emoji) render_emoji "${fields[@]:1}" ;;
   voice) voice "${fields[@]:1}" ;;
+  phones) phones "${fields[@]:1}" ;;
+  glyph) render_glyph "${fields[@]:1}" ;;
   effect) effect "${fields[@]:1}" ;;
   font) cp "${fields[1]}" "${fields[2]}" ;;
   *) fail "unknown job kind: $kind" ;;

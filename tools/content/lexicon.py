@@ -238,6 +238,7 @@ WORDS = {
             ("house", "HOUSE", "house", "house"),
             ("ice", "ICE", "ice", "ice"),
             ("ice_cream", "ICE CREAM", "ice cream", "ice_cream"),
+            ("insect", "INSECT", "insect", "beetle"),
             ("island", "ISLAND", "island", "island"),
             ("jeans", "JEANS", "jeans", "jeans"),
             ("jellyfish", "JELLYFISH", "jellyfish", "jellyfish"),
@@ -405,13 +406,13 @@ LETTER_PAGES = {
         "f": ["fish", "frog", "flower"],
         "g": ["grapes", "giraffe", "gift"],
         "h": ["house", "horse", "hat"],
-        "i": ["ice_cream", "island", "ice"],
+        "i": ["insect", "ice_cream", "island"],
         "j": ["juice", "jeans", "jellyfish"],
         "k": ["kite", "koala", "kangaroo"],
         "l": ["lion", "lemon", "leaf"],
         "m": ["moon", "monkey", "mouse"],
         "n": ["nose", "nest", "nut"],
-        "o": ["owl", "orange", "octopus"],
+        "o": ["octopus", "owl", "orange"],
         "p": ["pig", "pear", "penguin"],
         "q": ["queen", "question", "squid"],
         "r": ["rabbit", "rainbow", "rocket"],
@@ -564,6 +565,14 @@ PARENT_CHOICES = {
             "label": "Letters",
             "values": {"scene": "As each game", "upper": "ABC", "lower": "abc", "both": "Aa Bb"},
         },
+        "letterVoice": {
+            "label": "A letter says",
+            "values": {"names": "Its name", "sounds": "Its sound", "name_sound": "Both"},
+        },
+        "wordsHelp": {
+            "label": "Word game hints",
+            "values": {"off": "None", "after_miss": "After a miss", "from_start": "From the start"},
+        },
         "voiceVolume": {"label": "Voices", "sample": "en_praise_1"},
         "effectsVolume": {"label": "Sounds", "sample": "correct"},
         "backKey": {
@@ -588,6 +597,14 @@ PARENT_CHOICES = {
             "label": "Буквы",
             "values": {"scene": "Как в игре", "upper": "АБВ", "lower": "абв", "both": "Аа Бб"},
         },
+        "letterVoice": {
+            "label": "Буква звучит",
+            "values": {"names": "Названием", "sounds": "Звуком", "name_sound": "Тем и другим"},
+        },
+        "wordsHelp": {
+            "label": "Подсказки в словах",
+            "values": {"off": "Нет", "after_miss": "После ошибки", "from_start": "Сразу"},
+        },
         "voiceVolume": {"label": "Голос", "sample": "ru_praise_1"},
         "effectsVolume": {"label": "Звуки", "sample": "correct"},
         "backKey": {"label": "«Назад» в меню", "values": {"quit": "Выход", "gate": "Спросить"}},
@@ -604,3 +621,57 @@ PARENT_FORMATS = {
 
 LANGS = ("en", "ru")
 EFFECTS = ("crystal", "correct", "wrong", "ballhlop")
+
+# ---- Letter sounds and the narration's opening ----------------------------------------------
+
+# What a letter says, as phonics teaches it: clip <lang>_sound_<id>. English entries are
+# festival phones (the US voice says a made-up word with this pronunciation); a stop gets a
+# short "uh" after it, since a bare burst is too short to hear, while a sound that can be held
+# (m, s, f, ...) stands alone. Russian entries are what espeak-ng reads: phonemes for the hard
+# sound of a consonant, with the same short vowel after it; a vowel says itself; ъ and ь,
+# which have no sound, say in a short line what they do.
+LETTER_SOUNDS = {
+    "en": {
+        "a": "ae", "b": "b ah", "c": "k ah", "d": "d ah", "e": "eh", "f": "f", "g": "g ah",
+        "h": "hh ah", "i": "ih", "j": "jh ah", "k": "k ah", "l": "l", "m": "m", "n": "n",
+        "o": "aa", "p": "p ah", "q": "k w ah", "r": "r", "s": "s", "t": "t ah", "u": "ah",
+        "v": "v", "w": "w ah", "x": "k s", "y": "y ah", "z": "z",
+    },
+    "ru": {
+        "a": "а", "b": "[[b@]]", "v": "[[v@]]", "g": "[[g@]]", "d": "[[d@]]", "e": "е",
+        "yo": "ё", "zh": "[[Z@]]", "z": "[[z@]]", "i": "[[i:]]", "j": "[[j@]]", "k": "[[k@]]",
+        "l": "[[l@]]", "m": "[[m@]]", "n": "[[n@]]", "o": "о", "p": "[[p@]]", "r": "[[r@]]",
+        "s": "[[s@]]", "t": "[[t@]]", "u": "у", "f": "[[f@]]", "h": "[[x@]]", "c": "[[ts@]]",
+        "ch": "[[tS;@]]", "sh": "[[S@]]", "shch": "[[S;@]]",
+        "hard": "Твёрдый знак не звучит. Он разделяет звуки.", "y": "ы",
+        "soft": "Мягкий знак не звучит. Он делает звук мягче.", "ee": "э", "yu": "ю", "ya": "я",
+    },
+}
+
+# The narration opens with the letter and its first picture: "A ... is for apple" in English,
+# "А ... как в слове арбуз" in Russian. Clip <lang>_isfor_<word id>, for each page's first word.
+# A first word that only holds its letter (x: fox) is "as in" it rather than what it is for.
+IS_FOR = {"en": "is for {}", "ru": "как в слове {}"}
+IS_FOR_INSIDE = {"en": "as in {}", "ru": "как в слове {}"}
+
+# The first sound of every English page word (festival phones): a page's first picture starts
+# with the first sound of its letter's LETTER_SOUNDS entry, so that the page teaches the sound
+# the letter usually makes. Letters whose sound starts no common word (x) only need a first
+# word that holds the letter.
+EN_FIRST_SOUNDS = {
+    "airplane": "eh", "ant": "ae", "apple": "ae", "axe": "ae", "ball": "b", "banana": "b",
+    "bear": "b", "box": "b", "bus": "b", "cake": "k", "car": "k", "cat": "k", "dog": "d",
+    "drum": "d", "duck": "d", "ear": "ih", "egg": "eh", "elephant": "eh", "fish": "f",
+    "flower": "f", "fox": "f", "frog": "f", "gift": "g", "giraffe": "jh", "grapes": "g",
+    "guitar": "g", "hat": "hh", "horse": "hh", "house": "hh", "ice": "ay", "ice_cream": "ay",
+    "insect": "ih", "island": "ay", "jeans": "jh", "jellyfish": "jh", "juice": "jh",
+    "kangaroo": "k", "key": "k", "kite": "k", "koala": "k", "leaf": "l", "lemon": "l",
+    "lion": "l", "monkey": "m", "moon": "m", "mouse": "m", "needle": "n", "nest": "n",
+    "nose": "n", "nut": "n", "octopus": "aa", "orange": "ao", "owl": "aw", "pear": "p",
+    "penguin": "p", "pig": "p", "pizza": "p", "queen": "k w", "question": "k w", "rabbit": "r",
+    "rainbow": "r", "rocket": "r", "snake": "s", "squid": "s", "star": "s", "sun": "s",
+    "tiger": "t", "train": "t", "tree": "t", "umbrella": "ah", "unicorn": "y", "van": "v",
+    "violin": "v", "volcano": "v", "watermelon": "w", "whale": "w", "wolf": "w", "yarn": "y",
+    "yoyo": "y", "zebra": "z", "zero": "z",
+}
+SOUND_STARTS_NO_WORD = {"x"}

@@ -19,6 +19,10 @@ PAIR_FONT = 300
 WORD_PICTURE = 300
 PAGE_PICTURE = 240
 HAND_EMOJI = "backhand-index-pointing-up-default"
+GLYPH_FONT = 96  # letters for writing a word under a letter page's picture
+GLYPH_HEIGHT = 150
+GLYPH_BASELINE = 112
+GLYPH_MARGIN = 4
 SLEEPY_EMOJI = "relieved-face"  # eyes closed: the "time to rest" picture
 SLEEPY_PICTURE = 300
 FONT_FILE = "/usr/share/fonts/truetype/andika/Andika-Bold.ttf"  # fonts-sil-andika
@@ -119,6 +123,47 @@ class Plan:
             src = self.source(f"{clip}.txt", text + "\n")
             self.job("voices", "voice", lang, src, self.out(f"Sounds/{clip}.ogg"))
 
+    def letter_sounds(self):
+        """Every letter's sound as well as its name, and each page's opening "is for" line."""
+        for lang in L.LANGS:
+            for letter in L.ALPHABETS[lang]:
+                say = L.LETTER_SOUNDS[lang][letter.id]
+                out = self.out(f"Sounds/{lang}_sound_{letter.id}.ogg")
+                if lang == "en":
+                    self.job("voices", "phones", say, out)
+                else:
+                    src = self.source(f"{lang}_sound_{letter.id}.txt", say + "\n")
+                    self.job("voices", "voice", lang, src, out)
+                first = L.WORDS[lang][L.LETTER_PAGES[lang][letter.id][0]]
+                line = L.IS_FOR if first.text.startswith(letter.upper) else L.IS_FOR_INSIDE
+                src = self.source(f"{lang}_isfor_{first.id}.txt", line[lang].format(first.say) + "\n")
+                self.job("voices", "voice", lang, src, self.out(f"Sounds/{lang}_isfor_{first.id}.ogg"))
+
+    def glyphs(self):
+        """White letters with a grey outline, all on one baseline, which the app tints: the
+        written word under a letter page's picture is set from them."""
+        for lang in L.LANGS:
+            for letter in L.ALPHABETS[lang]:
+                for case, ch in (("upper", letter.upper), ("lower", letter.lower)):
+                    body = art.outlined_text(200, GLYPH_BASELINE, GLYPH_FONT, ch, "#ffffff", "#6b7280", 4)
+                    src = self.source(f"glyph_{lang}_{case}_{letter.id}.svg", art.svg(400, GLYPH_HEIGHT, body))
+                    self.job("letters", "glyph", src, self.out(f"Pictures/Ink/{lang}/{case}_{letter.id}.png"), GLYPH_MARGIN)
+
+    def highlight(self):
+        """The soft glow behind a named picture and the ground its written word sits on."""
+        glow = art.svg(
+            300, 300, '<circle cx="150" cy="150" r="150" fill="url(#g)"/>',
+            '<radialGradient id="g"><stop offset="0.45" stop-color="#fff6b0" stop-opacity="0.95"/>'
+            '<stop offset="1" stop-color="#fff6b0" stop-opacity="0"/></radialGradient>',
+        )
+        pill = art.svg(
+            320, 80, '<rect x="3" y="3" width="314" height="74" rx="37" fill="#ffffff" '
+            'fill-opacity="0.92" stroke="#c9ced8" stroke-width="4"/>',
+        )
+        for rel, text in (("UI/glow", glow), ("UI/word_pill", pill)):
+            src = self.source(rel.replace("/", "_") + ".svg", text)
+            self.job("interface", "svg", src, self.out(f"Pictures/{rel}.png"))
+
     def fonts(self):
         """The app's font beside its pictures, for the browser, which has no system copy of it."""
         self.job("fonts", "font", FONT_FILE, self.out("Fonts/Andika-Bold.ttf"))
@@ -145,6 +190,9 @@ def main(argv):
     plan.word_pictures()
     plan.interface()
     plan.voices()
+    plan.letter_sounds()
+    plan.glyphs()
+    plan.highlight()
     plan.effects()
     plan.fonts()
     plan.write()
