@@ -29,8 +29,8 @@ struct DrawImage {
 
 struct DrawText {
     const Text* text = nullptr;
-    Vec2 center;  // of the box, screen pixels, origin bottom-left
-    Vec2 box;     // screen pixels; width 0: no wrapping
+    Vec2 center;          // of the box, screen pixels, origin bottom-left
+    Vec2 box;             // screen pixels; width 0: no wrapping
     float pixelSize = 0;  // the font's size on the screen
     float rotationDeg = 0;
     float opacity = 1;  // the colour's alpha times this

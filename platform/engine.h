@@ -48,8 +48,8 @@ struct UsageStatistics {
 
 struct AppServices {
     std::string deviceLanguage = "English";  // English name of the system language
-    int reachability = 0;                     // 0 none, 1 carrier data, 2 local network
-    std::string today;                        // the device's date at start-up, "YYYY-MM-DD"
+    int reachability = 0;                    // 0 none, 1 carrier data, 2 local network
+    std::string today;                       // the device's date at start-up, "YYYY-MM-DD"
     UsageStatistics statistics;
     bool quitRequested = false;
 };
