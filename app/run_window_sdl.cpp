@@ -26,9 +26,8 @@ double secondsSince(Clock::time_point t) {
 }
 
 std::unique_ptr<SettingsStorage> windowSettings(const RunOptions& r) {
-    std::string file = r.settingsFile.empty() ? userSettingsFile() : r.settingsFile;
-    if (file.empty()) return nullptr;
-    return std::make_unique<FileSettingsStorage>(file);
+    if (r.settingsFile.empty()) return nullptr;
+    return std::make_unique<FileSettingsStorage>(r.settingsFile);
 }
 
 // What belongs to the window itself: quitting, repainting, full screen.
@@ -93,6 +92,7 @@ class WindowLoop {
 int runInWindow(const Options& o, RunOptions r, Session& session, Clock::time_point launched) {
     auto video = SdlVideo::open({r.width, r.height, true, o.fullscreen});
     if (!video) return 1;
+    if (r.settingsFile.empty()) r.settingsFile = userSettingsFile();  // the record goes beside it
     std::unique_ptr<Engine> engine = makeEngine(r, windowSettings(r));
     video->attach(*engine);
     engine->prefetchScene(r.scene);  // the first pictures decode while the sound device opens

@@ -59,6 +59,7 @@ int runWindow(const Options& o) {
     }
     r.deviceLanguage = page.language();
     app.engine = makeEngine(r, std::make_unique<WebSettings>());
+    app.engine->openRecord(std::make_unique<WebSettings>("alphabet.progress"));
     app.engine->setTextureLoader(&page.textures);
     app.engine->setAudio(&page.audio);
     app.engine->setRenderer(&page.renderer);

@@ -1,11 +1,14 @@
 #include "app/script_table.h"
+
 #include "games/balloons/Balloons.h"
 #include "games/puzzle/Puzzle.h"
 #include "games/words/Words.h"
+#include "scenes/Album.h"
 #include "scenes/Alphabet.h"
 #include "scenes/Letter.h"
 #include "scenes/Gate.h"
 #include "scenes/Mainmenu.h"
+#include "scenes/Report.h"
 #include "scenes/Parents.h"
 #include "scenes/Rest.h"
 #include "scenes/Splash.h"
@@ -22,6 +25,8 @@ const ScriptRegistry& sceneScripts() {
         r.add("Puzzle", [] { return std::make_unique<Puzzle>(); });
         r.add("Balloons", [] { return std::make_unique<Balloons>(); });
         r.add("Words", [] { return std::make_unique<Words>(); });
+        r.add("Album", [] { return std::make_unique<Album>(); });
+        r.add("Report", [] { return std::make_unique<Report>(); });
         r.add("Gate", [] { return std::make_unique<Gate>(); });
         r.add("Parents", [] { return std::make_unique<Parents>(); });
         r.add("Rest", [] { return std::make_unique<Rest>(); });

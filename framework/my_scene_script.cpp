@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "framework/progress.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
 
@@ -12,7 +13,8 @@ std::vector<std::string> split(std::string_view s, char sep) {
     std::size_t start = 0;
     while (true) {
         std::size_t at = s.find(sep, start);
-        out.emplace_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        out.emplace_back(
+            s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos) return out;
         start = at + 1;
     }
@@ -73,9 +75,13 @@ void MySceneScript::logCall(std::string_view what) const {
     if (log::debugEnabled()) log::debug("call " + std::string(what));
 }
 
-void MySceneScript::bind(FieldBinder& b) { b.text("cfgName", cfgName); }
+void MySceneScript::bind(FieldBinder& b) {
+    b.text("cfgName", cfgName);
+}
 
 void MySceneScript::start() {
+    // A new scene: the child's record is written, with the time the last one was played.
+    Progress::of(engine()).commit();
     lang = engine().settings().getText("lang", "en");
     ParentChoices choices = ParentChoices::read(engine().settings());
     letterVoice = choices.letterVoice;
@@ -96,7 +102,9 @@ Json MySceneScript::loadCfgFile(const std::string& name) {
     return doc;
 }
 
-float MySceneScript::PlayAudioFile(std::string_view filename) { return PlayAudioFile(filename, 1.0f); }
+float MySceneScript::PlayAudioFile(std::string_view filename) {
+    return PlayAudioFile(filename, 1.0f);
+}
 
 float MySceneScript::PlayAudioFile(std::string_view filename, float vol) {
     logCall("PlayAudioFile " + std::string(filename));
@@ -109,7 +117,8 @@ float MySceneScript::PlayAudioFile(std::string_view filename, float vol) {
         if (auto v = parseDecimal(pieces[1]))
             vol = *v;
         else
-            log::warn("sound \"" + std::string(filename) + "\": volume is not a number; playing at " + std::to_string(vol));
+            log::warn("sound \"" + std::string(filename) +
+                      "\": volume is not a number; playing at " + std::to_string(vol));
     }
     ClipRef clip = engine().resources().clip(name);
     if (clip) {
@@ -148,7 +157,8 @@ Vec2 MySceneScript::parseStringToVector2(std::string_view s) {
     auto piece = [&](std::size_t i) {
         if (i < pieces.size())
             if (auto v = parseDecimal(pieces[i])) return *v;
-        log::warn("position \"" + std::string(s) + "\": piece " + std::to_string(i + 1) + " is not a number; reading 0");
+        log::warn("position \"" + std::string(s) + "\": piece " + std::to_string(i + 1) +
+                  " is not a number; reading 0");
         return 0.0f;
     };
     return {piece(0), piece(1)};
@@ -204,7 +214,8 @@ Routine MySceneScript::sayInTurn(std::vector<std::string> clips, float vol, floa
 std::string MySceneScript::letterImage(std::string_view picture, int inWord) const {
     std::string swapped = letterPicture(picture, letterCase, inWord);
     if (swapped == picture || engine().resources().exists(swapped, {".png"})) return swapped;
-    log::warn("no letter picture \"" + swapped + "\" for the chosen case; showing \"" + std::string(picture) + "\"");
+    log::warn("no letter picture \"" + swapped + "\" for the chosen case; showing \"" +
+              std::string(picture) + "\"");
     return std::string(picture);
 }
 
@@ -227,16 +238,21 @@ void MySceneScript::showLetterCase() {
 }
 
 void MySceneScript::PlayButtonEffect(ObjectRef o) {
-    engine().tweens().sequence()
+    engine()
+        .tweens()
+        .sequence()
         .append(tw::scale(o, 1.1f, 0.2f).setEase(Ease::Linear))
         .append(tw::scale(o, 1.0f, 0.2f).setEase(Ease::Linear));
 }
 
 std::string MySceneScript::getConnectionType() {
     switch (engine().app().reachability) {
-        case 1: return "cdn";
-        case 2: return "wifi";
-        default: return "";
+        case 1:
+            return "cdn";
+        case 2:
+            return "wifi";
+        default:
+            return "";
     }
 }
 

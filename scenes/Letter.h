@@ -9,15 +9,15 @@ namespace abc {
 // that narrates letter after letter. The page reloads its own scene to show another letter.
 class Letter : public MySceneScript {
   public:
-    ObjectRef play;               // switches automatic play on
-    ObjectRef stop;               // switches automatic play off
-    int letter_num = 0;           // position of the shown letter in "list"
-    RoutineHandle playCoroutine;  // the pending automatic advance
-    RoutineHandle sndCoroutine;   // the narration
-    bool isPlayng = false;        // the narration is running
-    bool isNeedAuto = false;      // advance when the narration ends
-    Tween naviStep;               // the button's pulse before the fade to the next page
-    ObjectRef shown;              // the container whose picture is being named, if any
+    ObjectRef play;                // switches automatic play on
+    ObjectRef stop;                // switches automatic play off
+    int letter_num = 0;            // position of the shown letter in "list"
+    RoutineHandle playCoroutine;   // the pending automatic advance
+    RoutineHandle sndCoroutine;    // the narration
+    bool isPlayng = false;         // the narration is running
+    bool isNeedAuto = false;       // advance when the narration ends
+    Tween naviStep;                // the button's pulse before the fade to the next page
+    ObjectRef shown;               // the container whose picture is being named, if any
     RoutineHandle shownCoroutine;  // ends a tapped picture's highlight when its sound has played
 
     Letter();
@@ -46,6 +46,7 @@ class Letter : public MySceneScript {
 
   private:
     int storedLetter() const;
+    std::string pageLetter(const Json& entry) const;
     std::vector<std::string> narration(const Json& entry) const;
     ObjectRef containerNamedBy(const std::string& clip) const;
     Json page() const;

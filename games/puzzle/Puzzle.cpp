@@ -5,6 +5,7 @@
 
 #include "framework/initiate.h"
 #include "framework/saved_sibling_index.h"
+#include "games/finish_sounds.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -28,6 +29,8 @@ constexpr float kSlideStagger = 0.3f;
 // rest low enough that a tilted picture's corners stay well clear of the placed ones.
 constexpr float kTargetRestY = 316, kPieceRestY = -220;
 constexpr float kTargetHiddenY = 550, kPieceHiddenY = -550;
+constexpr Vec2 kRoundAt{0,
+                        318};  // top centre, between the home and next buttons, above the letters
 
 std::string containerName(int i, int row) {
     return "puzzle" + std::to_string(i) + "_" + std::to_string(row);
@@ -61,7 +64,10 @@ void Puzzle::start() {
     MySceneScript::start();
     showHelpCursor(false, 0);
     playable_ = documentIsPlayable();
-    if (playable_) createTask(true);
+    if (playable_) {
+        round.build(*this, Game::Puzzle, engine().mainCanvas(), kRoundAt);
+        createTask(true);
+    }
     initPuzzlesPositions();
     // With nothing to play the rows stay hidden and only the buttons remain.
     if (playable_) startRoutine(animatePuzzles2(true));
@@ -102,6 +108,7 @@ void Puzzle::createTask(bool setYpos) {
     stopRoutine(helpCoroutine);
     helpCoroutine = startRoutine(showHelp());
     counter = 3;
+    missedNow.clear();
 
     Json items = cfg["items"];
     std::vector<int> itemPool(items.size());
@@ -112,7 +119,7 @@ void Puzzle::createTask(bool setYpos) {
     Random& random = engine().random();
     World& world = engine().world();
     for (int i = 1; i <= 3; ++i) {
-        int r = random.range(0, static_cast<int>(itemPool.size()));
+        int r = chooseItem(itemPool);
         Json item = items.at(itemPool[r]);
         itemPool.erase(itemPool.begin() + r);
 
@@ -120,6 +127,7 @@ void Puzzle::createTask(bool setYpos) {
         world.setParent(pictureObject(item["letter"]), target, false);
         engine().userData(target).json = item.copy();
         letters += (letters.empty() ? "" : " ") + item["letter"]["name"].str();
+        Progress::of(engine()).came(lang, Game::Puzzle, item["letter"]["name"].str());
 
         // The first target never keeps the identity arrangement: after slot 1, slot 2 is refused.
         int r2 = random.range(0, static_cast<int>(slotPool.size()));
@@ -154,6 +162,17 @@ void Puzzle::createTask(bool setYpos) {
         prev = s;
     }
     if (log::debugEnabled()) log::debug("puzzle task letters: " + letters);
+}
+
+// A letter of the pool, at random; with practice on, the letters the child misses more often.
+int Puzzle::chooseItem(const std::vector<int>& pool) {
+    Progress& progress = Progress::of(engine());
+    if (!progress.practiceOn())
+        return engine().random().range(0, static_cast<int>(pool.size()));
+    std::vector<double> weights;
+    for (int k : pool)
+        weights.push_back(progress.weight(lang, cfg["items"].at(k)["letter"]["name"].str()));
+    return weightedChoice(engine().random(), weights);
 }
 
 void Puzzle::hideContainersImages() {
@@ -200,9 +219,9 @@ Routine Puzzle::restartTask() {
     logCall("restartTask");
     isHelpBlocked = true;
     stopRoutine(helpCoroutine);
-    co_await seconds(1.0f);
+    co_await seconds(kPuzzlePiecesLeave);
     startRoutine(animatePuzzles2(false));
-    co_await seconds(1.5f);
+    co_await seconds(kPuzzleNextTask);
     restartPuzzle2X();
     initPuzzlesPositions();
     createTask(false);
@@ -255,16 +274,21 @@ void Puzzle::onDragHeld() {
 }
 
 void Puzzle::onDrop(ObjectRef piece, Json d) {
-    if (!onItsLetter(piece, d)) {
+    int target = static_cast<int>(d["target"].i());
+    if (!onLetter(piece, target)) {
+        recordWrongDrop(piece, target);
         PlayAudioFile("wrong", 0.15f);
         sendHome(piece, d);
         return;
     }
-    Vec3 t = engine().world().worldPosition(container(static_cast<int>(d["target"].i()), 1));
+    Vec3 t = engine().world().worldPosition(container(target, 1));
     d.set("blocked", true);
     counter -= 1;
+    std::string letter = letterOf(target);
+    Progress::of(engine()).found(lang, Game::Puzzle, letter, !missedNow.count(letter));
     if (counter == 0) {
         playValidSound();
+        round.taskDone();
         startRoutine(restartTask());
     } else {
         PlayAudioFile("correct", 0.2f);
@@ -291,18 +315,35 @@ void Puzzle::sendHome(ObjectRef piece, const Json& d) {
     engine().tweens().play(tw::move(piece, {home.x, home.y, 0}, kFlightSeconds));
 }
 
-// Dropped where its picture settles under the letter, or on the letter itself.
-bool Puzzle::onItsLetter(ObjectRef piece, const Json& d) {
+// Dropped where a picture settles under letter `k`, or on the letter itself.
+bool Puzzle::onLetter(ObjectRef piece, int k) {
     World& world = engine().world();
-    Vec3 letter = world.worldPosition(container(static_cast<int>(d["target"].i()), 1));
+    Vec3 letter = world.worldPosition(container(k, 1));
     Vec3 at = world.worldPosition(piece);
     return distance(at, {letter.x, kDropHeight, letter.z}) < kDropRadius ||
            distance(at, letter) < kDropRadius;
 }
 
+// A picture let go on another letter is a miss of that letter; neither it nor the picture's own
+// letter counts as found at the first try in this task. A picture let go elsewhere is no miss.
+void Puzzle::recordWrongDrop(ObjectRef piece, int target) {
+    for (int k = 1; k <= 3; ++k) {
+        if (k == target || !onLetter(piece, k)) continue;
+        std::string missed = letterOf(k);
+        Progress::of(engine()).missed(lang, Game::Puzzle, missed);
+        missedNow.insert(missed);
+        missedNow.insert(letterOf(target));
+        return;
+    }
+}
+
+std::string Puzzle::letterOf(int k) {
+    return descriptionOf(container(k, 1))["letter"]["name"].str();
+}
+
 void Puzzle::playValidSound() {
     Json valid = cfg["sounds"]["valid"];
-    startRoutine(PlaySoundList({"crystal", valid.at(validSndNum).str()}, 0.2f));
+    startRoutine(PlaySoundList({"crystal", valid.at(validSndNum).str()}, kPuzzleFinish.gap));
     validSndNum = validSndNum >= static_cast<int>(valid.size()) - 1 ? 0 : validSndNum + 1;
 }
 

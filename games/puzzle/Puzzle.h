@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "framework/drag.h"
 #include "framework/my_scene_script.h"
+#include "framework/round_strip.h"
 
 namespace abc {
 
@@ -23,6 +26,8 @@ class Puzzle : public MySceneScript, private DragRules {
     RoutineHandle helpCoroutine;
     int titleSndNum = 0;
     int validSndNum = 0;
+    RoundStrip round;                 // this round's marks, top centre
+    std::set<std::string> missedNow;  // letters of this task not found at the first try
 
     Puzzle();
     void bind(FieldBinder& b) override;
@@ -32,6 +37,7 @@ class Puzzle : public MySceneScript, private DragRules {
 
     // Task layout.
     void createTask(bool setYpos);
+    int chooseItem(const std::vector<int>& pool);
     void hideContainersImages();
     void initPuzzlesPositions();
     Routine animatePuzzles2(bool show);
@@ -62,7 +68,9 @@ class Puzzle : public MySceneScript, private DragRules {
     void onTap(ObjectRef piece, Json d) override;
     void onRelease() override;
     void sendHome(ObjectRef piece, const Json& d);
-    bool onItsLetter(ObjectRef piece, const Json& d);
+    bool onLetter(ObjectRef piece, int k);
+    void recordWrongDrop(ObjectRef piece, int target);
+    std::string letterOf(int k);
     bool documentIsPlayable() const;
     ObjectRef pictureObject(Json descriptor);
     ObjectRef container(int i, int row) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/initiate.h"
+#include "games/finish_sounds.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -14,11 +15,10 @@ constexpr float kCardY = -245.7f;
 constexpr Vec3 kCardParking{750, kCardY, 0};
 constexpr float kDropRadius = 70;
 constexpr float kHelpWait = 10;
+constexpr Vec2 kRoundAt{-420, 322};  // between the home button and the apples, above the picture
 constexpr float kGhostOpacity = 0.3f;
 constexpr float kGhostFade = 0.4f;
 constexpr float kAfterBuzz = 0.1f;       // between a miss's buzz and the dropped letter's name
-constexpr float kWordShownAfter = 1.5f;  // the finished word is hidden no sooner than this
-constexpr float kPraiseInterval = 0.1f;
 
 }  // namespace
 
@@ -48,6 +48,7 @@ void Words::start() {
     help = ParentChoices::read(engine().settings()).wordsHelp;
     showHelpCursor(false, 0);
     hideLayuot(false);
+    round.build(*this, Game::Words, canvas.empty() ? engine().mainCanvas() : canvas, kRoundAt);
     createTask();
 }
 
@@ -56,13 +57,28 @@ void Words::createTask() {
     if (!documentHasTasks()) return;
     playTitleSound();
     setEmission(false);
-    if (al_nn.empty())
-        for (int i = 0; i < static_cast<int>(cfg["words"].size()); ++i) al_nn.push_back(i);
-    int r = engine().random().range(0, static_cast<int>(al_nn.size()));
-    word_n = al_nn[r];
-    al_nn.erase(al_nn.begin() + r);
+    word_n = chooseWord();
+    hasWord_ = true;
+    missedNow.clear();
+    for (const std::string& l : utf8Characters(currentWord()["text"].str()))
+        Progress::of(engine()).came(lang, Game::Words, l);
     setApplesPos();
     showTaskImage();
+}
+
+// Every word once in a cycle, in random order; with practice on, any word but the one before,
+// words with the letters the child misses more often.
+int Words::chooseWord() {
+    int count = static_cast<int>(cfg["words"].size());
+    Progress& progress = Progress::of(engine());
+    if (count > 1 && progress.practiceOn())
+        return progress.practiceWord(lang, cfg["words"], hasWord_ ? word_n : -1);
+    if (al_nn.empty())
+        for (int i = 0; i < count; ++i) al_nn.push_back(i);
+    int r = engine().random().range(0, static_cast<int>(al_nn.size()));
+    int n = al_nn[r];
+    al_nn.erase(al_nn.begin() + r);
+    return n;
 }
 
 // Without words or apple layouts there is nothing to build; the scene stays empty.
@@ -298,8 +314,25 @@ void Words::onDrop(ObjectRef letter, Json d) {
             return;
         }
     }
+    recordWrongDrop(at, d);
     onMiss(d);
     sendHome(letter, d);
+}
+
+// A letter let go on the free card of another letter is a miss of that card's letter; neither
+// it nor the dragged letter counts as found at the first try in this word.
+void Words::recordWrongDrop(Vec3 at, const Json& d) {
+    for (int c = 1; c <= kCards; ++c) {
+        Object* co = engine().get(named("card" + std::to_string(c)));
+        Json k = co && co->userData ? co->userData->json : Json();
+        if (!k || k["blocked"].b() || k["letter"].str() == d["letter"].str()) continue;
+        if (distance(at, co->localPos + Vec3{-30, 50, 0}) >= kDropRadius) continue;
+        std::string missed = k["letter"].str();
+        Progress::of(engine()).missed(lang, Game::Words, missed);
+        missedNow.insert(missed);
+        missedNow.insert(d["letter"].str());
+        return;
+    }
 }
 
 // A buzz; with the help on, the letter that was dropped is named after it, and from the first
@@ -333,6 +366,8 @@ void Words::placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d) {
     Vec2 f = d.has("pos2") ? parseStringToVector2(d["pos2"].str()) : Vec2{};
     Vec3 c = engine().get(card)->localPos;
     counter -= 1;
+    std::string l = d["letter"].str();
+    Progress::of(engine()).found(lang, Game::Words, l, !missedNow.count(l));
     hideGhost(card);
     stopRoutine(missCoroutine);
     PlayAudioFile("correct:0.2");
@@ -359,9 +394,10 @@ void Words::completeWord() {
     praiseLength = 0;
     for (const std::string& s : praise)
         if (ClipRef clip = engine().resources().clip(split(s, ':')[0]))
-            praiseLength += clip.length + kPraiseInterval;
-    startRoutine(PlaySoundList(std::move(praise), kPraiseInterval));
-    startRoutine(restartTask(true, 3));
+            praiseLength += clip.length + kWordsPraiseGap;
+    startRoutine(PlaySoundList(std::move(praise), kWordsPraiseGap));
+    round.taskDone();
+    startRoutine(restartTask(true, kWordsNextTask));
 }
 
 std::string Words::getValidSound() {
@@ -382,7 +418,7 @@ Routine Words::restartTask(bool waitAni, float tm) {
     isHelpBlocked = true;
     stopRoutine(helpCoroutine);
     showHelpCursor(false, 0);
-    if (waitAni) co_await seconds(std::max(kWordShownAfter, praiseLength));
+    if (waitAni) co_await seconds(std::max(kWordsFinishedInSight, praiseLength));
     hideLayuot(true);
     hideLetters(true);
     co_await seconds(tm);

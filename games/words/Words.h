@@ -1,11 +1,13 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/drag.h"
 #include "framework/my_scene_script.h"
+#include "framework/round_strip.h"
 
 namespace abc {
 
@@ -27,6 +29,8 @@ class Words : public MySceneScript, private DragRules {
     RoutineHandle helpCoroutine;
     int titleSndNum = 0;
     int validSndNum = 0;
+    RoundStrip round;                 // this round's marks, top left beside the home button
+    std::set<std::string> missedNow;  // letters of this word not found at the first try
     WordsHelp help = WordsHelp::Off;  // the family's choice, read at scene start
     bool ghostsShown = false;         // this word's empty cards show their letters faintly
     RoutineHandle missCoroutine;      // the buzz of a miss, then the dropped letter named
@@ -40,6 +44,7 @@ class Words : public MySceneScript, private DragRules {
 
     // Task layout.
     void createTask();
+    int chooseWord();
     void setApplesPos();
     void showTaskImage();
     Json findLetterJSON(std::string_view s);
@@ -77,6 +82,7 @@ class Words : public MySceneScript, private DragRules {
     void onTap(ObjectRef letter, Json d) override;
     void onRelease() override;
     void placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d);
+    void recordWrongDrop(Vec3 at, const Json& d);
     void sendHome(ObjectRef letter, const Json& d);
     void completeWord();
     void layOutCard(int c, int n, const std::vector<std::string>& chars,
@@ -86,6 +92,8 @@ class Words : public MySceneScript, private DragRules {
     Json currentWord() const;
     Json description(ObjectRef o) const;
     ObjectRef named(std::string_view name) const;
+
+    bool hasWord_ = false;  // a word was drawn in this visit (word_n names it)
 };
 
 }  // namespace abc

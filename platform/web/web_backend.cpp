@@ -44,6 +44,7 @@ EM_JS(void, js_init_media, (), {
         if (!p || p.users > 0 || m.ahead.has(path) || m.resident(path, p.bitmap)) return;
         p.closed = true;
         if (p.bitmap) p.bitmap.close();
+        p.tints = null;
         m.pictures.delete(path);
     };
     Module.abcMediaStats = () => {
@@ -174,13 +175,37 @@ EM_JS(void, js_clip_to, (float x, float y, float w, float h), {
     g.clip();
 });
 
-EM_JS(void, js_image, (int id, float x, float y, float w, float h, float rot, float a,
-                       float u0, float v0, float u1, float v1, int bleeds), {
+// A tinted picture is the picture multiplied by its colour, as the window's colour modulation
+// draws it; each tint is made once into a canvas of its own, kept with the picture's bitmap and
+// let go with it.
+EM_JS(void, js_image, (int id, float x, float y, float w, float h, float rot, float r, float gr, float b,
+                       float a, float u0, float v0, float u1, float v1, int bleeds), {
     const path = Module.abcMedia.textures[id];
     const p = path && Module.abcMedia.pictures.get(path);
-    const img = p && p.bitmap;
+    let img = p && p.bitmap;
     const g = Module.alphabetG;
     if (!img || !g) return;
+    if (r < 0.998 || gr < 0.998 || b < 0.998) {
+        const rgb = [r, gr, b].map((c) => Math.round(Math.max(0, Math.min(1, c)) * 255));
+        const key = rgb.join(',');
+        p.tints = p.tints || new Map();
+        let tinted = p.tints.get(key);
+        if (!tinted) {
+            tinted = document.createElement('canvas');
+            tinted.width = img.width;
+            tinted.height = img.height;
+            const t = tinted.getContext('2d');
+            t.drawImage(img, 0, 0);
+            t.globalCompositeOperation = 'multiply';
+            t.fillStyle = 'rgb(' + rgb.join(',') + ')';
+            t.fillRect(0, 0, img.width, img.height);
+            t.globalCompositeOperation = 'destination-in';
+            t.drawImage(img, 0, 0);
+            if (p.tints.size >= 16) p.tints.clear();
+            p.tints.set(key, tinted);
+        }
+        img = tinted;
+    }
     const clip = Module.alphabetClip;
     if (bleeds && clip) g.restore();
     g.setTransform(1, 0, 0, 1, 0, 0);
@@ -259,24 +284,26 @@ EM_JS(void, js_frame_drawn, (), {
     if (Module.onFirstFrame) { const f = Module.onFirstFrame; Module.onFirstFrame = null; f(); }
 });
 
-// The stored text; "" with *state 0 when nothing is stored, 2 when the storage is blocked.
-EM_JS(char*, js_settings_read, (int* state), {
+// The text stored under `key`; "" with *state 0 when nothing is stored, 2 when the storage is
+// blocked.
+EM_JS(char*, js_settings_read, (const char* key, int* state), {
     let s = null;
-    try { s = localStorage.getItem('alphabet.settings'); } catch (e) { HEAP32[state >> 2] = 2; return 0; }
+    try { s = localStorage.getItem(UTF8ToString(key)); } catch (e) { HEAP32[state >> 2] = 2; return 0; }
     HEAP32[state >> 2] = s === null ? 0 : 1;
     if (s === null) return 0;
     return allocateUTF8(s);
 });
 
-EM_JS(int, js_settings_write, (const char* text), {
-    try { localStorage.setItem('alphabet.settings', UTF8ToString(text)); return 1; } catch (e) { return 0; }
+EM_JS(int, js_settings_write, (const char* key, const char* text), {
+    try { localStorage.setItem(UTF8ToString(key), UTF8ToString(text)); return 1; } catch (e) { return 0; }
 });
 
-EM_JS(void, js_settings_aside, (), {
+EM_JS(void, js_settings_aside, (const char* key), {
     try {
-        const s = localStorage.getItem('alphabet.settings');
-        localStorage.setItem('alphabet.settings.corrupt', s);
-        localStorage.removeItem('alphabet.settings');
+        const k = UTF8ToString(key);
+        const s = localStorage.getItem(k);
+        localStorage.setItem(k + '.corrupt', s);
+        localStorage.removeItem(k);
     } catch (e) {}
 });
 
@@ -391,7 +418,8 @@ void WebRenderer::clip(Vec2 min, Vec2 max) {
 
 void WebRenderer::image(const DrawImage& d) {
     js_image(d.texture.id, d.center.x, h_ - d.center.y, d.size.x, d.size.y, d.rotationDeg,
-             d.color.a, d.uvMin.x, d.uvMin.y, d.uvMax.x, d.uvMax.y, d.bleeds ? 1 : 0);
+             d.color.r, d.color.g, d.color.b, d.color.a, d.uvMin.x, d.uvMin.y, d.uvMax.x, d.uvMax.y,
+             d.bleeds ? 1 : 0);
 }
 
 void WebRenderer::rect(Vec2 min, Vec2 max, const Color& c) {
@@ -410,7 +438,7 @@ void WebRenderer::end() {
 
 StoredText WebSettings::read() {
     int state = 0;
-    char* s = js_settings_read(&state);
+    char* s = js_settings_read(key_.c_str(), &state);
     StoredText t;
     if (state == 2) {
         t.state = StoredText::State::Unreadable;
@@ -430,13 +458,13 @@ bool WebSettings::update(const Merge& merge, std::string* fault) {
         *fault = now.fault;
         return false;
     }
-    if (js_settings_write(merge(now).c_str()) != 0) return true;
+    if (js_settings_write(key_.c_str(), merge(now).c_str()) != 0) return true;
     *fault = "the browser refused to store it (storage full or blocked)";
     return false;
 }
 
 void WebSettings::setAside() {
-    js_settings_aside();
+    js_settings_aside(key_.c_str());
 }
 
 namespace {

@@ -53,12 +53,17 @@ class WebRenderer : public Renderer {
     float h_ = 0;
 };
 
+// One entry of the page's storage (the settings, the child's record).
 class WebSettings : public SettingsStorage {
   public:
+    explicit WebSettings(std::string key = "alphabet.settings") : key_(std::move(key)) {}
     StoredText read() override;
     bool update(const Merge& merge, std::string* fault) override;
     void setAside() override;
-    std::string describe() const override { return "the browser's storage"; }
+    std::string describe() const override { return "the browser's storage (" + key_ + ")"; }
+
+  private:
+    std::string key_;
 };
 
 // The page: its events go into one input queue from construction on (so it must live as long

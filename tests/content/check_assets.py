@@ -1,24 +1,28 @@
 #!/usr/bin/env python3
 """Checks the generated content against the documents and the catalogue.
 
-Usage: check_assets.py [CONTENT_DIR]   (default: the repository's content/)
+Usage: check_assets.py [CONTENT_DIR] [--lexicon RECIPE_DIR]
+  CONTENT_DIR   default: the repository's content/
+  RECIPE_DIR    the folder of lexicon.py and stress.py, default: the repository's tools/content/
 
 Prints one line per fault ("FAULT: where: what") and a closing "N passed, N failed" line;
-exits 1 when anything is wrong. Needs sox and ImageMagick's identify.
+exits 1 when anything is wrong. Needs sox, ffmpeg, espeak-ng and ImageMagick.
 """
 
+import importlib
 import json
 import math
 import os
 import re
 import subprocess
 import sys
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 from pathlib import Path
 
-# The recipe's lexicon holds the table of each English page word's first sound.
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools/content"))
-import lexicon  # noqa: E402
+import teach
+
+# Parallel measures: ALPHABET_JOBS caps them on a shared machine.
+WORKERS = int(os.environ.get("ALPHABET_JOBS") or os.cpu_count() or 2)
 
 ALPHABETS = {
     "en": "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
@@ -32,20 +36,31 @@ SYSTEM_LANGUAGES = (
     "SerboCroatian Slovak Slovenian Spanish Swedish Thai Turkish Ukrainian Vietnamese "
     "ChineseSimplified ChineseTraditional Unknown"
 ).split()
-EFFECTS = ("crystal", "correct", "wrong", "ballhlop")
+EFFECTS = ("crystal", "correct", "wrong", "ballhlop", "fanfare")
 NAME = re.compile(r"^[a-z0-9_]+$")
 
 # Picture sizes as the catalogue (content/README.md) gives them: (pattern, width, height); a
 # width of None is the picture's own (the letters words are written with).
 SIZES = [
-    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|parents|rest)", 1280, 720),
+    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|album|parents|rest)", 1280, 720),
     (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand|lock|close|minus|plus)", 120, 120),
     (r"UI/key_[0-9]", 116, 120),
     (r"UI/option(_on)?", 240, 76),
     (r"UI/panel", 772, 500),
     (r"UI/white", 8, 8),
     (r"UI/sleepy", 300, 300),
-    (r"UI/item_(alphabet|puzzle|words|balloons)", 260, 260),
+    (r"UI/mark_(empty|full)", 48, 48),
+    (r"UI/album", 96, 96),
+    (r"UI/report_tile", 96, 96),
+    (r"UI/report_bar", 32, 32),
+    (r"UI/digit_[0-9]", 36, 52),
+    (r"UI/(en|ru)/report_legend", 640, 56),
+    (r"UI/(en|ru)/report_caption", 480, 44),
+    (r"UI/(en|ru)/report_counts", 270, 184),
+    (r"UI/confetti", 16, 24),
+    (r"Stickers/[a-z0-9_]+", 150, 150),
+    (r"UI/item_(puzzle|balloons)", 260, 260),
+    (r"UI/(en|ru)/item_(alphabet|words)", 260, 260),
     (r"UI/card_board", 100, 120),
     (r"UI/apple", 130, 130),
     (r"UI/slot", 150, 170),
@@ -60,7 +75,7 @@ SIZES = [
     (r"Ink/(en|ru)/(upper|lower)_[a-z]+", None, 150),
     (r"UI/(en|ru)/logo", 600, 200),
     (r"UI/(en|ru)/title_no_words", 640, 110),
-    (r"Balloons/b([1-9]|1[01])", 150, 200),
+    (r"Balloons/b([1-9]|1[01])", 150, 256),
     (r"Balloons/cloud", 140, 95),
     (r"Letters/(en|ru)/(upper|lower|pair)_[a-z]+", 320, 320),
     (r"Letter/(en|ru)/(pair|upper|lower)_[a-z]+", 420, 300),
@@ -68,13 +83,16 @@ SIZES = [
     (r"Words/[a-z0-9_]+", 300, 300),
 ]
 REQUIRED_PICTURES = (
-    [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons".split()]
+    [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons album".split()]
+    + [f"UI/{n}" for n in "mark_empty mark_full album confetti report_tile report_bar".split()]
+    + [f"UI/digit_{d}" for d in range(10)]
+    + [f"UI/{lang}/report_{n}" for lang in ALPHABETS for n in ("legend", "caption", "counts")]
     + [f"UI/{n}" for n in "home next prev play stop lang_en lang_ru hand card_board apple slot "
        "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon "
        "lock close minus plus option option_on panel white sleepy bg_parents bg_rest".split()]
     + [f"UI/key_{d}" for d in range(10)]
-    + [f"UI/item_{n}" for n in "alphabet puzzle words balloons".split()]
-    + [f"UI/{lang}/{n}" for lang in ALPHABETS for n in ("logo", "title_no_words")]
+    + [f"UI/item_{n}" for n in "puzzle balloons".split()]
+    + [f"UI/{lang}/{n}" for lang in ALPHABETS for n in ("logo", "title_no_words", "item_alphabet", "item_words")]
     + [f"Balloons/b{k}" for k in range(1, 12)]
     + ["Balloons/cloud"]
 )
@@ -84,8 +102,9 @@ INK_ALPHA, INK_REACH = 128, 2  # a stroke point lies on ink this opaque, or this
 
 
 class Checker:
-    def __init__(self, root):
+    def __init__(self, root, recipe):
         self.root = root.resolve()
+        self.recipe = recipe
         self.passed = 0
         self.faults = []
 
@@ -134,7 +153,7 @@ class Checker:
             return
         for name in EFFECTS:
             self.check((self.root / "Sounds" / f"{name}.ogg").is_file(), "Sounds", f"effect {name!r} missing")
-        with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        with ThreadPoolExecutor(WORKERS) as pool:
             for file, facts in zip(files, pool.map(clip_facts, files)):
                 self.clip(file, facts)
 
@@ -211,6 +230,23 @@ class Checker:
             for key in lists:
                 self.sound_list(f"{where}: sounds.{key}", doc["sounds"][key])
 
+    def stickers(self):
+        doc = self.document("Stickers")
+        if doc is None or not self.keys("Stickers", doc, "stickers", "sounds"):
+            return
+        names = set()
+        for i, entry in enumerate(doc["stickers"]):
+            where = f"Stickers: sticker {i + 1}"
+            if not self.keys(where, entry, "name", "img", "outline"):
+                continue
+            self.check(entry["name"] not in names, where, f"name {entry['name']!r} twice")
+            names.add(entry["name"])
+            for key in ("img", "outline"):
+                self.check((self.root / f"{entry[key]}.png").is_file(), where, f"{key} {entry[key]!r} does not exist")
+        self.check(len(names) >= 40, "Stickers", f"{len(names)} stickers (the album needs at least 40)")
+        if self.keys("Stickers: sounds", doc["sounds"], "round"):
+            self.sound("Stickers: sounds.round", doc["sounds"]["round"])
+
     def splash(self):
         doc = self.document("Splash")
         if doc is None or not self.keys("Splash", doc, "langs"):
@@ -282,12 +318,12 @@ class Checker:
         only needs a word that holds it)."""
         letter_id = str(letter_item.get("snd", "")).removeprefix("en_letter_")
         word = str(word_item.get("snd", "")).partition(":")[0].removeprefix("en_word_")
-        if letter_id in lexicon.SOUND_STARTS_NO_WORD:
-            text = lexicon.WORDS["en"][word].text if word in lexicon.WORDS["en"] else ""
+        if letter_id in self.recipe.lexicon.SOUND_STARTS_NO_WORD:
+            text = self.recipe.lexicon.WORDS["en"][word].text if word in self.recipe.lexicon.WORDS["en"] else ""
             self.check(letter in text, where, f"first word {word!r} does not hold {letter!r}")
             return
-        said = lexicon.LETTER_SOUNDS["en"].get(letter_id, "").split()
-        starts = lexicon.EN_FIRST_SOUNDS.get(word)
+        said = self.recipe.lexicon.LETTER_SOUNDS["en"].get(letter_id, "").split()
+        starts = self.recipe.lexicon.EN_FIRST_SOUNDS.get(word)
         if self.check(starts is not None, where, f"first word {word!r} has no first sound in the lexicon's table"):
             starts = starts.split()
             self.check(said[: len(starts)] == starts, where,
@@ -416,7 +452,7 @@ class Checker:
             if file is not None and file.is_file():
                 pictures[i] = file
         self.stroke_pictures(where, entries)
-        with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        with ThreadPoolExecutor(WORKERS) as pool:
             planes = dict(zip(pictures, pool.map(alpha_plane, pictures.values())))
         for i, plane in planes.items():
             at = f"{where}: letters[{i}] ({named[i]})"
@@ -455,11 +491,73 @@ class Checker:
                 self.check(k == 0 or point != stroke[k - 1], at, f"repeats point {point!r}")
                 self.check(on_ink(plane, *point), at, f"point {point!r} is off the ink")
 
+    # --- what the child sees and hears (teach.py measures) -----------------------------
+
+    def contrast(self):
+        """Every letter picture against every ground a scene puts it on, on the pixels, and
+        inside that ground."""
+        jobs = teach.letter_placements(self.root, self.document)
+        with ProcessPoolExecutor(WORKERS) as pool:
+            for job, result in zip(jobs, pool.map(teach.measure_contrast, jobs)):
+                where = f"contrast: {job.letter} on {job.ground} ({job.scene})"
+                if not self.check(result is not None, where, "the letter or its ground does not render"):
+                    continue
+                self.check(result["outside"] == 0, f"placement: {job.letter} on {job.ground} ({job.scene})",
+                           f"{result['outside']} of the letter's pixels lie off its ground or on its edge (it keeps "
+                           f"{teach.EDGE_CLEARANCE} px inside)")
+                for part, need in (("outline", teach.OUTLINE_CONTRAST), ("fill", teach.FILL_CONTRAST)):
+                    got = result[part]
+                    self.check(got is not None and got >= need, where,
+                               f"{part} {'not found' if got is None else f'{got:.2f}:1'} against what is behind it "
+                               f"(at least {need}:1 for {100 - teach.TOLERATED_PERCENT}% of its pixels)")
+
+    def capital_heights(self):
+        """No capital shrunk below its neighbours (to fit its width, or its tail)."""
+        for lang in ALPHABETS:
+            files = sorted((self.root / "Pictures" / "Letters" / lang).glob("upper_*.png"))
+            with ThreadPoolExecutor(WORKERS) as pool:
+                heights = dict(zip(files, pool.map(teach.ink_height, files)))
+            known = sorted(h for h in heights.values() if h)
+            if not known:
+                continue
+            usual = known[len(known) // 2]
+            for file, h in heights.items():
+                self.check(h is not None and h >= teach.CAPITAL_HEIGHT * usual, f"Pictures/Letters/{lang}/{file.name}",
+                           f"the capital is {h} px tall, less than {teach.CAPITAL_HEIGHT:.0%} of the usual {usual} px")
+
+    def loudness(self):
+        """Every clip within the tolerance of its loudness target (lexicon.py)."""
+        files = sorted((self.root / "Sounds").glob("*.ogg"))
+        with ThreadPoolExecutor(WORKERS) as pool:
+            for file, lufs in zip(files, pool.map(teach.loudness, files)):
+                target = self.recipe.lexicon.EFFECT_LOUDNESS.get(file.stem, self.recipe.lexicon.VOICE_LOUDNESS)
+                off = None if lufs is None else lufs - target
+                self.check(off is not None and abs(off) <= self.recipe.lexicon.LOUDNESS_TOLERANCE, f"Sounds/{file.name}",
+                           f"loudness {'unmeasurable' if lufs is None else f'{lufs:.1f} LUFS'}, the target is "
+                           f"{target:g} LUFS +- {self.recipe.lexicon.LOUDNESS_TOLERANCE:g} LU")
+
+    def stress_marks(self):
+        """Every Russian text the recipe speaks, marked for stress and read as marked."""
+        lex, stress = self.recipe.lexicon, self.recipe.stress
+        for clip, text in teach.russian_texts(lex):
+            problems = stress.mark_faults(text)
+            if not problems:
+                problems = [f"the voice stresses {w!r} on vowel {got}, the lexicon on vowel {want}"
+                            for w, got, want in stress.misread(text, lex.PHONEMES)]
+            for problem in problems:
+                self.check(False, f"stress: {clip}", f"{text!r}: {problem}")
+            self.check(True, f"stress: {clip}", "")
+
     def run(self):
         self.clips()
         self.pictures()
+        self.contrast()
+        self.capital_heights()
+        self.loudness()
+        self.stress_marks()
         self.splash()
         self.document("Mainmenu")
+        self.stickers()
         for lang in ALPHABETS:
             self.alphabet(lang)
             self.letter_pages(lang)
@@ -491,7 +589,7 @@ def picture_facts(files):
     """{file: (width, height, has alpha, largest alpha 0..1)} for every file identify reads."""
     chunks = [files[i : i + 40] for i in range(0, len(files), 40)]
     facts = {}
-    with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+    with ThreadPoolExecutor(WORKERS) as pool:
         for found in pool.map(identify, chunks):
             facts.update(found)
     return facts
@@ -539,10 +637,25 @@ def on_ink(plane, x, y):
                     return True
     return False
 
+class Recipe:
+    """The lexicon and the stress rules of a recipe folder (a test may point at a broken copy)."""
+
+    def __init__(self, folder):
+        sys.path.insert(0, str(folder))
+        self.lexicon = importlib.import_module("lexicon")
+        self.stress = importlib.import_module("stress")
+
 
 def main(argv):
-    root = Path(argv[1]) if len(argv) > 1 else Path(__file__).resolve().parents[2] / "content"
-    checker = Checker(root).run()
+    args = argv[1:]
+    repo = Path(__file__).resolve().parents[2]
+    recipe = repo / "tools" / "content"
+    if "--lexicon" in args:
+        at = args.index("--lexicon")
+        recipe = Path(args[at + 1])
+        del args[at : at + 2]
+    root = Path(args[0]) if args else repo / "content"
+    checker = Checker(root, Recipe(recipe)).run()
     for line in checker.faults:
         print(line)
     print(f"content: {checker.passed} passed, {len(checker.faults)} failed")

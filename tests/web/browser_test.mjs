@@ -1,9 +1,10 @@
 // End to end in a real browser with a touch screen: the page loads its first pack and shows the
 // splash before the other language's packs are fetched, every activity plays by touch, the page
-// is installable, a scene whose pack is late waits behind the indicator, after one visit the
-// page plays offline with sound, and on a phone's and a tablet's screen the margins beside the
-// canvas show only the background; a parent on an English device opens the parent area
-// through its gate by touch, chooses Russian, and after a reload the app starts in Russian.
+// is installable, what the child did is kept in the page's storage and the album opens by touch;
+// after one visit the page plays offline with sound, and offline a parent on an English device
+// opens the parent area through its gate, sees the report, chooses Russian, and after a reload
+// the app starts in Russian; a scene whose pack is late waits behind the indicator; on a phone's
+// and a tablet's screen the margins beside the canvas show only the background.
 import { createRequire } from 'node:module';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -115,13 +116,16 @@ class App {
   }
 
   // From the menu (or, through home, from any activity) into an activity.
+  async toMenu() {
+    if (this.current() === 'enMainmenu') return;
+    const menus = this.visits('enMainmenu');
+    await this.tap('home');
+    await waitFor(() => this.visits('enMainmenu') > menus, 10000, 'home leads back to the menu');
+    await this.page.waitForTimeout(900);
+  }
+
   async open(item, sceneName) {
-    if (this.current() !== 'enMainmenu') {
-      const menus = this.visits('enMainmenu');
-      await this.tap('home');
-      await waitFor(() => this.visits('enMainmenu') > menus, 10000, 'home leads back to the menu');
-      await this.page.waitForTimeout(900);
-    }
+    await this.toMenu();
     const before = this.visits(sceneName);
     await this.tap(item);
     const opened = await waitFor(() => this.visits(sceneName) > before, 20000, `a touch on ${item} opens ${sceneName}`);
@@ -256,6 +260,82 @@ async function marginsShowOnlyTheBackground(app, background, what) {
         `${what}: the margins (${r.margin}) show only the background: ${r.off} of ${r.probes} probes differ, ${r.black} black`);
 }
 
+// The parent area: the lock held for two seconds by touch, the digits tapped in order; the
+// report shows the letter heard as met; the parent chooses Russian and the next start on this
+// English device is in Russian.
+async function parentArea(app) {
+  const {page} = app;
+  await app.toMenu();
+  const lock = await app.dump('lock');
+  if (check(lock && lock.active, 'the menu shows the lock')) {
+    const cdp = await app.context.newCDPSession(page);
+    const at = app.toPage(lock.screen);
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: at.x, y: at.y}]});
+    await page.waitForTimeout(2400);
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await page.waitForTimeout(300);
+  }
+  const question = await app.dump('gate_question');
+  if (check(question && question.active && /^[0-9]{3}$/.test(question.data), 'a held lock asks the question')) {
+    check(/^Tap the numbers: [a-z]+, [a-z]+, [a-z]+$/.test(question.text), `the question is in words: "${question.text}"`);
+    for (const digit of question.data) {
+      await app.tap('key_' + digit);
+      await page.waitForTimeout(250);
+    }
+  }
+  await waitFor(() => app.scene('Parents'), 10000, 'the right digits open the parent area');
+  await page.waitForTimeout(1200);  // the cover lifts
+  const title = await app.dump('title');
+  if (check(title && title.text === 'For parents', 'the area is in English')) {
+    // Text drawing: the title's box holds the title's blue letters on the pale ground.
+    const [left, bottom, w, h] = title.box;
+    const inked = await page.evaluate(([x, y, w, h]) => {
+      const d = Module.canvas.getContext('2d').getImageData(x, y, w, h).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i + 2] > 140 && d[i] < 80 && d[i + 1] < 120) n++;
+      return n;
+    }, [Math.round(left), Math.round(app.height - bottom - h), Math.round(w), Math.round(h)]);
+    check(inked > 500, `the title is drawn in its box (${inked} blue pixels)`);
+  }
+  await page.screenshot({path: path.join(shots, 'browser-parents.png')});
+
+  // The report, from the area: the letter heard on its page is coloured as met, one never met
+  // stays grey; its back button returns to the area.
+  await app.tap('report');
+  await waitFor(() => app.scene('Report'), 10000, 'a touch on Progress opens the report');
+  await page.waitForTimeout(1200);
+  const tileColour = async (name) => {
+    const d = await app.dump(name);
+    if (!check(d !== null, `the report shows ${name}`)) return null;
+    const p = app.toPage(d.screen);
+    return page.evaluate(([x, y]) => Array.from(Module.canvas.getContext('2d').getImageData(x, y, 1, 1).data),
+                         [Math.round(p.x - 30), Math.round(p.y - 30)]);
+  };
+  const met = await tileColour('tile_C'), notMet = await tileColour('tile_Q');
+  check(met && met[2] > 230 && met[0] < 190, `the heard letter's tile is blue (${met})`);
+  check(notMet && Math.abs(notMet[0] - notMet[2]) < 20 && notMet[0] > 200, `a letter never met is grey (${notMet})`);
+  await page.screenshot({path: path.join(shots, 'browser-report.png')});
+  await app.tap('back');
+  await waitFor(() => app.visits('Parents') >= 2, 10000, 'the report goes back to the area');
+  await page.waitForTimeout(1200);
+  const mark = app.trace.length;
+  await app.tap('parentLang_ru');
+  await waitFor(() => app.trace.slice(mark).some((e) => e.ev === 'setting' && e.key === 'parentLang' && e.value === 'ru'),
+                5000, 'a touch on Русский stores the choice');
+  await waitFor(() => app.trace.slice(mark).some((e) => e.ev === 'scene' && e.name === 'Parents'), 10000,
+                'the area shows itself again in the chosen language');
+  await page.waitForTimeout(1200);
+  const titleRu = await app.dump('title');
+  check(titleRu && titleRu.text === 'Для родителей', 'the area is in Russian at once');
+
+  // A new start on the same English device: Russian, as the parent chose.
+  app.trace.length = 0;
+  await page.reload();
+  await waitFor(() => app.scene('Splash'), 60000, 'the page starts again');
+  await waitFor(() => app.scene('ruMainmenu'), 15000, 'after a reload the app starts in Russian');
+  check(!app.scene('enMainmenu'), 'the English menu is not shown after the reload');
+}
+
 const exe = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
 const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
               '--disable-sync', '--disable-quic', '--autoplay-policy=no-user-gesture-required'];
@@ -291,6 +371,18 @@ try {
       await app.open('item1', 'enAlphabet');
     }
 
+    // The child's record is kept in the page's storage, and the album opens from the menu.
+    {
+      const record = JSON.parse(await app.page.evaluate(() => localStorage.getItem('alphabet.progress')) || '{}');
+      check(record['en.C.heard'] >= 1, 'the letter page heard is in the record');
+      check(Object.keys(record).some((k) => k.endsWith('.puzzle.came') && record[k] >= 1),
+            'the puzzle\'s letters are in the record');
+      await app.open('album', 'Album');
+      const fox = await app.dump('sticker_fox');
+      check(fox !== null && fox.image.endsWith('_outline'), 'the album shows a sticker still to earn as its outline');
+      await app.page.screenshot({path: path.join(shots, 'browser-album.png')});
+    }
+
     // Offline after that one visit: the page reloads from its cache and everything plays.
     await waitFor(() => app.said('OFFLINE_READY '), 30000, 'the page keeps its files for offline');
     {
@@ -317,6 +409,7 @@ try {
     await app.load();
     check(app.scene('enMainmenu'), 'offline: the page reloads into the menu');
     await app.playEverything('offline: ');
+    await parentArea(app);
     await app.context.close();
   }
 
@@ -338,65 +431,6 @@ try {
     check(!(await app.page.isVisible('#waiting')), 'the waiting indicator is gone');
     await app.page.waitForTimeout(1500);
     await app.playWords('after the wait: ');
-    await app.context.close();
-  }
-
-  // The parent area: the lock held for two seconds by touch, the digits tapped in order; the
-  // parent chooses Russian and the next start on this English device is in Russian.
-  {
-    const app = await App.open(browser, {serviceWorkers: 'block'});
-    const {page} = app;
-    await page.goto(url);
-    await app.load();
-    await waitFor(() => app.said('PACK en '), 20000, 'the menu\'s pack is here');
-    const lock = await app.dump('lock');
-    if (check(lock && lock.active, 'the menu shows the lock')) {
-      const cdp = await app.context.newCDPSession(page);
-      const at = app.toPage(lock.screen);
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: at.x, y: at.y}]});
-      await page.waitForTimeout(2400);
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-      await page.waitForTimeout(300);
-    }
-    const question = await app.dump('gate_question');
-    if (check(question && question.active && /^[0-9]{3}$/.test(question.data), 'a held lock asks the question')) {
-      check(/^Tap the numbers: [a-z]+, [a-z]+, [a-z]+$/.test(question.text), `the question is in words: "${question.text}"`);
-      for (const digit of question.data) {
-        await app.tap('key_' + digit);
-        await page.waitForTimeout(250);
-      }
-    }
-    await waitFor(() => app.scene('Parents'), 10000, 'the right digits open the parent area');
-    await page.waitForTimeout(1200);  // the cover lifts
-    const title = await app.dump('title');
-    if (check(title && title.text === 'For parents', 'the area is in English')) {
-      // Text drawing: the title's box holds the title's blue letters on the pale ground.
-      const [left, bottom, w, h] = title.box;
-      const inked = await page.evaluate(([x, y, w, h]) => {
-        const d = Module.canvas.getContext('2d').getImageData(x, y, w, h).data;
-        let n = 0;
-        for (let i = 0; i < d.length; i += 4) if (d[i + 2] > 140 && d[i] < 80 && d[i + 1] < 120) n++;
-        return n;
-      }, [Math.round(left), Math.round(720 - bottom - h), Math.round(w), Math.round(h)]);
-      check(inked > 500, `the title is drawn in its box (${inked} blue pixels)`);
-    }
-    await page.screenshot({path: path.join(shots, 'browser-parents.png')});
-    const mark = app.trace.length;
-    await app.tap('parentLang_ru');
-    await waitFor(() => app.trace.slice(mark).some((e) => e.ev === 'setting' && e.key === 'parentLang' && e.value === 'ru'),
-                  5000, 'a touch on Русский stores the choice');
-    await waitFor(() => app.trace.slice(mark).some((e) => e.ev === 'scene' && e.name === 'Parents'), 10000,
-                  'the area shows itself again in the chosen language');
-    await page.waitForTimeout(1200);
-    const titleRu = await app.dump('title');
-    check(titleRu && titleRu.text === 'Для родителей', 'the area is in Russian at once');
-
-    // A new start on the same English device: Russian, as the parent chose.
-    app.trace.length = 0;
-    await page.reload();
-    await waitFor(() => app.scene('Splash'), 60000, 'the page starts again');
-    await waitFor(() => app.scene('ruMainmenu'), 15000, 'after a reload the app starts in Russian');
-    check(!app.scene('enMainmenu'), 'the English menu is not shown after the reload');
     await app.context.close();
   }
 

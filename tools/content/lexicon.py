@@ -29,7 +29,7 @@ _RU_LETTERS = [
     ("Ж", "ж", "zh", "жэ"),
     ("З", "з", "z", "зэ"),
     ("И", "и", "i", "[[i:]]"),
-    ("Й", "й", "j", "и краткое"),
+    ("Й", "й", "j", "и кра+ткое"),
     ("К", "к", "k", "ка"),
     ("Л", "л", "l", "эль"),
     ("М", "м", "m", "эм"),
@@ -48,7 +48,7 @@ _RU_LETTERS = [
     ("Щ", "щ", "shch", "ща"),
     ("Ъ", "ъ", "hard", "твёрдый знак"),
     ("Ы", "ы", "y", "ы"),
-    ("Ь", "ь", "soft", "мягкий знак"),
+    ("Ь", "ь", "soft", "мя+гкий знак"),
     ("Э", "э", "ee", "э"),
     ("Ю", "ю", "yu", "ю"),
     ("Я", "я", "ya", "я"),
@@ -61,7 +61,10 @@ ALPHABETS = {
     "ru": [Letter(*row) for row in _RU_LETTERS],
 }
 
-# Picture name -> fluentui-emoji "modern" artwork (icons/modern/<name>.svg).
+# Picture name -> its artwork: a fluentui-emoji "modern" name (icons/modern/<name>.svg); "art:"
+# and the name of a hand-drawn picture in art.py, for things the artwork lacks; or a tuple of
+# (emoji, x, y, w, h) groups, several emoji laid out on a 1000 x 1000 square (a crown on a
+# woman makes a queen, as the artwork's princess reads as a princess).
 PICTURES = {
     "airplane": "airplane",
     "alarm_clock": "alarm-clock",
@@ -81,7 +84,8 @@ PICTURES = {
     "bread": "bread",
     "bus": "bus",
     "butterfly": "butterfly",
-    "cableway": "mountain-cableway",
+    "commuter_train": "light-rail",
+    "crane": "building-construction",
     "cake": "birthday-cake",
     "car": "automobile",
     "carrot": "carrot",
@@ -94,15 +98,14 @@ PICTURES = {
     "cup": "hot-beverage",
     "dog": "dog-face",
     "dolphin": "dolphin",
-    "door": "door",
+    "entrance": "art:entrance",
+    "excavator": "art:excavator",
     "drum": "drum",
     "duck": "duck",
     "ear": "ear-default",
     "egg": "egg",
     "elephant": "elephant",
-    "elf": "person-elf-default",
     "envelope": "envelope",
-    "fir": "evergreen-tree",
     "fireworks": "fireworks",
     "fish": "fish",
     "flag": "triangular-flag",
@@ -110,7 +113,9 @@ PICTURES = {
     "flower": "tulip",
     "fox": "fox",
     "frog": "frog",
-    "gift": "wrapped-gift",
+    "gloves": "gloves",
+    "goat": "goat",
+    "goose": "goose",
     "giraffe": "giraffe",
     "grapes": "grapes",
     "guitar": "guitar",
@@ -120,7 +125,7 @@ PICTURES = {
     "honey": "honey-pot",
     "horse": "horse",
     "house": "house",
-    "hug": "people-hugging",
+    "hug": "hugging-face",
     "ice": "ice",
     "ice_cream": "soft-ice-cream",
     "island": "desert-island",
@@ -133,49 +138,51 @@ PICTURES = {
     "koala": "koala",
     "leaf": "maple-leaf",
     "lemon": "lemon",
+    "lizard": "lizard",
     "lion": "lion",
-    "melon": "melon",
     "monkey": "monkey-face",
     "moon": "crescent-moon",
+    "mosquito": "mosquito",
     "mouse": "mouse-face",
     "mushroom": "mushroom",
     "needle": "sewing-needle",
     "nest": "nest-with-eggs",
     "nose": "nose-default",
-    "nut": "peanuts",
     "octopus": "octopus",
     "orange": "tangerine",
+    "ox": "ox",
     "owl": "owl",
     "palm": "palm-tree",
     "parrot": "parrot",
     "pear": "pear",
     "penguin": "penguin",
+    "phone": "telephone",
     "pig": "pig-face",
     "pineapple": "pineapple",
+    "popsicle": "art:popsicle",
     "pizza": "pizza",
-    "puppy": "dog",
-    "queen": "princess-default",
-    "question": "red-question-mark",
+    "queen": ("woman-default", 90, 300, 820, 700, "crown", 170, 0, 660, 470),
     "rabbit": "rabbit-face",
     "raccoon": "raccoon",
     "rainbow": "rainbow",
     "robot": "robot",
+    "rooster": "rooster",
     "rocket": "rocket",
     "scarf": "scarf",
     "scissors": "scissors",
     "seal": "seal",
     "shield": "shield",
-    "skis": "skis",
     "snail": "snail",
     "snake": "snake",
     "socks": "socks",
-    "squid": "squid",
+    "spoon": "spoon",
+    "squirrel": "chipmunk",
     "star": "star",
     "sun": "sun-with-face",
     "teapot": "teapot",
-    "teddy": "teddy-bear",
     "tiger": "tiger-face",
     "tomato": "tomato",
+    "toys": ("teddy-bear", 0, 260, 620, 620, "kite", 470, 0, 530, 530, "yo-yo", 560, 560, 420, 420),
     "toothbrush": "toothbrush",
     "tractor": "tractor",
     "train": "locomotive",
@@ -183,10 +190,9 @@ PICTURES = {
     "tshirt": "t-shirt",
     "turkey": "turkey",
     "turtle": "turtle",
-    "tv": "television",
     "umbrella": "umbrella",
     "unicorn": "unicorn",
-    "van": "minibus",
+    "vegetables": ("carrot", 0, 240, 560, 560, "cucumber", 440, 60, 560, 560, "tomato", 240, 460, 540, 540),
     "violin": "violin",
     "volcano": "volcano",
     "watermelon": "watermelon",
@@ -196,7 +202,6 @@ PICTURES = {
     "yarn": "yarn",
     "yoyo": "yo-yo",
     "zebra": "zebra",
-    "zero": "keycap-0",
 }
 
 
@@ -230,9 +235,11 @@ WORDS = {
             ("flower", "FLOWER", "flower", "flower"),
             ("fox", "FOX", "fox", "fox"),
             ("frog", "FROG", "frog", "frog"),
-            ("gift", "GIFT", "gift", "gift"),
+            ("gloves", "GLOVES", "gloves", "gloves"),
+            ("goat", "GOAT", "goat", "goat"),
             ("giraffe", "GIRAFFE", "giraffe", "giraffe"),
             ("grapes", "GRAPES", "grapes", "grapes"),
+            ("guitar", "GUITAR", "guitar", "guitar"),
             ("hat", "HAT", "hat", "hat"),
             ("horse", "HORSE", "horse", "horse"),
             ("house", "HOUSE", "house", "house"),
@@ -250,12 +257,14 @@ WORDS = {
             ("leaf", "LEAF", "leaf", "leaf"),
             ("lemon", "LEMON", "lemon", "lemon"),
             ("lion", "LION", "lion", "lion"),
+            ("lizard", "LIZARD", "lizard", "lizard"),
             ("monkey", "MONKEY", "monkey", "monkey"),
             ("moon", "MOON", "moon", "moon"),
+            ("mosquito", "MOSQUITO", "mosquito", "mosquito"),
             ("mouse", "MOUSE", "mouse", "mouse"),
+            ("needle", "NEEDLE", "needle", "needle"),
             ("nest", "NEST", "nest", "nest"),
             ("nose", "NOSE", "nose", "nose"),
-            ("nut", "NUT", "nut", "nut"),
             ("octopus", "OCTOPUS", "octopus", "octopus"),
             ("orange", "ORANGE", "orange", "orange"),
             ("owl", "OWL", "owl", "owl"),
@@ -264,12 +273,11 @@ WORDS = {
             ("pig", "PIG", "pig", "pig"),
             ("pizza", "PIZZA", "pizza", "pizza"),
             ("queen", "QUEEN", "queen", "queen"),
-            ("question", "QUESTION", "question", "question"),
             ("rabbit", "RABBIT", "rabbit", "rabbit"),
             ("rainbow", "RAINBOW", "rainbow", "rainbow"),
             ("rocket", "ROCKET", "rocket", "rocket"),
             ("snake", "SNAKE", "snake", "snake"),
-            ("squid", "SQUID", "squid", "squid"),
+            ("squirrel", "SQUIRREL", "squirrel", "squirrel"),
             ("star", "STAR", "star", "star"),
             ("sun", "SUN", "sun", "sun"),
             ("tiger", "TIGER", "tiger", "tiger"),
@@ -277,7 +285,6 @@ WORDS = {
             ("tree", "TREE", "tree", "tree"),
             ("umbrella", "UMBRELLA", "umbrella", "umbrella"),
             ("unicorn", "UNICORN", "unicorn", "unicorn"),
-            ("van", "VAN", "van", "van"),
             ("violin", "VIOLIN", "violin", "violin"),
             ("volcano", "VOLCANO", "volcano", "volcano"),
             ("watermelon", "WATERMELON", "watermelon", "watermelon"),
@@ -286,108 +293,107 @@ WORDS = {
             ("yarn", "YARN", "yarn", "yarn"),
             ("yoyo", "YOYO", "yo-yo", "yoyo"),
             ("zebra", "ZEBRA", "zebra", "zebra"),
-            ("zero", "ZERO", "zero", "zero"),
         ]
     ),
     "ru": _words(
         [
-            ("ananas", "АНАНАС", "ананас", "pineapple"),
-            ("arbuz", "АРБУЗ", "арбуз", "watermelon"),
-            ("avtobus", "АВТОБУС", "автобус", "bus"),
-            ("babochka", "БАБОЧКА", "бабочка", "butterfly"),
-            ("banan", "БАНАН", "банан", "banana"),
-            ("baraban", "БАРАБАН", "барабан", "drum"),
-            ("chashka", "ЧАШКА", "чашка", "cup"),
-            ("chasy", "ЧАСЫ", "часы", "alarm_clock"),
-            ("chaynik", "ЧАЙНИК", "чайник", "teapot"),
-            ("cherepaha", "ЧЕРЕПАХА", "черепаха", "turtle"),
+            ("ananas", "АНАНАС", "анана+с", "pineapple"),
+            ("arbuz", "АРБУЗ", "арбу+з", "watermelon"),
+            ("avtobus", "АВТОБУС", "авто+бус", "bus"),
+            ("babochka", "БАБОЧКА", "ба+бочка", "butterfly"),
+            ("banan", "БАНАН", "бана+н", "banana"),
+            ("baraban", "БАРАБАН", "бараба+н", "drum"),
+            ("byk", "БЫК", "бык", "ox"),
+            ("chashka", "ЧАШКА", "ча+шка", "cup"),
+            ("chasy", "ЧАСЫ", "часы+", "alarm_clock"),
+            ("chaynik", "ЧАЙНИК", "ча+йник", "teapot"),
+            ("cherepaha", "ЧЕРЕПАХА", "черепа+ха", "turtle"),
             ("cirk", "ЦИРК", "цирк", "circus"),
-            ("cvetok", "ЦВЕТОК", "цветок", "flower"),
+            ("cvetok", "ЦВЕТОК", "цвето+к", "flower"),
             ("cyplyonok", "ЦЫПЛЁНОК", "цыплёнок", "chick"),
-            ("delfin", "ДЕЛЬФИН", "дельфин", "dolphin"),
-            ("derevo", "ДЕРЕВО", "дерево", "tree"),
+            ("delfin", "ДЕЛЬФИН", "дельфи+н", "dolphin"),
+            ("derevo", "ДЕРЕВО", "де+рево", "tree"),
             ("dom", "ДОМ", "дом", "house"),
-            ("dynya", "ДЫНЯ", "дыня", "melon"),
-            ("edinorog", "ЕДИНОРОГ", "единорог", "unicorn"),
-            ("ekran", "ЭКРАН", "экран", "tv"),
-            ("el", "ЕЛЬ", "ель", "fir"),
-            ("elf", "ЭЛЬФ", "эльф", "elf"),
-            ("enot", "ЕНОТ", "енот", "raccoon"),
-            ("eskimo", "ЭСКИМО", "эскимо", "ice_cream"),
+            ("edinorog", "ЕДИНОРОГ", "единоро+г", "unicorn"),
+            ("ekskavator", "ЭКСКАВАТОР", "экскава+тор", "excavator"),
+            ("elektrichka", "ЭЛЕКТРИЧКА", "электри+чка", "commuter_train"),
+            ("enot", "ЕНОТ", "ено+т", "raccoon"),
+            ("eskimo", "ЭСКИМО", "эскимо+", "popsicle"),
             ("flag", "ФЛАГ", "флаг", "flag"),
-            ("flamingo", "ФЛАМИНГО", "фламинго", "flamingo"),
-            ("futbolka", "ФУТБОЛКА", "футболка", "tshirt"),
-            ("gitara", "ГИТАРА", "гитара", "guitar"),
+            ("flamingo", "ФЛАМИНГО", "флами+нго", "flamingo"),
+            ("futbolka", "ФУТБОЛКА", "футбо+лка", "tshirt"),
+            ("gitara", "ГИТАРА", "гита+ра", "guitar"),
             ("grib", "ГРИБ", "гриб", "mushroom"),
-            ("grusha", "ГРУША", "груша", "pear"),
+            ("grusha", "ГРУША", "гру+ша", "pear"),
+            ("gus", "ГУСЬ", "гусь", "goose"),
             ("hleb", "ХЛЕБ", "хлеб", "bread"),
-            ("homyak", "ХОМЯК", "хомяк", "hamster"),
-            ("hryushka", "ХРЮШКА", "хрюшка", "pig"),
-            ("igolka", "ИГОЛКА", "иголка", "needle"),
-            ("igrushka", "ИГРУШКА", "игрушка", "teddy"),
-            ("indyuk", "ИНДЮК", "индюк", "turkey"),
+            ("homyak", "ХОМЯК", "хомя+к", "hamster"),
+            ("igolka", "ИГОЛКА", "иго+лка", "needle"),
+            ("igrushki", "ИГРУШКИ", "игру+шки", "toys"),
+            ("indyuk", "ИНДЮК", "индю+к", "turkey"),
             ("kit", "КИТ", "кит", "whale"),
             ("klyuch", "КЛЮЧ", "ключ", "key"),
-            ("kon", "КОНЬ", "конь", "horse"),
             ("kot", "КОТ", "кот", "cat"),
             ("lev", "ЛЕВ", "лев", "lion"),
-            ("limon", "ЛИМОН", "лимон", "lemon"),
-            ("lisa", "ЛИСА", "лиса", "fox"),
-            ("lyzhi", "ЛЫЖИ", "лыжи", "skis"),
-            ("mashina", "МАШИНА", "машина", "car"),
-            ("morkov", "МОРКОВЬ", "морковь", "carrot"),
-            ("muravey", "МУРАВЕЙ", "муравей", "ant"),
+            ("limon", "ЛИМОН", "лимо+н", "lemon"),
+            ("lisa", "ЛИСА", "лиса+", "fox"),
+            ("lozhka", "ЛОЖКА", "ло+жка", "spoon"),
+            ("mashina", "МАШИНА", "маши+на", "car"),
+            ("morkov", "МОРКОВЬ", "морко+вь", "carrot"),
+            ("muravey", "МУРАВЕЙ", "мураве+й", "ant"),
             ("myach", "МЯЧ", "мяч", "ball"),
             ("myod", "МЁД", "мёд", "honey"),
             ("mysh", "МЫШЬ", "мышь", "mouse"),
-            ("noski", "НОСКИ", "носки", "socks"),
+            ("noski", "НОСКИ", "носки+", "socks"),
             ("nos", "НОС", "нос", "nose"),
-            ("nozhnicy", "НОЖНИЦЫ", "ножницы", "scissors"),
-            ("obezyana", "ОБЕЗЬЯНА", "обезьяна", "monkey"),
-            ("obyatiya", "ОБЪЯТИЯ", "объятия", "hug"),
-            ("ogurec", "ОГУРЕЦ", "огурец", "cucumber"),
-            ("osminog", "ОСЬМИНОГ", "осьминог", "octopus"),
-            ("palma", "ПАЛЬМА", "пальма", "palm"),
-            ("pchela", "ПЧЕЛА", "пчела", "bee"),
-            ("pingvin", "ПИНГВИН", "пингвин", "penguin"),
-            ("pismo", "ПИСЬМО", "письмо", "envelope"),
-            ("podezd", "ПОДЪЕЗД", "подъезд", "door"),
-            ("podyomnik", "ПОДЪЁМНИК", "подъёмник", "cableway"),
-            ("pomidor", "ПОМИДОР", "помидор", "tomato"),
-            ("popugay", "ПОПУГАЙ", "попугай", "parrot"),
-            ("raketa", "РАКЕТА", "ракета", "rocket"),
-            ("robot", "РОБОТ", "робот", "robot"),
-            ("ryba", "РЫБА", "рыба", "fish"),
-            ("ryukzak", "РЮКЗАК", "рюкзак", "backpack"),
-            ("salyut", "САЛЮТ", "салют", "fireworks"),
+            ("nozhnicy", "НОЖНИЦЫ", "но+жницы", "scissors"),
+            ("obezyana", "ОБЕЗЬЯНА", "обезья+на", "monkey"),
+            ("obyatiya", "ОБЪЯТИЯ", "объя+тия", "hug"),
+            ("ogurec", "ОГУРЕЦ", "огуре+ц", "cucumber"),
+            ("osminog", "ОСЬМИНОГ", "осьмино+г", "octopus"),
+            ("ovoshchi", "ОВОЩИ", "о+вощи", "vegetables"),
+            ("palma", "ПАЛЬМА", "па+льма", "palm"),
+            ("pchela", "ПЧЕЛА", "пчела+", "bee"),
+            ("petuh", "ПЕТУХ", "пету+х", "rooster"),
+            ("pingvin", "ПИНГВИН", "пингви+н", "penguin"),
+            ("pismo", "ПИСЬМО", "письмо+", "envelope"),
+            ("podezd", "ПОДЪЕЗД", "подъе+зд", "entrance"),
+            ("podyomny_kran", "ПОДЪЁМНЫЙ КРАН", "подъёмный кран", "crane"),
+            ("pomidor", "ПОМИДОР", "помидо+р", "tomato"),
+            ("popugay", "ПОПУГАЙ", "попуга+й", "parrot"),
+            ("raketa", "РАКЕТА", "раке+та", "rocket"),
+            ("robot", "РОБОТ", "ро+бот", "robot"),
+            ("ryba", "РЫБА", "ры+ба", "fish"),
+            ("ryukzak", "РЮКЗАК", "рюкза+к", "backpack"),
+            ("salyut", "САЛЮТ", "салю+т", "fireworks"),
             ("sharf", "ШАРФ", "шарф", "scarf"),
             ("shar", "ШАР", "шар", "balloon"),
-            ("shchenok", "ЩЕНОК", "щенок", "puppy"),
             ("shchit", "ЩИТ", "щит", "shield"),
             ("shchyotka", "ЩЁТКА", "щётка", "toothbrush"),
-            ("shokolad", "ШОКОЛАД", "шоколад", "chocolate"),
+            ("shokolad", "ШОКОЛАД", "шокола+д", "chocolate"),
             ("slon", "СЛОН", "слон", "elephant"),
-            ("sobaka", "СОБАКА", "собака", "dog"),
-            ("solnce", "СОЛНЦЕ", "солнце", "sun"),
+            ("sobaka", "СОБАКА", "соба+ка", "dog"),
+            ("solnce", "СОЛНЦЕ", "со+лнце", "sun"),
             ("syr", "СЫР", "сыр", "cheese"),
+            ("telefon", "ТЕЛЕФОН", "телефо+н", "phone"),
             ("tigr", "ТИГР", "тигр", "tiger"),
             ("tort", "ТОРТ", "торт", "cake"),
-            ("traktor", "ТРАКТОР", "трактор", "tractor"),
-            ("tyulen", "ТЮЛЕНЬ", "тюлень", "seal"),
-            ("uho", "УХО", "ухо", "ear"),
-            ("ulitka", "УЛИТКА", "улитка", "snail"),
-            ("utka", "УТКА", "утка", "duck"),
-            ("velosiped", "ВЕЛОСИПЕД", "велосипед", "bicycle"),
-            ("vinograd", "ВИНОГРАД", "виноград", "grapes"),
+            ("traktor", "ТРАКТОР", "тра+ктор", "tractor"),
+            ("tyulen", "ТЮЛЕНЬ", "тюле+нь", "seal"),
+            ("uho", "УХО", "у+хо", "ear"),
+            ("ulitka", "УЛИТКА", "ули+тка", "snail"),
+            ("utka", "УТКА", "у+тка", "duck"),
+            ("velosiped", "ВЕЛОСИПЕД", "велосипе+д", "bicycle"),
+            ("vinograd", "ВИНОГРАД", "виногра+д", "grapes"),
             ("volk", "ВОЛК", "волк", "wolf"),
-            ("yabloko", "ЯБЛОКО", "яблоко", "apple"),
-            ("yakor", "ЯКОРЬ", "якорь", "anchor"),
-            ("yaytso", "ЯЙЦО", "яйцо", "egg"),
+            ("yabloko", "ЯБЛОКО", "я+блоко", "apple"),
+            ("yakor", "ЯКОРЬ", "я+корь", "anchor"),
+            ("yaytso", "ЯЙЦО", "яйцо+", "egg"),
             ("yolka", "ЁЛКА", "ёлка", "xmas_tree"),
             ("yozh", "ЁЖ", "ёж", "hedgehog"),
-            ("zayac", "ЗАЯЦ", "заяц", "rabbit"),
-            ("zebra", "ЗЕБРА", "зебра", "zebra"),
-            ("zhiraf", "ЖИРАФ", "жираф", "giraffe"),
+            ("zayac", "ЗАЯЦ", "за+яц", "rabbit"),
+            ("zebra", "ЗЕБРА", "зе+бра", "zebra"),
+            ("zhiraf", "ЖИРАФ", "жира+ф", "giraffe"),
             ("zhuk", "ЖУК", "жук", "beetle"),
             ("zont", "ЗОНТ", "зонт", "umbrella"),
         ]
@@ -404,26 +410,26 @@ LETTER_PAGES = {
         "d": ["dog", "duck", "drum"],
         "e": ["egg", "elephant", "ear"],
         "f": ["fish", "frog", "flower"],
-        "g": ["grapes", "giraffe", "gift"],
+        "g": ["grapes", "giraffe", "guitar"],
         "h": ["house", "horse", "hat"],
         "i": ["insect", "ice_cream", "island"],
         "j": ["juice", "jeans", "jellyfish"],
         "k": ["kite", "koala", "kangaroo"],
         "l": ["lion", "lemon", "leaf"],
         "m": ["moon", "monkey", "mouse"],
-        "n": ["nose", "nest", "nut"],
+        "n": ["nose", "nest", "needle"],
         "o": ["octopus", "owl", "orange"],
         "p": ["pig", "pear", "penguin"],
-        "q": ["queen", "question", "squid"],
+        "q": ["queen", "squirrel", "mosquito"],
         "r": ["rabbit", "rainbow", "rocket"],
         "s": ["sun", "snake", "star"],
         "t": ["tiger", "train", "tree"],
         "u": ["umbrella", "unicorn", "bus"],
-        "v": ["violin", "volcano", "van"],
+        "v": ["violin", "volcano", "gloves"],
         "w": ["whale", "wolf", "watermelon"],
         "x": ["fox", "box", "axe"],
         "y": ["yoyo", "yarn", "key"],
-        "z": ["zebra", "zero", "pizza"],
+        "z": ["zebra", "pizza", "lizard"],
     },
     "ru": {
         "a": ["arbuz", "ananas", "avtobus"],
@@ -431,11 +437,11 @@ LETTER_PAGES = {
         "v": ["vinograd", "volk", "velosiped"],
         "g": ["grib", "grusha", "gitara"],
         "d": ["dom", "delfin", "derevo"],
-        "e": ["el", "enot", "edinorog"],
+        "e": ["enot", "edinorog", "telefon"],
         "yo": ["yozh", "yolka", "myod"],
-        "zh": ["zhuk", "zhiraf", "lyzhi"],
+        "zh": ["zhuk", "zhiraf", "lozhka"],
         "z": ["zebra", "zayac", "zont"],
-        "i": ["indyuk", "igolka", "igrushka"],
+        "i": ["indyuk", "igolka", "igrushki"],
         "j": ["chaynik", "popugay", "muravey"],
         "k": ["kot", "kit", "klyuch"],
         "l": ["lisa", "lev", "limon"],
@@ -448,19 +454,23 @@ LETTER_PAGES = {
         "t": ["tigr", "tort", "traktor"],
         "u": ["utka", "ulitka", "uho"],
         "f": ["flag", "flamingo", "futbolka"],
-        "h": ["hleb", "homyak", "hryushka"],
+        "h": ["hleb", "homyak", "petuh"],
         "c": ["cvetok", "cyplyonok", "cirk"],
         "ch": ["cherepaha", "chasy", "chashka"],
         "sh": ["shar", "sharf", "shokolad"],
-        "shch": ["shchenok", "shchyotka", "shchit"],
-        "hard": ["podezd", "obyatiya", "podyomnik"],
-        "y": ["syr", "mysh", "dynya"],
-        "soft": ["kon", "palma", "pismo"],
-        "ee": ["eskimo", "elf", "ekran"],
+        "shch": ["shchyotka", "shchit", "ovoshchi"],
+        "hard": ["podezd", "obyatiya", "podyomny_kran"],
+        "y": ["syr", "mysh", "byk"],
+        "soft": ["gus", "palma", "pismo"],
+        "ee": ["eskimo", "ekskavator", "elektrichka"],
         "yu": ["ryukzak", "salyut", "tyulen"],
         "ya": ["yabloko", "yaytso", "yakor"],
     },
 }
+
+# Words the puzzle leaves out although they start with their letter: a child names the picture
+# by another word (a crane is "кран" before it is "подъёмный кран").
+NOT_IN_PUZZLE = {"en": set(), "ru": {"podyomny_kran"}}
 
 # Letters that start no word: their page tells so ("special" and "title").
 SPECIAL_LETTERS = {"en": [], "ru": ["hard", "y", "soft"]}
@@ -469,14 +479,14 @@ SPECIAL_LETTERS = {"en": [], "ru": ["hard", "y", "soft"]}
 GAME_WORDS = {
     "en": (
         "cat dog sun ant bus egg fish frog fox box kite key lion lemon moon nose nest owl "
-        "pig queen star tiger train tree van whale wolf yarn zebra jeans juice house gift "
+        "pig queen star tiger train tree volcano whale wolf yarn zebra jeans juice house goat "
         "apple bear ice unicorn duck cake hat snake rabbit octopus violin pizza"
     ).split(),
     "ru": (
         "kot kit dom syr mysh yozh yolka zhuk zayac zont lisa lev limon myach nos ryba "
         "raketa robot slon tigr tort utka flag hleb homyak cvetok chasy chaynik shar sharf "
-        "shchenok shchit kon yabloko yaytso yakor banan grib grusha volk enot indyuk pchela "
-        "podezd elf eskimo salyut arbuz uho"
+        "shchyotka shchit gus yabloko yaytso yakor banan grib grusha volk enot indyuk pchela "
+        "podezd byk eskimo salyut arbuz uho"
     ).split(),
 }
 
@@ -499,21 +509,32 @@ PHRASES = {
         "rest_time": "Time to rest now. Let's play again tomorrow!",
     },
     "ru": {
-        "alphabet_title": "Алфавит! Нажми на букву.",
-        "puzzle_title_1": "Найди картинке её букву!",
-        "puzzle_title_2": "С какой буквы начинается слово?",
-        "words_title_1": "Собери слово!",
-        "words_title_2": "Положи буквы на карточки!",
-        "this_is_word": "Это слово",
-        "pop_title_1": "Лопни шарики с нужной буквой!",
-        "pop_title_2": "Найди нужную букву!",
-        "praise_1": "Молодец!",
-        "praise_2": "Отлично!",
-        "praise_3": "Умница!",
-        "praise_4": "Здорово!",
-        "no_words_start": "С этой буквы слова не начинаются.",
-        "rest_time": "Пора отдохнуть. Поиграем завтра!",
+        "alphabet_title": "Алфави+т! Нажми+ на бу+кву.",
+        "puzzle_title_1": "Найди+ карти+нке её бу+кву!",
+        "puzzle_title_2": "С како+й бу+квы начина+ется сло+во?",
+        "words_title_1": "Собери+ сло+во!",
+        "words_title_2": "Положи+ бу+квы на ка+рточки!",
+        "this_is_word": "Э+то сло+во",
+        "pop_title_1": "Ло+пни ша+рики с ну+жной бу+квой!",
+        "pop_title_2": "Найди+ ну+жную бу+кву!",
+        "praise_1": "Молоде+ц!",
+        "praise_2": "Отли+чно!",
+        "praise_3": "У+мница!",
+        "praise_4": "Здо+рово!",
+        "no_words_start": "С э+той бу+квы слова+ не начина+ются.",
+        "rest_time": "Пора+ отдохну+ть. Поигра+ем за+втра!",
     },
+}
+
+# Russian words the voice stresses wrong on its own, as phonemes it reads right (espeak-ng's
+# Russian phoneme names; "V" and "I" are its unstressed о/а and и). The recipe checks every
+# other marked text against the voice's own reading (stress.py), so a new misread word fails
+# the build until it is added here.
+PHONEMES = {
+    "здо+рово": "[[zd'orVvV]]",  # the praise; on its own it says здоро́во, the greeting
+    "слова+": "[[slVv'a]]",  # plural; on its own сло́ва
+    "носки+": "[[nVsk;'i]]",
+    "лиса+": "[[l;Is'a]]",
 }
 
 # The gate's question: digits in words, read by a grown-up (never spoken: a child who knows
@@ -532,6 +553,7 @@ GATE_TEXTS = {
 PARENT_TEXTS = {
     "en": {
         "title": "For parents",
+        "report": "Progress",
         "played_label": "Played today",
         "reset": "Reset",
         "confirm_text": "Reset every choice in the area?",
@@ -540,6 +562,7 @@ PARENT_TEXTS = {
     },
     "ru": {
         "title": "Для родителей",
+        "report": "Успехи",
         "played_label": "Сегодня",
         "reset": "Сбросить",
         "confirm_text": "Сбросить все настройки?",
@@ -583,6 +606,7 @@ PARENT_CHOICES = {
             "label": "Play a day",
             "values": {"0": "No limit", "10": "10 min", "20": "20 min", "30": "30 min"},
         },
+        "practice": {"label": "Games choose", "values": {"0": "At random", "1": "Hard letters"}},
     },
     "ru": {
         "parentLang": {
@@ -612,6 +636,7 @@ PARENT_CHOICES = {
             "label": "Игра в день",
             "values": {"0": "Без предела", "10": "10 мин", "20": "20 мин", "30": "30 мин"},
         },
+        "practice": {"label": "Игры выбирают", "values": {"0": "Случайно", "1": "Трудные чаще"}},
     },
 }
 PARENT_FORMATS = {
@@ -620,7 +645,27 @@ PARENT_FORMATS = {
 }
 
 LANGS = ("en", "ru")
-EFFECTS = ("crystal", "correct", "wrong", "ballhlop")
+EFFECTS = ("crystal", "correct", "wrong", "ballhlop", "fanfare")
+
+# Stickers a finished round earns, in album order: sticker name -> fluentui-emoji "modern" artwork.
+STICKERS = {
+    name.replace("-", "_"): name
+    for name in (
+        # animals
+        "fox", "lion", "panda", "tiger-face", "unicorn", "monkey-face", "koala", "penguin",
+        "frog", "owl", "rabbit-face", "hedgehog", "turtle", "octopus", "dolphin", "butterfly",
+        "lady-beetle", "elephant", "giraffe", "parrot",
+        # vehicles
+        "rocket", "bus", "bicycle", "racing-car", "fire-engine", "sailboat", "helicopter",
+        "tractor", "locomotive", "kick-scooter",
+        # fruit
+        "strawberry", "watermelon", "banana", "cherries", "grapes", "pineapple", "tangerine",
+        "peach", "kiwi-fruit", "red-apple",
+        # stars, sky and toys
+        "glowing-star", "shooting-star", "rainbow", "sun-with-face", "crescent-moon", "balloon",
+        "crown", "teddy-bear",
+    )
+}
 
 # ---- Letter sounds and the narration's opening ----------------------------------------------
 
@@ -643,16 +688,22 @@ LETTER_SOUNDS = {
         "l": "[[l@]]", "m": "[[m@]]", "n": "[[n@]]", "o": "о", "p": "[[p@]]", "r": "[[r@]]",
         "s": "[[s@]]", "t": "[[t@]]", "u": "у", "f": "[[f@]]", "h": "[[x@]]", "c": "[[ts@]]",
         "ch": "[[tS;@]]", "sh": "[[S@]]", "shch": "[[S;@]]",
-        "hard": "Твёрдый знак не звучит. Он разделяет звуки.", "y": "ы",
-        "soft": "Мягкий знак не звучит. Он делает звук мягче.", "ee": "э", "yu": "ю", "ya": "я",
+        "hard": "Твёрдый знак не звучи+т. Он разделя+ет зву+ки.", "y": "ы",
+        "soft": "Мя+гкий знак не звучи+т. Он де+лает звук мя+гче.", "ee": "э", "yu": "ю", "ya": "я",
     },
 }
 
 # The narration opens with the letter and its first picture: "A ... is for apple" in English,
 # "А ... как в слове арбуз" in Russian. Clip <lang>_isfor_<word id>, for each page's first word.
 # A first word that only holds its letter (x: fox) is "as in" it rather than what it is for.
-IS_FOR = {"en": "is for {}", "ru": "как в слове {}"}
-IS_FOR_INSIDE = {"en": "as in {}", "ru": "как в слове {}"}
+IS_FOR = {"en": "is for {}", "ru": "как в сло+ве {}"}
+IS_FOR_INSIDE = {"en": "as in {}", "ru": "как в сло+ве {}"}
+
+
+def is_for_line(lang, letter, first):
+    """The page's opening line after its letter, for its first word."""
+    line = IS_FOR if first.text.startswith(letter.upper) else IS_FOR_INSIDE
+    return line[lang].format(first.say)
 
 # The first sound of every English page word (festival phones): a page's first picture starts
 # with the first sound of its letter's LETTER_SOUNDS entry, so that the page teaches the sound
@@ -662,16 +713,23 @@ EN_FIRST_SOUNDS = {
     "airplane": "eh", "ant": "ae", "apple": "ae", "axe": "ae", "ball": "b", "banana": "b",
     "bear": "b", "box": "b", "bus": "b", "cake": "k", "car": "k", "cat": "k", "dog": "d",
     "drum": "d", "duck": "d", "ear": "ih", "egg": "eh", "elephant": "eh", "fish": "f",
-    "flower": "f", "fox": "f", "frog": "f", "gift": "g", "giraffe": "jh", "grapes": "g",
-    "guitar": "g", "hat": "hh", "horse": "hh", "house": "hh", "ice": "ay", "ice_cream": "ay",
-    "insect": "ih", "island": "ay", "jeans": "jh", "jellyfish": "jh", "juice": "jh",
-    "kangaroo": "k", "key": "k", "kite": "k", "koala": "k", "leaf": "l", "lemon": "l",
-    "lion": "l", "monkey": "m", "moon": "m", "mouse": "m", "needle": "n", "nest": "n",
-    "nose": "n", "nut": "n", "octopus": "aa", "orange": "ao", "owl": "aw", "pear": "p",
-    "penguin": "p", "pig": "p", "pizza": "p", "queen": "k w", "question": "k w", "rabbit": "r",
-    "rainbow": "r", "rocket": "r", "snake": "s", "squid": "s", "star": "s", "sun": "s",
-    "tiger": "t", "train": "t", "tree": "t", "umbrella": "ah", "unicorn": "y", "van": "v",
+    "flower": "f", "fox": "f", "frog": "f", "giraffe": "jh", "gloves": "g", "goat": "g",
+    "grapes": "g", "guitar": "g", "hat": "hh", "horse": "hh", "house": "hh", "ice": "ay",
+    "ice_cream": "ay", "insect": "ih", "island": "ay", "jeans": "jh", "jellyfish": "jh",
+    "juice": "jh", "kangaroo": "k", "key": "k", "kite": "k", "koala": "k", "leaf": "l",
+    "lemon": "l", "lion": "l", "lizard": "l", "monkey": "m", "moon": "m", "mosquito": "m",
+    "mouse": "m", "needle": "n", "nest": "n", "nose": "n", "octopus": "aa", "orange": "ao",
+    "owl": "aw", "pear": "p", "penguin": "p", "pig": "p", "pizza": "p", "queen": "k w",
+    "rabbit": "r", "rainbow": "r", "rocket": "r", "snake": "s", "squirrel": "s", "star": "s",
+    "sun": "s", "tiger": "t", "train": "t", "tree": "t", "umbrella": "ah", "unicorn": "y",
     "violin": "v", "volcano": "v", "watermelon": "w", "whale": "w", "wolf": "w", "yarn": "y",
-    "yoyo": "y", "zebra": "z", "zero": "z",
+    "yoyo": "y", "zebra": "z",
 }
 SOUND_STARTS_NO_WORD = {"x"}
+
+# Loudness (EBU R128 integrated, LUFS) every clip is levelled to: one target for all voices; the
+# effects below the voice as the games play them (correct at 0.2 to 0.3, wrong at 0.15 to 0.3,
+# the pop at 0.3; the crystal, played at full volume, 2 LU under the voice).
+VOICE_LOUDNESS = -19.0
+EFFECT_LOUDNESS = {"crystal": -21.0, "correct": -11.0, "wrong": -12.0, "ballhlop": -10.0, "fanfare": -14.0}
+LOUDNESS_TOLERANCE = 1.0  # LU either side of the target

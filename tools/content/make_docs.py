@@ -30,7 +30,7 @@ RUSSIAN_SPEAKING = {"Russian", "Ukrainian", "Belarusian"}
 PUZZLE_LETTER_SCALE = 0.47  # a letter fills ~150 px of its 220 px frame
 PUZZLE_PICTURE_SCALE = 0.57  # a picture fills ~170 px of its 220 px frame
 WORD_PICTURE_SCALE = 1.0  # 300 px in the 360 px picture holder
-LETTER_ON_APPLE = "0,-5"  # the apple's round body sits a little below the picture's centre
+LETTER_ON_APPLE = "0,-8"  # the apple's round body sits a little below the picture's centre (art.APPLE_BODY)
 
 # Apple field of the words game (canvas units): the tree crown right of the picture holder.
 APPLE_X = (-120, 560)
@@ -135,7 +135,7 @@ def letters_doc(lang):
 def puzzle(lang):
     items = []
     for letter in L.ALPHABETS[lang]:
-        words = [w for w in L.WORDS[lang].values() if starts_with(w, letter)]
+        words = [w for w in L.WORDS[lang].values() if starts_with(w, letter) and w.id not in L.NOT_IN_PUZZLE[lang]]
         if not words:
             continue
         items.append(
@@ -231,6 +231,18 @@ def balloons(lang):
     }
 
 
+def stickers():
+    return {
+        "about": "Stickers a finished round of five tasks earns, in album order; each has its picture "
+        "and the grey outline shown until it is earned.",
+        "stickers": [
+            {"name": name, "img": f"Pictures/Stickers/{name}", "outline": f"Pictures/Stickers/{name}_outline"}
+            for name in L.STICKERS
+        ],
+        "sounds": {"round": "fanfare"},
+    }
+
+
 def gate(lang):
     return {"digits": L.DIGITS[lang], **L.GATE_TEXTS[lang]}
 
@@ -244,7 +256,7 @@ def rest(lang):
 
 
 def documents():
-    docs = {"Splash": splash(), "Mainmenu": mainmenu()}
+    docs = {"Splash": splash(), "Mainmenu": mainmenu(), "Stickers": stickers()}
     for lang in L.LANGS:
         docs[f"{lang}Alphabet"] = alphabet(lang)
         docs[f"{lang}Letter"] = letters_doc(lang)
