@@ -12,14 +12,19 @@
 
 namespace abc {
 
-// The few I/O interfaces the engine declares; the window, browser and headless backends implement them.
+// The few I/O interfaces the engine declares; the window, browser and headless backends implement
+// them.
 
 struct DrawImage {
     TextureRef texture;
-    Vec2 center;  // screen pixels, origin bottom-left
-    Vec2 size;    // screen pixels
+    Vec2 center;            // screen pixels, origin bottom-left
+    Vec2 size;              // screen pixels
     float rotationDeg = 0;  // counter-clockwise
     Color color;
+    // The part of the picture drawn, 0..1 from its top-left; a min above its max mirrors that axis.
+    Vec2 uvMin{0, 0}, uvMax{1, 1};
+    // A background's extension past the canvas into the screen's margins: not clipped.
+    bool bleeds = false;
 };
 
 // A thick polyline with round caps and joins; one point is a dot of that width.
@@ -32,17 +37,20 @@ struct DrawPolyline {
 
 struct DrawText {
     const Text* text = nullptr;
-    Vec2 center;  // of the box, screen pixels, origin bottom-left
-    Vec2 box;     // screen pixels; width 0: no wrapping
+    Vec2 center;          // of the box, screen pixels, origin bottom-left
+    Vec2 box;             // screen pixels; width 0: no wrapping
     float pixelSize = 0;  // the font's size on the screen
     float rotationDeg = 0;
     float opacity = 1;  // the colour's alpha times this
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void begin(Vec2 screen, const Color& clear) = 0;
+    // What follows, but for bleeding images, is drawn inside this screen rectangle: the canvas
+    // for the scene's pictures, the whole screen for the GUI pass.
+    virtual void clip(Vec2 /*min*/, Vec2 /*max*/) {}
     virtual void image(const DrawImage& d) = 0;
     virtual void rect(Vec2 min, Vec2 max, const Color& c) = 0;  // screen pixels, bottom-left origin
     virtual void polyline(const DrawPolyline& /*line*/) {}
@@ -57,9 +65,10 @@ struct TextureInfo {
 };
 
 class TextureLoader {
-public:
+  public:
     virtual ~TextureLoader() = default;
-    virtual std::optional<TextureInfo> load(const std::string& file) = 0;  // nothing when unreadable
+    virtual std::optional<TextureInfo> load(
+        const std::string& file) = 0;  // nothing when unreadable
     virtual void release(int id) = 0;
     // The pictures the next scene will load: a loader that decodes ahead (off the frame) takes
     // them, and drops what it decoded for an earlier list and was never asked for.
@@ -73,11 +82,12 @@ struct ClipInfo {
 };
 
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     virtual std::optional<ClipInfo> load(const std::string& file) = 0;
     virtual void release(int clipId) = 0;
-    virtual void play(int channel, int clipId, float volume) = 0;  // replaces what the channel plays
+    virtual void play(int channel, int clipId,
+                      float volume) = 0;  // replaces what the channel plays
     virtual void stop(int channel) = 0;
 };
 
@@ -94,7 +104,7 @@ struct StoredText {
 };
 
 class SettingsStorage {
-public:
+  public:
     using Merge = std::function<std::string(const StoredText& now)>;
     virtual ~SettingsStorage() = default;
     virtual StoredText read() = 0;
@@ -110,7 +120,7 @@ public:
 
 // Receives what the app did (the headless runner writes it as its trace).
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     virtual void event(std::string_view ev, Json fields) = 0;
 };

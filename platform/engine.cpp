@@ -13,7 +13,8 @@ std::unique_ptr<Script> ScriptRegistry::make(std::string_view name) const {
     return it == factories_.end() ? nullptr : it->second();
 }
 
-Engine::Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts, std::unique_ptr<SettingsStorage> storage)
+Engine::Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts,
+               std::unique_ptr<SettingsStorage> storage)
     : settings_(std::move(storage)), resources_(std::move(contentRoot)), registry_(scripts) {
     settings_.setObserver([this](std::string_view key, const Settings::Value& v) {
         Json f = Json::object();
@@ -79,8 +80,8 @@ void Engine::frame(double dt) {
     ui_.handleClicks(input_);                 // 2, 3: input was latched by the backend
     runUpdates();                             // 4
     for (auto& hook : frameHooks_) hook();
-    routines_.resume(time_, frame_);          // 5
-    tweens_.advance(dt_);                     // 6
+    routines_.resume(time_, frame_);  // 5
+    tweens_.advance(dt_);             // 6
     particles_.advance(static_cast<float>(dt_));
     ui_.runGuiEvents(input_);  // 7
     world_.flushDestroyed();   // 8
@@ -118,8 +119,10 @@ void Engine::prefetchScene(std::string_view name) {
     if (!text) return;
     std::vector<std::string> files;
     for (const std::string& picture : scenePictures(Json::parse(*text))) {
-        if (!Resources::safeRelative(picture)) continue;  // refused, with its log line, at the build
-        if (auto file = resources_.resolve(picture, {".png"})) files.push_back(file->string());
+        if (!Resources::safeRelative(picture))
+            continue;  // refused, with its log line, at the build
+        if (auto file = resources_.resolve(picture, {".png", ".webp"}))
+            files.push_back(file->string());
     }
     loader->prefetch(files);
 }
@@ -131,8 +134,8 @@ void Engine::performSceneLoad() {
     std::string error = name.empty() || !text ? "no such scene" : "";
     Json doc = error.empty() ? Json::parse(*text, &error) : Json();
     if (!doc.isObject()) {
-        log::error("cannot load scene \"" + name + "\" (" + (error.empty() ? "not an object" : error) +
-                   "); staying in \"" + scene_ + "\"");
+        log::error("cannot load scene \"" + name + "\" (" +
+                   (error.empty() ? "not an object" : error) + "); staying in \"" + scene_ + "\"");
         const std::vector<Script*>& scripts = world_.scripts();
         for (std::size_t i = 0, n = scripts.size(); i < n; ++i) scripts[i]->onSceneLoadFailed();
         return;

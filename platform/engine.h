@@ -29,13 +29,13 @@ namespace abc {
 
 // Script classes by name, so scene files can name them. Filled from one table (the app's).
 class ScriptRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Script>()>;
     void add(std::string name, Factory f) { factories_[std::move(name)] = std::move(f); }
     std::unique_ptr<Script> make(std::string_view name) const;
     bool has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
 
-private:
+  private:
     std::map<std::string, Factory, std::less<>> factories_;
 };
 
@@ -49,8 +49,8 @@ struct UsageStatistics {
 
 struct AppServices {
     std::string deviceLanguage = "English";  // English name of the system language
-    int reachability = 0;                     // 0 none, 1 carrier data, 2 local network
-    std::string today;                        // the device's date at start-up, "YYYY-MM-DD"
+    int reachability = 0;                    // 0 none, 1 carrier data, 2 local network
+    std::string today;                       // the device's date at start-up, "YYYY-MM-DD"
     UsageStatistics statistics;
     bool quitRequested = false;
 };
@@ -58,8 +58,9 @@ struct AppServices {
 // The engine: one frame loop over its parts (the world of objects, view, UI, particles, sound,
 // tweens and routines), the loading of scenes, and the backend it draws, loads and plays with.
 class Engine {
-public:
-    Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts, std::unique_ptr<SettingsStorage> storage);
+  public:
+    Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts,
+           std::unique_ptr<SettingsStorage> storage);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -114,11 +115,18 @@ public:
     // starts covering the screen, so the covered frame that builds the scene does not stall).
     void prefetchScene(std::string_view name);
     const std::string& sceneName() const { return scene_; }
+    // The scene the next frame builds, when one was asked for (a backend whose content arrives
+    // late holds the frame until that scene's files are here).
+    const std::string* sceneAboutToLoad() const {
+        return sceneRequested_ ? &pendingScene_ : nullptr;
+    }
     std::size_t sceneChanges() const { return sceneChanges_; }
     ObjectRef mainCanvas() const { return canvas_; }
 
     // Objects and components.
-    ObjectRef create(std::string name, ObjectRef parent = {}) { return world_.create(std::move(name), parent); }
+    ObjectRef create(std::string name, ObjectRef parent = {}) {
+        return world_.create(std::move(name), parent);
+    }
     Object* get(ObjectRef r) const { return world_.get(r); }
     ObjectRef find(std::string_view name) const { return world_.find(name); }
     void destroy(ObjectRef r) { world_.requestDestroy(r); }
@@ -145,7 +153,7 @@ public:
     template <class T>
     T& service();
 
-private:
+  private:
     template <class Part>
     void setPart(Part* Backend::*part, Part* value) {
         Backend b = backend_;
@@ -199,8 +207,8 @@ T& Engine::service() {
         if (s.type == std::type_index(typeid(T))) return *static_cast<T*>(s.object.get());
     auto made = std::make_unique<T>(*this);
     T* t = made.get();
-    services_.push_back({std::type_index(typeid(T)),
-                         {made.release(), [](void* p) { delete static_cast<T*>(p); }}});
+    services_.push_back(
+        {std::type_index(typeid(T)), {made.release(), [](void* p) { delete static_cast<T*>(p); }}});
     return *t;
 }
 

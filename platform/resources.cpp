@@ -13,7 +13,8 @@
 namespace abc {
 namespace fs = std::filesystem;
 
-std::optional<std::string> readFile(const fs::path& file, std::uint64_t maxBytes, std::string* fault) {
+std::optional<std::string> readFile(const fs::path& file, std::uint64_t maxBytes,
+                                    std::string* fault) {
     std::string ignored;
     if (!fault) fault = &ignored;
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -26,8 +27,8 @@ std::optional<std::string> readFile(const fs::path& file, std::uint64_t maxBytes
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         *fault = "not a regular file";
     } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        *fault = std::to_string(st.st_size) + " bytes, over the limit of " + std::to_string(maxBytes) +
-                 " bytes";
+        *fault = std::to_string(st.st_size) + " bytes, over the limit of " +
+                 std::to_string(maxBytes) + " bytes";
     } else {
         std::string text;
         char buffer[65536];
@@ -71,7 +72,8 @@ bool Resources::safeRelative(std::string_view path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -79,7 +81,8 @@ bool Resources::safeRelative(std::string_view path) {
     return true;
 }
 
-std::optional<fs::path> Resources::resolve(std::string_view path, std::initializer_list<const char*> exts) const {
+std::optional<fs::path> Resources::resolve(std::string_view path,
+                                           std::initializer_list<const char*> exts) const {
     if (!safeRelative(path)) {
         log::warn("refused resource path outside the content root: \"" + std::string(path) + "\"");
         return std::nullopt;
@@ -90,9 +93,11 @@ std::optional<fs::path> Resources::resolve(std::string_view path, std::initializ
         if (!fs::is_regular_file(file, ec)) continue;
         fs::path real = fs::weakly_canonical(file, ec);
         if (ec) continue;
-        auto [rootEnd, _] = std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(), real.begin(), real.end());
+        auto [rootEnd, _] =
+            std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(), real.begin(), real.end());
         if (rootEnd != canonicalRoot_.end()) {
-            log::warn("refused resource that links outside the content root: \"" + std::string(path) + "\"");
+            log::warn("refused resource that links outside the content root: \"" +
+                      std::string(path) + "\"");
             return std::nullopt;
         }
         return file;
@@ -117,7 +122,7 @@ std::optional<std::string> Resources::text(std::string_view path) const {
 TextureRef Resources::texture(std::string_view path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     TextureRef ref;
-    auto file = resolve(path, {".png"});
+    auto file = resolve(path, {".png", ".webp"});
     if (!file) {
         log::warn("missing picture \"" + std::string(path) + "\"");
     } else if (!textureLoader_) {

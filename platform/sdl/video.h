@@ -65,14 +65,17 @@ class SdlRenderer : public Renderer {
         float width = 1;
         Color color;
     };
-    using Item = std::variant<DrawImage, FilledRect, Polyline, TextItem>;
+    
+    // Drawing from here on is clipped to this screen rectangle (bottom-left origin).
+    struct Clip {
+        View::Rect rect;
+    };
+    using Item = std::variant<DrawImage, FilledRect, Polyline, TextItem, Clip>;
 
     SdlRenderer(SDL_Renderer* renderer, const SdlTextures& textures)
         : renderer_(renderer), textures_(textures), texts_(renderer) {}
-    // Drawing is clipped to the view's letterboxed canvas; the bars stay the clear colour.
-    void setView(const View* view) { view_ = view; }
-
     void begin(Vec2 screen, const Color& clear) override;
+    void clip(Vec2 min, Vec2 max) override;
     void image(const DrawImage& d) override;
     void rect(Vec2 min, Vec2 max, const Color& c) override;
     void polyline(const DrawPolyline& line) override;
@@ -91,15 +94,15 @@ class SdlRenderer : public Renderer {
     void draw(const DrawImage& d);
     void draw(const FilledRect& r);
     void draw(const Polyline& l);
+    void draw(const Clip& c);
     void draw(const TextItem& t);
 
     SDL_Renderer* renderer_;
     const SdlTextures& textures_;
     TextPainter texts_;
-    const View* view_ = nullptr;
     Vec2 screen_;
     Color clear_;
-    View::Rect clip_{};
+    SDL_Rect clip_{};  // the clip in force while replaying, in SDL's top-left coordinates
     std::vector<Item> items_;
     std::vector<SDL_Vertex> vertices_;  // a line's triangles, reused from line to line
 
