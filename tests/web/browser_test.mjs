@@ -312,9 +312,14 @@ async function parentArea(app) {
     return page.evaluate(([x, y]) => Array.from(Module.canvas.getContext('2d').getImageData(x, y, 1, 1).data),
                          [Math.round(p.x - 30), Math.round(p.y - 30)]);
   };
-  const met = await tileColour('tile_C'), notMet = await tileColour('tile_Q');
+  // The never-met letter is one the record holds nothing of: the games played before this
+  // count every letter of the words they chose, and those words are random.
+  const record = JSON.parse(await page.evaluate(() => localStorage.getItem('alphabet.progress')) || '{}');
+  const unmet = [...'QZXJVKWYUBDFGHILMNOPRSTEA'].find((l) => !Object.keys(record).some((k) => k.startsWith(`en.${l}.`)));
+  check(unmet !== undefined, 'the record leaves some English letter not met');
+  const met = await tileColour('tile_C'), notMet = await tileColour(`tile_${unmet}`);
   check(met && met[2] > 230 && met[0] < 190, `the heard letter's tile is blue (${met})`);
-  check(notMet && Math.abs(notMet[0] - notMet[2]) < 20 && notMet[0] > 200, `a letter never met is grey (${notMet})`);
+  check(notMet && Math.abs(notMet[0] - notMet[2]) < 20 && notMet[0] > 200, `a letter never met (${unmet}) is grey (${notMet})`);
   await page.screenshot({path: path.join(shots, 'browser-report.png')});
   await app.tap('back');
   await waitFor(() => app.visits('Parents') >= 2, 10000, 'the report goes back to the area');
