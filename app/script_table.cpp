@@ -12,6 +12,7 @@
 #include "scenes/Parents.h"
 #include "scenes/Rest.h"
 #include "scenes/Splash.h"
+#include "scenes/Tracing.h"
 
 namespace abc {
 
@@ -25,6 +26,7 @@ const ScriptRegistry& sceneScripts() {
         r.add("Puzzle", [] { return std::make_unique<Puzzle>(); });
         r.add("Balloons", [] { return std::make_unique<Balloons>(); });
         r.add("Words", [] { return std::make_unique<Words>(); });
+        r.add("Tracing", [] { return std::make_unique<Tracing>(); });
         r.add("Album", [] { return std::make_unique<Album>(); });
         r.add("Report", [] { return std::make_unique<Report>(); });
         r.add("Gate", [] { return std::make_unique<Gate>(); });

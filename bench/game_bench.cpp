@@ -1,9 +1,10 @@
 // Each game at its busiest, played by a tireless child for a minute of game time: balloons
 // rising and the right ones popped so their letters fly; puzzle pieces dragged, dropped wrong and
 // right, tasks finished and slid out; word letters dragged onto their cards, words finished with
-// particles on. The reported time is the mean work of a frame; counters split it into logic
-// (input, per-frame steps, routines, tweens, GUI events) and drawing (the walk over the tree and
-// showing the frame), with the worst frame of each.
+// particles on; letters traced stroke by stroke, a scribble over each before it is written, stars
+// bursting and the next letter growing in. The reported time is the mean work of a frame; counters
+// split it into logic (input, per-frame steps, routines, tweens, GUI events) and drawing (the walk
+// over the tree and showing the frame), with the worst frame of each.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "games/balloons/Balloons.h"
 #include "games/puzzle/Puzzle.h"
 #include "games/words/Words.h"
+#include "scenes/Tracing.h"
 
 namespace {
 
@@ -102,6 +104,41 @@ void playWords(Stage& stage) {
     }
 }
 
+// A stroke of the letter being written (in the letter's frame) as "X,Y" screen points.
+std::string screenPath(Engine& e, ObjectRef frame, const std::vector<Vec2>& stroke) {
+    Affine m = e.world().worldMatrix(frame);
+    std::string out;
+    for (Vec2 p : stroke) {
+        Vec2 s = e.view().worldToScreen(m.apply({p.x, p.y, 0}));
+        out += " " + std::to_string(s.x) + "," + std::to_string(s.y);
+    }
+    return out;
+}
+
+void playTracing(Stage& stage) {
+    Engine& e = stage.engine();
+    auto* game = e.findScript<Tracing>();
+    std::string letter;
+    for (int played = 0; played < kPlayFrames;) {
+        if (game->isComplete || game->tracer.done()) {
+            stage.frames(30);  // the name, the praise and the stars
+            played += 30;
+            continue;
+        }
+        if (game->entry["name"].str() != letter) {
+            letter = game->entry["name"].str();
+            stage.frames(36);  // the new letter grows in
+            played += 36;
+            // A scribble across the letter first: ink laid and trimmed, nothing advanced.
+            stage.run("path 400,150 880,600 400,600 880,150 640,360 0.5\nframes 2");
+            played += 34;
+        }
+        const auto& stroke = game->tracer.strokes()[game->tracer.stroke()];
+        stage.run("path" + screenPath(e, game->letter, stroke) + " 0.4\nframes 4");
+        played += 30;
+    }
+}
+
 void BM_GameBusy(benchmark::State& state, const std::string& scene,
                  const std::function<void(Stage&)>& play) {
     FrameStats all;
@@ -181,6 +218,10 @@ tap item4
 wait 3
 tap home
 wait 1
+tap item5
+wait 3
+tap home
+wait 1
 )";
     FrameStats all;
     for (auto _ : state) {
@@ -216,6 +257,7 @@ const bool registered = [] {
     add("BM_GameBusy/Balloons", "Balloons", playBalloons);
     add("BM_GameBusy/Puzzle", "Puzzle", playPuzzle);
     add("BM_GameBusy/Words", "Words", playWords);
+    add("BM_GameBusy/Tracing", "Tracing", playTracing);
     benchmark::RegisterBenchmark("BM_TourWorstFrame", BM_TourWorstFrame)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)

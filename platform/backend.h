@@ -27,6 +27,14 @@ struct DrawImage {
     bool bleeds = false;
 };
 
+// A thick polyline with round caps and joins; one point is a dot of that width.
+struct DrawPolyline {
+    const Vec2* points = nullptr;  // screen pixels, origin bottom-left
+    std::size_t count = 0;
+    float width = 1;  // screen pixels
+    Color color;
+};
+
 struct DrawText {
     const Text* text = nullptr;
     Vec2 center;          // of the box, screen pixels, origin bottom-left
@@ -45,6 +53,7 @@ class Renderer {
     virtual void clip(Vec2 /*min*/, Vec2 /*max*/) {}
     virtual void image(const DrawImage& d) = 0;
     virtual void rect(Vec2 min, Vec2 max, const Color& c) = 0;  // screen pixels, bottom-left origin
+    virtual void polyline(const DrawPolyline& /*line*/) {}
     virtual void text(const DrawText&) {}  // a renderer without a font draws no text
     virtual void end() = 0;
     virtual bool screenshot(const std::string& file) = 0;

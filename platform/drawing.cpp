@@ -79,11 +79,29 @@ void drawParticles(Renderer& renderer, const View& view, const ParticleEmitter& 
     }
 }
 
+// The line's points through the object's transform; its width scales with the object's
+// (the mean of its two axes).
+void drawLine(Renderer& renderer, const World& world, const View& view, const Object& o,
+              std::vector<Vec2>& scratch) {
+    const Line& line = *o.line;
+    Affine m = world.worldMatrix(o.self);
+    Vec2 s = m.scale();
+    scratch.clear();
+    for (const Vec2& p : line.points) scratch.push_back(view.worldToScreen(m.apply({p.x, p.y, 0})));
+    DrawPolyline d;
+    d.points = scratch.data();
+    d.count = scratch.size();
+    d.width = line.width * (s.x + s.y) * 0.5f * view.pixelsPerWorldUnit();
+    d.color = line.color;
+    renderer.polyline(d);
+}
+
 }  // namespace
 
 void drawFrame(Renderer& renderer, const World& world, const View& view,
                const std::vector<Ui::GuiRect>& gui) {
     renderer.begin(view.screen, {0, 0, 0, 1});
+    std::vector<Vec2> scratch;
     View::Rect c = view.viewport();
     renderer.clip({c.x, c.y}, {c.x + c.w, c.y + c.h});
     for (ObjectRef root : world.roots()) {
@@ -93,6 +111,8 @@ void drawFrame(Renderer& renderer, const World& world, const View& view,
             if (!world.activeInHierarchy(o.self)) return;
             if (o.image && o.image->enabled && o.image->texture && o.image->color.a > 0)
                 drawImage(renderer, world, view, o);
+            if (o.line && o.line->enabled && !o.line->points.empty() && o.line->color.a > 0)
+                drawLine(renderer, world, view, o, scratch);
             if (o.text && o.text->enabled && !o.text->text.empty() && o.text->color.a > 0)
                 renderer.text(placeText(world, view, o));
             if (o.particles && o.particles->texture) drawParticles(renderer, view, *o.particles);

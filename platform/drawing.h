@@ -16,8 +16,8 @@ class World;
 // for `d` on `screen`; none for a picture that is not a background.
 std::vector<DrawImage> bleedPieces(const DrawImage& d, const View& view, bool takesHits);
 
-// One frame's picture: the canvas trees in hierarchy order (images, then each one's text and
-// particles), then the GUI drawing pass on top.
+// One frame's picture: the canvas trees in hierarchy order (each object's image, line, text,
+// then particles), then the GUI drawing pass on top.
 void drawFrame(Renderer& renderer, const World& world, const View& view,
                const std::vector<Ui::GuiRect>& gui);
 

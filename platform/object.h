@@ -102,6 +102,14 @@ struct ParticleEmitter {
     std::vector<Particle> live;
 };
 
+// A thick polyline with round caps and joins, in local units; one point is a round dot.
+struct Line {
+    std::vector<Vec2> points;
+    float width = 10;
+    Color color{1, 1, 1, 1};
+    bool enabled = true;
+};
+
 class Object {
 public:
     ObjectRef self;
@@ -122,6 +130,7 @@ public:
     std::unique_ptr<UserData> userData;
     std::unique_ptr<AudioChannel> audio;
     std::unique_ptr<ParticleEmitter> particles;
+    std::unique_ptr<Line> line;
     std::vector<std::unique_ptr<Script>> scripts;
 
     bool survivesSceneChange = false;

@@ -51,6 +51,7 @@ Letter::Letter() {
     onClick("onCardClick", [this](ObjectRef o) { onCardClick(o); });
     onClick("onNaviClick", [this](ObjectRef o) { onNaviClick(o); });
     onClick("onHomeClick", [this](ObjectRef) { onHomeClick(); });
+    onClick("onTraceClick", [this](ObjectRef o) { onTraceClick(o); });
 }
 
 void Letter::bind(FieldBinder& b) {
@@ -262,6 +263,16 @@ void Letter::onHomeClick() {
     logCall("onHomeClick");
     engine().settings().setInt("autoplay", 0);
     Initiate::Fade(engine(), lang + "Alphabet", kBlack, 6);
+}
+
+// The pencil: this letter is written, capital then small, and the page comes back; automatic
+// play goes off, as on the way home.
+void Letter::onTraceClick(ObjectRef o) {
+    logCall("onTraceClick " + std::to_string(letter_num));
+    PlayButtonEffect(o);
+    engine().settings().setInt("autoplay", 0);
+    engine().settings().setInt("trace_page", letter_num);
+    Initiate::Fade(engine(), "Tracing", kBlack, 6);
 }
 
 void Letter::onDestroy() {

@@ -35,6 +35,7 @@ class Letter : public MySceneScript {
     void onLetterClick(ObjectRef o);
     void onCardClick(ObjectRef o);
     void onHomeClick();
+    void onTraceClick(ObjectRef o);
     void onDestroy() override;
 
     // Showing what the page says: the named picture grows and glows, its word beneath it.

@@ -23,6 +23,8 @@ std::string itemScene(char digit, const std::string& lang) {
             return "Words";
         case '4':
             return "Balloons";
+        case '5':
+            return "Tracing";
         default:
             return "";
     }
@@ -81,6 +83,8 @@ void Mainmenu::onItemsClick(ObjectRef o) {
         log::warn("main menu: item \"" + name + "\" does not end in a digit; nothing to open");
         return;
     }
+    // Tracing from the menu walks through the alphabet, not the letter of the last page.
+    if (name.back() == '5') engine().settings().setInt("trace_page", -1);
     Initiate::Fade(engine(), itemScene(name.back(), lang), kBlack, 6);
 }
 

@@ -16,10 +16,10 @@ struct Arity {
     int min, max;
 };
 constexpr Arity kCommands[] = {
-    {"wait", 1, 1},       {"frames", 1, 1}, {"press", 2, 2}, {"move", 2, 2},
-    {"release", 2, 2},    {"touch", 3, 3},  {"tap", 1, 1},   {"drag", 2, 3},
-    {"key", 1, 1},        {"set", 2, 2},    {"dump", 1, 1},  {"dump-settings", 0, 0},
-    {"screenshot", 1, 1}, {"focus", 1, 1},   {"dump-progress", 0, 0},
+    {"wait", 1, 1},       {"frames", 1, 1}, {"press", 2, 2},         {"move", 2, 2},
+    {"release", 2, 2},    {"touch", 3, 3},  {"tap", 1, 1},           {"drag", 2, 3},
+    {"key", 1, 1},        {"set", 2, 2},    {"dump", 1, 1},          {"dump-settings", 0, 0},
+    {"screenshot", 1, 1}, {"focus", 1, 1},  {"dump-progress", 0, 0}, {"path", 2, 100000},
 };
 
 bool toNumber(const std::string& s, double& out) {
@@ -32,6 +32,52 @@ bool toInteger(const std::string& s, std::int64_t& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
+}
+
+// "X,Y" in screen pixels.
+bool toPoint(const std::string& s, Vec2& out) {
+    auto comma = s.find(',');
+    double x = 0, y = 0;
+    if (comma == std::string::npos || !toNumber(s.substr(0, comma), x) ||
+        !toNumber(s.substr(comma + 1), y))
+        return false;
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
+// A path's points, and its seconds when the last word is a number rather than a point.
+bool readPath(const std::vector<std::string>& a, std::vector<Vec2>& points, double& seconds) {
+    points.clear();
+    seconds = 1;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        Vec2 p;
+        if (toPoint(a[i], p)) {
+            points.push_back(p);
+        } else if (i + 1 == a.size() && toNumber(a[i], seconds) && seconds >= 0) {
+            break;
+        } else {
+            return false;
+        }
+    }
+    return points.size() >= 2;
+}
+
+// Where a finger going at an even speed along the points is at fraction f of the way.
+Vec2 alongPath(const std::vector<Vec2>& pts, double f) {
+    double total = 0;
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        total += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+    double want = f * total;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        double seg = std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+        if (want <= seg && seg > 0) {
+            float k = static_cast<float>(want / seg);
+            return {pts[i - 1].x + (pts[i].x - pts[i - 1].x) * k,
+                    pts[i - 1].y + (pts[i].y - pts[i - 1].y) * k};
+        }
+        want -= seg;
+    }
+    return pts.back();
 }
 
 bool checkArgs(const ScriptCommand& c, std::string& why) {
@@ -54,6 +100,9 @@ bool checkArgs(const ScriptCommand& c, std::string& why) {
         why = "drag takes seconds last";
     if (c.verb == "key" && a[0] != "back") why = "the only key is back";
     if (c.verb == "focus" && a[0] != "lost") why = "focus takes lost";
+    std::vector<Vec2> points;
+    if (c.verb == "path" && !readPath(a, points, d))
+        why = "path takes two or more X,Y points, then seconds";
     return why.empty();
 }
 
@@ -152,14 +201,7 @@ bool HeadlessRunner::objectScreenPoint(const std::string& name, Vec2& out,
 }
 
 bool HeadlessRunner::point(const std::string& where, Vec2& out, std::string& error) const {
-    auto comma = where.find(',');
-    double x, y;
-    if (comma != std::string::npos && toNumber(where.substr(0, comma), x) &&
-        toNumber(where.substr(comma + 1), y)) {
-        out = {static_cast<float>(x), static_cast<float>(y)};
-        return true;
-    }
-    return objectScreenPoint(where, out, error);
+    return toPoint(where, out) || objectScreenPoint(where, out, error);
 }
 
 bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
@@ -200,6 +242,19 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
         }
         input_.mouseUp(to);
         advanceFrames(1);
+    } else if (c.verb == "path") {
+        std::vector<Vec2> pts;
+        double secs = 1;
+        readPath(a, pts, secs);
+        std::int64_t steps = std::max<std::int64_t>(1, std::llround(secs * fps_));
+        input_.mouseDown(pts.front());
+        advanceFrames(1);
+        for (std::int64_t k = 1; k <= steps; ++k) {
+            input_.mouseMove(alongPath(pts, static_cast<double>(k) / static_cast<double>(steps)));
+            advanceFrames(1);
+        }
+        input_.mouseUp(pts.back());
+        advanceFrames(1);
     } else if (c.verb == "key") {
         input_.back();
     } else if (c.verb == "set") {
@@ -235,6 +290,25 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
         }
     }
     return true;
+}
+
+Json lineJson(const Line& line) {
+    Json points = Json::array();
+    for (const Vec2& p : line.points) {
+        Json xy = Json::array();
+        xy.push(Json::number(p.x));
+        xy.push(Json::number(p.y));
+        points.push(xy);
+    }
+    Json color = Json::array();
+    for (float c : {line.color.r, line.color.g, line.color.b, line.color.a})
+        color.push(Json::number(c));
+    Json l = Json::object();
+    l.set("points", points);
+    l.set("width", line.width);
+    l.set("color", color);
+    l.set("enabled", line.enabled);
+    return l;
 }
 
 // The screen rectangle a text is laid out in, [left, bottom, width, height] in pixels; a text
@@ -277,6 +351,7 @@ Json dumpObject(const Engine& engine, ObjectRef ref) {
     f.set("data", o.userData ? Json::text(o.userData->data) : Json::null());
     f.set("data_i", o.userData ? Json::integer(o.userData->data_i) : Json::null());
     f.set("json", o.userData && o.userData->json ? o.userData->json : Json::null());
+    f.set("line", o.line ? lineJson(*o.line) : Json::null());
     if (o.text) {
         f.set("text", o.text->text);
         f.set("box", textBox(engine, o));

@@ -41,6 +41,8 @@ class HeadlessRunner {
 };
 
 Json vecJson(const Vec3& v);
+// A line component as `dump` reports it: its points in local units, width, colour, enabled.
+Json lineJson(const Line& line);
 // What `dump NAME` reports of an object.
 Json dumpObject(const Engine& engine, ObjectRef ref);
 

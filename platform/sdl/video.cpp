@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "platform/media_check.h"
+#include "platform/sdl/polyline.h"
 #include "platform/sdl/x11_errors.h"
 
 namespace abc {
@@ -33,6 +34,11 @@ bool same(const DrawImage& a, const DrawImage& b) {
 }
 bool same(const SdlRenderer::FilledRect& a, const SdlRenderer::FilledRect& b) {
     return same(a.min, b.min) && same(a.max, b.max) && same(a.color, b.color);
+}
+bool same(const SdlRenderer::Polyline& a, const SdlRenderer::Polyline& b) {
+    return a.width == b.width && same(a.color, b.color) &&
+           std::equal(a.points.begin(), a.points.end(), b.points.begin(), b.points.end(),
+                      [](Vec2 x, Vec2 y) { return same(x, y); });
 }
 bool same(const SdlRenderer::Clip& a, const SdlRenderer::Clip& b) {
     return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.w == b.rect.w &&
@@ -110,6 +116,19 @@ void SdlRenderer::image(const DrawImage& d) {
 
 void SdlRenderer::rect(Vec2 min, Vec2 max, const Color& c) {
     items_.emplace_back(FilledRect{min, max, c});
+}
+
+void SdlRenderer::polyline(const DrawPolyline& line) {
+    items_.emplace_back(Polyline{{line.points, line.points + line.count}, line.width, line.color});
+}
+
+void SdlRenderer::draw(const Polyline& l) {
+    vertices_.clear();
+    polylineTriangles({l.points.data(), l.points.size(), l.width, l.color}, screen_.y, vertices_);
+    if (vertices_.empty()) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       nullptr, 0);
 }
 
 void SdlRenderer::text(const DrawText& d) {

@@ -60,11 +60,17 @@ class SdlRenderer : public Renderer {
         Vec2 min, max;
         Color color;
     };
+    struct Polyline {
+        std::vector<Vec2> points;
+        float width = 1;
+        Color color;
+    };
+    
     // Drawing from here on is clipped to this screen rectangle (bottom-left origin).
     struct Clip {
         View::Rect rect;
     };
-    using Item = std::variant<DrawImage, FilledRect, TextItem, Clip>;
+    using Item = std::variant<DrawImage, FilledRect, Polyline, TextItem, Clip>;
 
     SdlRenderer(SDL_Renderer* renderer, const SdlTextures& textures)
         : renderer_(renderer), textures_(textures), texts_(renderer) {}
@@ -72,6 +78,7 @@ class SdlRenderer : public Renderer {
     void clip(Vec2 min, Vec2 max) override;
     void image(const DrawImage& d) override;
     void rect(Vec2 min, Vec2 max, const Color& c) override;
+    void polyline(const DrawPolyline& line) override;
     void text(const DrawText& d) override;
     void end() override {}
     bool screenshot(const std::string& file) override;
@@ -86,6 +93,7 @@ class SdlRenderer : public Renderer {
     void replay();
     void draw(const DrawImage& d);
     void draw(const FilledRect& r);
+    void draw(const Polyline& l);
     void draw(const Clip& c);
     void draw(const TextItem& t);
 
@@ -96,6 +104,7 @@ class SdlRenderer : public Renderer {
     Color clear_;
     SDL_Rect clip_{};  // the clip in force while replaying, in SDL's top-left coordinates
     std::vector<Item> items_;
+    std::vector<SDL_Vertex> vertices_;  // a line's triangles, reused from line to line
 
     struct Frame {
         Vec2 screen;

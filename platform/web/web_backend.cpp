@@ -228,6 +228,25 @@ EM_JS(void, js_rect, (float x, float y, float w, float h, float r, float gr, flo
     g.globalAlpha = 1;
 });
 
+// points: x, y pairs in the engine's screen (origin bottom-left), h the screen's height.
+EM_JS(void, js_polyline, (const float* points, int count, float h, float width, float r, float gr, float b, float a), {
+    const g = Module.alphabetG;
+    const p = HEAPF32.subarray(points >> 2, (points >> 2) + 2 * count);
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = Math.max(0, Math.min(1, a));
+    g.strokeStyle = 'rgb(' + (r * 255) + ',' + (gr * 255) + ',' + (b * 255) + ')';
+    g.lineWidth = width;
+    g.lineCap = 'round';
+    g.lineJoin = 'round';
+    g.beginPath();
+    g.moveTo(p[0], h - p[1]);
+    // One point is a dot: a line of no length with round caps.
+    if (count === 1) g.lineTo(p[0], h - p[1]);
+    for (let i = 1; i < count; i++) g.lineTo(p[2 * i], h - p[2 * i + 1]);
+    g.stroke();
+    g.globalAlpha = 1;
+});
+
 // The app's font from the content, so that the page draws what the window draws; until it has
 // loaded (or where it cannot), the browser's own sans-serif stands in. The font comes in a pack
 // of its own after the first frame: when it is not here yet, the page loads it on its arrival.
@@ -424,6 +443,13 @@ void WebRenderer::image(const DrawImage& d) {
 
 void WebRenderer::rect(Vec2 min, Vec2 max, const Color& c) {
     js_rect(min.x, h_ - max.y, max.x - min.x, max.y - min.y, c.r, c.g, c.b, c.a);
+}
+
+void WebRenderer::polyline(const DrawPolyline& l) {
+    static_assert(sizeof(Vec2) == 2 * sizeof(float), "points are passed as x, y pairs");
+    if (l.count == 0) return;
+    js_polyline(&l.points[0].x, static_cast<int>(l.count), h_, l.width, l.color.r, l.color.g,
+                l.color.b, l.color.a);
 }
 
 void WebRenderer::text(const DrawText& d) {

@@ -45,6 +45,7 @@ class WebRenderer : public Renderer {
     void clip(Vec2 min, Vec2 max) override;
     void image(const DrawImage& d) override;
     void rect(Vec2 min, Vec2 max, const Color& c) override;
+    void polyline(const DrawPolyline& l) override;
     void text(const DrawText& d) override;
     void end() override;
     bool screenshot(const std::string&) override { return false; }

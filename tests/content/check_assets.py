@@ -42,8 +42,8 @@ NAME = re.compile(r"^[a-z0-9_]+$")
 # Picture sizes as the catalogue (content/README.md) gives them: (pattern, width, height); a
 # width of None is the picture's own (the letters words are written with).
 SIZES = [
-    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|album|parents|rest)", 1280, 720),
-    (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand|lock|close|minus|plus)", 120, 120),
+    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|tracing|album|parents|rest)", 1280, 720),
+    (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand|pencil|lock|close|minus|plus)", 120, 120),
     (r"UI/key_[0-9]", 116, 120),
     (r"UI/option(_on)?", 240, 76),
     (r"UI/panel", 772, 500),
@@ -59,7 +59,9 @@ SIZES = [
     (r"UI/(en|ru)/report_counts", 270, 184),
     (r"UI/confetti", 16, 24),
     (r"Stickers/[a-z0-9_]+", 150, 150),
-    (r"UI/item_(puzzle|balloons)", 260, 260),
+    (r"UI/item_(puzzle|balloons|tracing)", 260, 260),
+    (r"UI/trace_(dot|arrow)", 80, 80),
+    (r"UI/trace_star", 48, 48),
     (r"UI/(en|ru)/item_(alphabet|words)", 260, 260),
     (r"UI/card_board", 100, 120),
     (r"UI/apple", 130, 130),
@@ -77,21 +79,22 @@ SIZES = [
     (r"UI/(en|ru)/title_no_words", 640, 110),
     (r"Balloons/b([1-9]|1[01])", 150, 256),
     (r"Balloons/cloud", 140, 95),
-    (r"Letters/(en|ru)/(upper|lower|pair)_[a-z]+", 320, 320),
+    (r"Letters/(en|ru)/((outline_)?(upper|lower)|pair)_[a-z]+", 320, 320),
     (r"Letter/(en|ru)/(pair|upper|lower)_[a-z]+", 420, 300),
     (r"Letter/(en|ru)/[a-z0-9_]+", 240, 240),
     (r"Words/[a-z0-9_]+", 300, 300),
 ]
 REQUIRED_PICTURES = (
-    [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons album".split()]
+    [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons album tracing".split()]
     + [f"UI/{n}" for n in "mark_empty mark_full album confetti report_tile report_bar".split()]
     + [f"UI/digit_{d}" for d in range(10)]
     + [f"UI/{lang}/report_{n}" for lang in ALPHABETS for n in ("legend", "caption", "counts")]
     + [f"UI/{n}" for n in "home next prev play stop lang_en lang_ru hand card_board apple slot "
        "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon "
+       "pencil trace_dot trace_arrow trace_star "
        "lock close minus plus option option_on panel white sleepy bg_parents bg_rest".split()]
     + [f"UI/key_{d}" for d in range(10)]
-    + [f"UI/item_{n}" for n in "puzzle balloons".split()]
+    + [f"UI/item_{n}" for n in "puzzle balloons tracing".split()]
     + [f"UI/{lang}/{n}" for lang in ALPHABETS for n in ("logo", "title_no_words", "item_alphabet", "item_words")]
     + [f"Balloons/b{k}" for k in range(1, 12)]
     + ["Balloons/cloud"]
@@ -491,6 +494,38 @@ class Checker:
                 self.check(k == 0 or point != stroke[k - 1], at, f"repeats point {point!r}")
                 self.check(on_ink(plane, *point), at, f"point {point!r} is off the ink")
 
+    def tracing(self, lang):
+        """Every letter of the alphabet, in order, with its clip, its ink and, for both cases,
+        strokes and an outline picture."""
+        where = f"{lang}Tracing"
+        doc = self.document(where)
+        if doc is None or not self.keys(where, doc, "strokes", "outline", "letters", "sounds"):
+            return
+        self.sounds_block(where, doc, "titles", "valid")
+        if isinstance(doc["sounds"], dict):
+            self.sound(where, doc["sounds"].get("done", ""))
+        strokes = self.document(str(doc["strokes"]).removeprefix("JSON/"))
+        entries = strokes.get("letters", []) if isinstance(strokes, dict) else []
+        by_name = {e.get("name"): e for e in entries if isinstance(e, dict)}
+        letters = doc["letters"]
+        if not self.check(isinstance(letters, list), where, "letters is not a list"):
+            return
+        uppers = [e.get("upper") if isinstance(e, dict) else None for e in letters]
+        self.check(uppers == list(ALPHABETS[lang]), where, "letters are not the alphabet in order")
+        for i, e in enumerate(letters):
+            at = f"{where}: letters[{i}] ({uppers[i]})"
+            if not self.keys(at, e, "upper", "lower", "snd", "sound", "ink"):
+                continue
+            self.sound(at, e["snd"])
+            self.sound(at, e["sound"])
+            ink = e["ink"]
+            self.check(isinstance(ink, list) and len(ink) == 3 and all(
+                isinstance(c, (int, float)) and 0 <= c <= 1 for c in ink), at, "ink must be [r, g, b] in 0..1")
+            for ch in (e["upper"], e["lower"]):
+                entry = by_name.get(ch)
+                if self.check(entry is not None, at, f"no strokes for {ch!r} in {doc['strokes']}") and "img" in entry:
+                    self.picture(at, f"{strokes['path']}{doc['outline']}{entry['img']}")
+
     # --- what the child sees and hears (teach.py measures) -----------------------------
 
     def contrast(self):
@@ -565,6 +600,7 @@ class Checker:
             self.words(lang)
             self.balloons(lang)
             self.strokes(lang)
+            self.tracing(lang)
         return self
 
 

@@ -178,6 +178,12 @@ CASES = [
      "(z): stroke 1: point 1 [10.5, 3] is not two whole numbers"),
     ("point outside the picture", strokes_of("ru", "Ю", move_point(2, 1, [400, 20])),
      "(Ю): stroke 3: point 2 [400, 20] is not two whole numbers inside the picture"),
+    ("tracing letters out of order", lambda r: edit_json(r, "enTracing", lambda d: d["letters"].insert(0, d["letters"].pop(1))),
+     "enTracing: letters are not the alphabet in order"),
+    ("tracing ink not a colour", lambda r: edit_json(r, "ruTracing", lambda d: d["letters"][3].update(ink=[2, 0, 0])),
+     "ruTracing: letters[3] (Г): ink must be [r, g, b] in 0..1"),
+    ("missing outline", lambda r: (r / "Pictures/Letters/ru/outline_lower_shch.png").unlink(),
+     "picture 'Pictures/Letters/ru/outline_lower_shch' does not exist"),
 
     # A letter's fill the colour of its card, and a balloon as dark as the letters' outlines.
     ("letter fill on a ground of its colour", lambda r: picture(r, "UI/card_board", "-size", "100x120", "xc:#ff8068"),

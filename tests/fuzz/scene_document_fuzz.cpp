@@ -1,7 +1,8 @@
 // A whole scene of the app started on a fuzzed document (or scene file) in place of its real
 // one, then a few seconds of presses, drags and taps. The first byte picks the scene, the file
-// and the stored letter; the rest is the file's text. A document the scene cannot use may make it
-// show nothing, but may not crash it, hang it or leak.
+// and the stored letter (the page's, and the place in the tracing walk); the rest is the file's
+// text. A document the scene cannot use may make it show nothing, but may not crash it, hang it
+// or leak.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -30,7 +31,8 @@ constexpr Case kCases[] = {
     {"Balloons", "JSON/enBalloons", "en"},     {"ruLetter", "JSON/ruLetter", "ru"},
     {"Words", "Scenes/Words", "en"},           {"Puzzle", "Scenes/Puzzle", "en"},
     {"Balloons", "Scenes/Balloons", "en"},     {"enLetter", "Scenes/enLetter", "en"},
-    {"enMainmenu", "Scenes/enMainmenu", "en"},
+    {"enMainmenu", "Scenes/enMainmenu", "en"}, {"Tracing", "JSON/enStrokes", "en"},
+    {"Tracing", "JSON/ruTracing", "ru"},       {"Tracing", "Scenes/Tracing", "en"},
 };
 
 fs::path sourceContent() {
@@ -161,7 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine->setTextureLoader(&textures);
     engine->setAudio(&audio);
     engine->settings().setText("lang", c.lang);
-    engine->settings().setInt("letter_num", data[0] / static_cast<int>(std::size(kCases)));
+    int letter = data[0] / static_cast<int>(std::size(kCases));
+    engine->settings().setInt("letter_num", letter);
+    engine->settings().setInt(std::string("trace_walk_") + c.lang, letter);
     engine->start(c.scene);
     play(*engine);
     return 0;

@@ -1,6 +1,7 @@
 // End to end in a real browser with a touch screen: the page loads its first pack and shows the
 // splash before the other language's packs are fetched, every activity plays by touch, the page
-// is installable, what the child did is kept in the page's storage and the album opens by touch;
+// is installable, what the child did is kept in the page's storage, a letter is written stroke by
+// stroke by touch and the album opens by touch;
 // after one visit the page plays offline with sound, and offline a parent on an English device
 // opens the parent area through its gate, sees the report, chooses Russian, and after a reload
 // the app starts in Russian; a scene whose pack is late waits behind the indicator; on a phone's
@@ -374,6 +375,48 @@ try {
       await app.page.evaluate(() => window.dispatchEvent(new Event('blur')));
       await app.page.waitForTimeout(100);
       await app.open('item1', 'enAlphabet');
+    }
+
+    // Tracing: the walk begins at A; each of its strokes traced by touch, in order, writes it, the
+    // ink is drawn on the page, and the letter says its name.
+    if (await app.open('item5', 'Tracing')) {
+      const strokes = JSON.parse(fs.readFileSync(path.join(here, '../../content/JSON/enStrokes.json'), 'utf8'));
+      const a = strokes.letters.find((e) => e.name === 'A');
+      const frame = await app.dump('Letter');
+      const dot = await app.dump('dot');
+      if (check(frame && frame.json && frame.json.letter === 'A' && a, 'tracing begins with A')) {
+        // A pixel of the letter's 320 x 320 picture to the page; the dot marks the first stroke's start.
+        const k = frame.scale[0];
+        const onPage = (q) => app.toPage([frame.screen[0] + (q[0] - 160) * k, frame.screen[1] + (160 - q[1]) * k]);
+        const start = onPage(a.strokes[0][0]), dotAt = app.toPage(dot.screen);
+        check(Math.hypot(start.x - dotAt.x, start.y - dotAt.y) < 2, 'the dot marks where the first stroke starts');
+        const cdp = await app.context.newCDPSession(app.page);
+        const touch = (type, q) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: q ? [{x: q.x, y: q.y}] : []});
+        const mark = app.trace.length;
+        for (const stroke of a.strokes) {
+          await touch('touchStart', onPage(stroke[0]));
+          await app.page.waitForTimeout(40);
+          for (const q of stroke.slice(1)) {
+            await touch('touchMove', onPage(q));
+            await app.page.waitForTimeout(20);
+          }
+          await app.page.waitForTimeout(40);
+          await touch('touchEnd', null);
+          await app.page.waitForTimeout(120);
+        }
+        const written = await app.dump('Letter');
+        check(written.json.done === true, `A is written by touch (${JSON.stringify(written.json)})`);
+        const ink = await app.dump('stroke1');
+        check(ink && ink.line && ink.line.points.length === a.strokes[0].length, 'the first stroke is inked');
+        const mid = onPage(a.strokes[0][Math.floor(a.strokes[0].length / 2)]);
+        const px = await app.page.evaluate(([x, y]) => Array.from(Module.alphabetG.getImageData(x, y, 1, 1).data),
+                                           [Math.round(mid.x), Math.round(mid.y)]);
+        const want = ink ? ink.line.color.map((c) => c * 255) : [0, 0, 0];
+        check(want.slice(0, 3).every((c, i) => Math.abs(c - px[i]) < 40),
+              `the ink is drawn on the page (${px.slice(0, 3)} for ${want.slice(0, 3).map(Math.round)})`);
+        await waitFor(() => app.soundSince(mark, 'en_letter_a'), 5000, 'the written letter says its name');
+        await app.page.screenshot({path: path.join(shots, 'browser-tracing.png')});
+      }
     }
 
     // The child's record is kept in the page's storage, and the album opens from the menu.

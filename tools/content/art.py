@@ -25,6 +25,13 @@ PALETTE = [
     ("#ff7fc8", "#1c0412"),  # pink
 ]
 
+
+
+def letter_colours(i):
+    """Fill and outline of the i-th letter of an alphabet: its pictures and its tracing ink."""
+    return PALETTE[i % len(PALETTE)]
+
+
 # Balloons are deep (luminance about 0.21) or pastel (0.73 and over), never in the middle
 # where the letters' fills are.
 BALLOON_COLOURS = [
@@ -260,6 +267,21 @@ def bg_balloons():
         + '<path d="M0 650 Q 320 610 640 640 T 1280 630 V 720 H 0 Z" fill="#7fd36b"/>'
     )
     return svg(1280, 720, body, vgrad("g", "#4fb3ff", "#c9ecff"))
+
+
+def bg_tracing():
+    # A soft sheet of paper behind the big letter (canvas 0, -20; 560 px square).
+    dots = "".join(
+        f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff" opacity="0.4"/>'
+        for x, y, r in [(110, 140, 30), (1170, 120, 38), (150, 560, 24), (1150, 600, 30)]
+    )
+    body = (
+        '<rect width="1280" height="720" fill="url(#g)"/>'
+        + dots
+        + '<rect x="346" y="86" width="588" height="588" rx="60" fill="#000000" opacity="0.08"/>'
+        + '<rect x="350" y="80" width="580" height="580" rx="60" fill="#fffdf5" opacity="0.92"/>'
+    )
+    return svg(1280, 720, body, vgrad("g", "#c3f0ff", "#fde2ff"))
 
 
 def round_button(fill, stroke, icon):
@@ -580,6 +602,73 @@ def particle():
                'stroke-width="1.2" stroke-linejoin="round"/>', defs)
 
 
+def pencil(x, y, length, angle, scale=1.0):
+    """A yellow pencil with a pink eraser and a sharpened tip at (x, y), pointing down-left."""
+    w = 22 * scale
+    body = length - 30 * scale
+    return (
+        f'<g transform="translate({x} {y}) rotate({angle})">'
+        f'<path d="M 0 0 L {30 * scale:.1f} {-w / 2:.1f} H {body:.1f} V {w / 2:.1f} H {30 * scale:.1f} Z" '
+        f'fill="#ffd23f" stroke="#b38600" stroke-width="{4 * scale:.1f}" stroke-linejoin="round"/>'
+        f'<path d="M 0 0 L {30 * scale:.1f} {-w / 2:.1f} V {w / 2:.1f} Z" fill="#f6d3a8" '
+        f'stroke="#b38600" stroke-width="{4 * scale:.1f}" stroke-linejoin="round"/>'
+        f'<path d="M 0 0 L {11 * scale:.1f} {-w * 0.18:.1f} V {w * 0.18:.1f} Z" fill="#5b2a99"/>'
+        f'<rect x="{body:.1f}" y="{-w / 2:.1f}" width="{16 * scale:.1f}" height="{w:.1f}" rx="{5 * scale:.1f}" '
+        f'fill="#ff6fb5" stroke="#b3246b" stroke-width="{4 * scale:.1f}"/>'
+        f'<rect x="{36 * scale:.1f}" y="{-w * 0.3:.1f}" width="{body - 42 * scale:.1f}" height="{w * 0.18:.1f}" '
+        f'rx="{2 * scale:.1f}" fill="#ffffff" opacity="0.5"/>'
+        "</g>"
+    )
+
+
+def button_pencil():
+    return round_button("#9b5de5", "#5b2a99", pencil(28, 90, 88, -45, 1.2))
+
+
+def item_tracing():
+    f, s = PALETTE[4]
+    dotted = (
+        '<path d="M 78 196 L 118 66 L 158 196 M 95 145 H 141" fill="none" stroke="#ffffff" '
+        'stroke-width="9" stroke-linecap="round" stroke-linejoin="round" stroke-dasharray="2 17"/>'
+    )
+    content = (
+        outlined_text(118, 200, 190, "A", lighten(f, 0.55), lighten(s, 0.4), 10)
+        + '<path d="M 118 66 L 78 196" fill="none" stroke="' + f + '" stroke-width="20" stroke-linecap="round"/>'
+        + dotted
+        + '<circle cx="118" cy="66" r="13" fill="#3ddc84" stroke="#ffffff" stroke-width="5"/>'
+        + pencil(150, 150, 104, -50, 1.2)
+    )
+    return tile("#ffd6e8", "#b3246b", content)
+
+
+def trace_dot():
+    """Where a stroke starts: a green disc with a white ring, big enough under a finger."""
+    body = (
+        '<circle cx="40" cy="42" r="30" fill="#000000" opacity="0.15"/>'
+        '<circle cx="40" cy="40" r="30" fill="#3ddc84" stroke="#ffffff" stroke-width="7"/>'
+        '<circle cx="40" cy="40" r="34" fill="none" stroke="#138a4a" stroke-width="3"/>'
+        '<circle cx="33" cy="32" r="8" fill="#ffffff" opacity="0.55"/>'
+    )
+    return svg(80, 80, body)
+
+
+def trace_arrow():
+    """The way a stroke goes, pointing right; the scene turns it. Its tail is at the left edge."""
+    body = (
+        '<path d="M 10 40 H 62 M 46 20 L 68 40 L 46 60" fill="none" stroke="#138a4a" stroke-width="18" '
+        'stroke-linecap="round" stroke-linejoin="round"/>'
+        '<path d="M 10 40 H 62 M 46 20 L 68 40 L 46 60" fill="none" stroke="#ffffff" stroke-width="8" '
+        'stroke-linecap="round" stroke-linejoin="round"/>'
+    )
+    return svg(80, 80, body)
+
+
+def trace_star():
+    defs = rgrad("p", "#fff7c2", "#ffd23f")
+    return svg(48, 48, f'<polygon points="{star_points(24, 25, 22, 10)}" fill="url(#p)" stroke="#e09b00" '
+               'stroke-width="2.5" stroke-linejoin="round"/>', defs)
+
+
 def round_mark(filled):
     """One task of a round of five: an empty dimple, then a gold star in it."""
     body = '<circle cx="24" cy="25" r="21" fill="#000000" opacity="0.12"/>'
@@ -884,6 +973,12 @@ def pictures():
         "UI/icon": icon(),
         "UI/particle": particle(),
         "Balloons/cloud": cloud(),
+        "UI/bg_tracing": bg_tracing(),
+        "UI/pencil": button_pencil(),
+        "UI/item_tracing": item_tracing(),
+        "UI/trace_dot": trace_dot(),
+        "UI/trace_arrow": trace_arrow(),
+        "UI/trace_star": trace_star(),
         "UI/lock": button_lock(),
         "UI/close": button_close(),
         "UI/minus": button_sign(False),

@@ -83,6 +83,14 @@ render_fit() { # src out box_w box_h w h: trim, shrink into the box, centre on a
     -extent "$5x$6" "PNG32:$2"
 }
 
+render_edge() { # src out colour width: the letter's silhouette edge, `width` px inward, in one colour
+  convert "$1" -alpha extract "$work/alpha.png"
+  convert "$work/alpha.png" -morphology Erode "Disk:$4" "$work/inner.png"
+  convert "$work/alpha.png" "$work/inner.png" -compose minus_src -composite "$work/edge.png"
+  convert "$work/alpha.png" -fill "$3" -colorize 100 "$work/edge.png" -alpha off \
+    -compose copy_opacity -composite "PNG32:$2"
+}
+
 render_emoji() { # src out size: the artwork with a small margin, centred on a square
   local inner=$(($3 * 94 / 100))
   rsvg-convert -w "$inner" -h "$inner" -a "$1" -o "$work/raw.png"
@@ -192,6 +200,7 @@ run() {
   case "$kind" in
   svg) render_svg "${fields[@]:1}" ;;
   fit) render_fit "${fields[@]:1}" ;;
+  edge) render_edge "${fields[@]:1}" ;;
   emoji) render_emoji "${fields[@]:1}" ;;
   outline) render_outline "${fields[@]:1}" ;;
   voice) voice "${fields[@]:1}" ;;

@@ -506,6 +506,8 @@ PHRASES = {
         "praise_3": "Super!",
         "praise_4": "You did it!",
         "no_words_start": "No word starts with this letter.",
+        "trace_title_1": "Write the letter with your finger!",
+        "trace_title_2": "Now trace the letter!",
         "rest_time": "Time to rest now. Let's play again tomorrow!",
     },
     "ru": {
@@ -522,6 +524,8 @@ PHRASES = {
         "praise_3": "У+мница!",
         "praise_4": "Здо+рово!",
         "no_words_start": "С э+той бу+квы слова+ не начина+ются.",
+        "trace_title_1": "Напиши+ бу+кву па+льчиком!",
+        "trace_title_2": "Тепе+рь обведи+ бу+кву!",
         "rest_time": "Пора+ отдохну+ть. Поигра+ем за+втра!",
     },
 }

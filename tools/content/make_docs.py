@@ -67,7 +67,7 @@ def splash():
 
 
 def mainmenu():
-    return {"about": "Main menu: the alphabet board, the puzzle, the words game and the balloons."}
+    return {"about": "Main menu: the alphabet board, the puzzle, the words game, the balloons and tracing."}
 
 
 def alphabet(lang):
@@ -231,6 +231,33 @@ def balloons(lang):
     }
 
 
+def rgb(hex_colour):
+    return [round(int(hex_colour[i : i + 2], 16) / 255, 3) for i in (1, 3, 5)]
+
+
+def tracing(lang):
+    """The tracing scene's document: its sounds and, per letter, what it says and its ink."""
+    letters = []
+    for i, letter in enumerate(L.ALPHABETS[lang]):
+        fill, _ = art.letter_colours(i)
+        letters.append(
+            {
+                "upper": letter.upper,
+                "lower": letter.lower,
+                "snd": clip(lang, "letter", letter.id),
+                "sound": clip(lang, "sound", letter.id),
+                "ink": rgb(fill),
+            }
+        )
+    return {
+        "strokes": f"JSON/{lang}Strokes",
+        "outline": "outline_",
+        "sounds": {"titles": titles(lang, "trace_title_"), "valid": praise(lang), "done": "crystal"},
+        "sounds_vol": {},
+        "letters": letters,
+    }
+
+
 def stickers():
     return {
         "about": "Stickers a finished round of five tasks earns, in album order; each has its picture "
@@ -263,6 +290,7 @@ def documents():
         docs[f"{lang}Puzzle"] = puzzle(lang)
         docs[f"{lang}Words"] = words_doc(lang)
         docs[f"{lang}Balloons"] = balloons(lang)
+        docs[f"{lang}Tracing"] = tracing(lang)
         docs[f"{lang}Gate"] = gate(lang)
         docs[f"{lang}Parents"] = parents(lang)
         docs[f"{lang}Rest"] = rest(lang)

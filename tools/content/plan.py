@@ -16,6 +16,7 @@ import stress
 LETTER_SIZE = 320  # letter pictures: squares, the glyph fitted inside with a margin
 LETTER_MARGIN = 8
 LETTER_FONT = 380
+OUTLINE_WIDTH = 5  # px: about the dark edge the letter pictures have
 PAIR_SIZE = (420, 300)
 PAIR_FONT = 300
 WORD_PICTURE = 300
@@ -135,15 +136,18 @@ class Plan:
 
     def letters(self, lang):
         for i, letter in enumerate(L.ALPHABETS[lang]):
-            fill, stroke = art.PALETTE[i % len(art.PALETTE)]
+            fill, stroke = art.letter_colours(i)
             for case, ch in (("upper", letter.upper), ("lower", letter.lower)):
                 tucked = ch in TUCKED_MARKS
                 shape = {"condense": CONDENSE.get(ch, 1.0), "short_tail": ch in SHORT_TAIL, "tucked_marks": tucked}
                 src = self.source(f"{lang}_{case}_{letter.id}.svg", glyph_svg(ch, fill, stroke, LETTER_FONT, 760, 640, **shape))
                 box = LETTER_SIZE - 2 * LETTER_MARGIN
                 height = LETTER_SIZE - 2 * (TUCKED_MARGIN if tucked else LETTER_MARGIN)
-                self.job("letters", "fit", src, self.out(f"Pictures/Letters/{lang}/{case}_{letter.id}.png"),
-                         box, height, LETTER_SIZE, LETTER_SIZE)
+                picture = self.out(f"Pictures/Letters/{lang}/{case}_{letter.id}.png")
+                self.job("letters", "fit", src, picture, box, height, LETTER_SIZE, LETTER_SIZE)
+                # For tracing: the edge of the letter's own silhouette, drawn over the ink.
+                self.job("outlines", "edge", picture, self.out(f"Pictures/Letters/{lang}/outline_{case}_{letter.id}.png"),
+                         stroke, OUTLINE_WIDTH)
             src = self.source(f"{lang}_pair_{letter.id}.svg",
                               glyph_svg(letter.upper + letter.lower, fill, stroke, PAIR_FONT, 1000, 560,
                                         condense=CONDENSE.get(letter.upper, 1.0)))

@@ -92,6 +92,11 @@ TEST(RunnerScript, RefusesABadLineNamingItsNumber) {
                             "screenshot",
                             "focus",
                             "focus gained",
+                            "path 1,2",
+                            "path 1,2 3",
+                            "path 1,2 x,4 5",
+                            "path 1,2 3,4 -1",
+                            "path 1,2 3,4 1 5,6",
                             "wait 1 # trailing comment"}) {
         std::string error;
         auto commands = parseScript(std::string("# first\nwait 1\n") + bad + "\nwait 1\n", error);
@@ -164,6 +169,19 @@ TEST_F(Runner, DragMovesOncePerFrameToTheTargetAndReleasesThere) {
     EXPECT_EQ(s.back(), "frame 26: up at 340,460");  // 0.3 s of moves by default
 }
 
+TEST_F(Runner, PathPressesAtTheFirstPointMovesAtAnEvenSpeedThroughTheRestAndReleases) {
+    run.run("frames 1\npath 100,100 200,100 200,200 0.05\nframes 1\npath 10,10 20,10");
+    std::vector<std::string> s = seen();
+    EXPECT_EQ(
+        std::vector<std::string>(s.begin() + 1, s.begin() + 7),
+        (std::vector<std::string>{"frame 1: down held at 100,100", "frame 2: held drag at 166,100",
+                                  "frame 3: held drag at 200,133", "frame 4: held drag at 200,200",
+                                  "frame 5: up at 200,200", "frame 6: at 200,200"}));
+    ASSERT_EQ(s.size(), 1u + 6 + 1 + 60 + 1) << "a second by default";
+    EXPECT_EQ(s[8], "frame 8: held drag at 10,10");
+    EXPECT_EQ(s.back(), "frame 68: up at 20,10");
+}
+
 TEST_F(Runner, TakesOneEdgeAFrameAsTheWindowAndThePageDo) {
     run.run(
         "frames 1\npress 10 20\nrelease 10 20\nframes 2\n"
@@ -230,6 +248,12 @@ TEST_F(Runner, DumpDescribesAnObjectInFull) {
     EXPECT_EQ(d["data"].str(), "apple");
     EXPECT_EQ(d["data_i"].i(), 7);
     EXPECT_TRUE(d["json"].isNull());
+    EXPECT_TRUE(d["line"].isNull());
+    Object* card = run.engine().get(run.engine().find("card"));
+    card->line = std::make_unique<Line>(Line{{{1, 2}, {3.5f, -4}}, 12, {1, 0.5f, 0, 1}, false});
+    Json line = run.dump("card")["line"];
+    EXPECT_EQ(line.dump(),
+              R"({"points":[[1,2],[3.5,-4]],"width":12,"color":[1,0.5,0,1],"enabled":false})");
     Json hidden = run.dump("Canvas/hidden");  // dump finds inactive objects too
     EXPECT_FALSE(hidden["active"].b());
     Json top = run.dump("Main");

@@ -135,6 +135,31 @@ TEST_F(RealMenu, AClickOnAnItemStartsTheFadeToItsActivity) {
     EXPECT_TRUE(driveWindow(trace, action, "\"ev\":\"fade\"", args)) << readAll(trace);
 }
 
+// The mouse held down along each stroke of A, in order, in the window: the letter is written
+// and says its name. The letter's frame stands at canvas (0, -10), 1.75 times its 320 x 320
+// picture, so a picture pixel (x, y) is window pixel (640 + (x - 160) 1.75, 370 + (y - 160) 1.75).
+TEST_F(RealMenu, ALetterIsWrittenStrokeByStrokeWithTheMouse) {
+    Json a =
+        Json::parse(readAll(abc::testing::appContent() + "/JSON/enStrokes.json"))["letters"].at(0);
+    ASSERT_EQ(a["name"].str(), "A");
+    std::string action = "sleep 1.2";
+    for (std::size_t s = 0; s < a["strokes"].size(); ++s) {
+        Json stroke = a["strokes"].at(s);
+        for (std::size_t k = 0; k < stroke.size(); ++k) {
+            int x = static_cast<int>(640 + (stroke.at(k).at(0).f() - 160) * 1.75f);
+            int y = static_cast<int>(370 + (stroke.at(k).at(1).f() - 160) * 1.75f);
+            action += " mousemove --window %W " + std::to_string(x) + " " + std::to_string(y) +
+                      (k == 0 ? " mousedown 1" : "") + " sleep 0.03";
+        }
+        action += " mouseup 1 sleep 0.1";
+    }
+    fs::path trace = scratch("trace.jsonl");
+    std::string tracing = "--content '" + abc::testing::appContent() +
+                          "' --scene Tracing --settings '" +
+                          scratch("trace_settings.json").string() + "'";
+    EXPECT_TRUE(driveWindow(trace, action, "\"clip\":\"en_letter_a\"", tracing)) << readAll(trace);
+}
+
 TEST_F(RealMenu, EscapeQuitsTheApp) {
     fs::path trace = scratch("escape.jsonl");
     EXPECT_TRUE(driveWindow(trace, "key --window %W Escape", "\"ev\":\"quit\"", args))

@@ -196,6 +196,48 @@ TEST(ScreenShot, DrawsParticlesOnlyWhileTheEmitterPlays) {
     EXPECT_GT(sparks(), 20);
 }
 
+// A thick line along (-200, 0), (0, 0), (0, 200), 40 canvas units wide, and a dot of one point
+// under a parent that doubles it: round ends and a round turn, the y axis up.
+const Probe kLines[] = {
+    {"along the first segment", -100, 0, kRed},
+    {"within half the width of it", -100, 17, kRed},
+    {"beyond half the width", -100, 24, kBg},
+    {"the round cap at the start", -212, 10, kRed},
+    {"the corner a square cap would fill", -217, 17, kBg},
+    {"the outer side of the turn, filled round", 12, -12, kRed},
+    {"the corner a mitre would fill", 17, -17, kBg},
+    {"along the second segment, going up", 0, 100, kRed},
+    {"where it would lie with y turned down", 0, -100, kBg},
+    {"the round cap at the end", 0, 215, kRed},
+    {"past the end", 0, 224, kBg},
+    {"the dot's middle", 300, 0, kRed},
+    {"the dot's edge, its width doubled with its parent", 315, 0, kRed},
+    {"outside the dot", 324, 0, kBg},
+};
+
+TEST(ScreenShot, DrawsThickLinesWithRoundEndsAndTurnsScaledWithTheirObject) {
+    Screen s("tests/fixtures/sdl");
+    ASSERT_TRUE(s.ok());
+    s.run().start("Empty");
+    s.run().frames(1);
+    Engine& e = s.engine();
+    ObjectRef canvas = e.find("Canvas");
+    e.get(e.create("line", canvas))->line =
+        std::make_unique<Line>(Line{{{-200, 0}, {0, 0}, {0, 200}}, 40, {1, 0, 0, 1}, true});
+    ObjectRef parent = e.create("parent", canvas);
+    e.get(parent)->localPos = {300, 0, 0};
+    e.get(parent)->localScale = {2, 2, 1};
+    e.get(e.create("dot", parent))->line =
+        std::make_unique<Line>(Line{{{0, 0}}, 20, {1, 0, 0, 1}, true});
+    s.run().frames(1);
+    Pixels p = s.shot();
+    for (const Probe& probe : kLines) {
+        Rgb got = pixel(p, s.at(probe.cx, probe.cy));
+        EXPECT_TRUE(near(got, probe.expected, 3))
+            << probe.what << ": " << show(got) << " != " << show(probe.expected);
+    }
+}
+
 TEST(SdlTextures, AreLoadedOncePerSceneVisitAndReleasedWithIt) {
     Screen s("tests/fixtures/sdl");
     ASSERT_TRUE(s.ok());

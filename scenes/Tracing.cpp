@@ -1,0 +1,540 @@
+#include "scenes/Tracing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/initiate.h"
+#include "framework/progress.h"
+#include "platform/log.h"
+
+namespace abc {
+namespace {
+
+// The rules of a letter, as parts of the typical width of its ink (its document's "width").
+constexpr float kBand = 0.95f;       // how far from a stroke the finger still writes it
+constexpr float kLookAhead = 0.7f;   // how far along one frame may carry the progress
+constexpr float kEndSlack = 0.3f;    // what may be left of a stroke when it is done
+constexpr float kInkBand = 0.12f;    // how far the ink may lie from the stroke
+constexpr float kInkWidth = 0.78f;   // the ink line; with its band, about the letter's body
+constexpr float kSampleStep = 4;     // picture pixels
+constexpr float kDefaultWidth = 60;  // picture pixels, for an entry without a width
+
+constexpr float kHelpWait = 10;       // seconds of idleness before the hand shows how
+constexpr float kFirstWait = 0.8f;    // the hand begins soon after a new letter appears
+constexpr float kHandSpeed = 220;     // picture pixels per second: slowly
+constexpr float kHandRest = 0.3f;     // seconds at each stroke's start
+constexpr float kHandFingertip = 52;  // canvas units from the hand picture's centre to its tip
+constexpr float kArrowGap = 50;       // picture pixels from the dot to the arrow's centre
+constexpr float kStarsTime = 0.4f;
+constexpr float kAfterPraise = 0.6f;
+
+float lengthOf(const std::vector<Vec2>& pts) {
+    float len = 0;
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        len += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+    return len;
+}
+
+// The stroke from its start to `length` along it, the last point where that length ends.
+std::vector<Vec2> prefixOf(const std::vector<Vec2>& pts, float length) {
+    std::vector<Vec2> out{pts.front()};
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        float seg = std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+        if (seg >= length) {
+            float f = seg > 0 ? length / seg : 1;
+            out.push_back({pts[i - 1].x + (pts[i].x - pts[i - 1].x) * f,
+                           pts[i - 1].y + (pts[i].y - pts[i - 1].y) * f});
+            return out;
+        }
+        length -= seg;
+        out.push_back(pts[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+Tracing::Tracing() {
+    onClick("onNextClick", [this](ObjectRef o) { onNextClick(o); });
+    onClick("onHomeClick", [this](ObjectRef) { onHomeClick(); });
+}
+
+void Tracing::bind(FieldBinder& b) {
+    MySceneScript::bind(b);
+    b.ref("letter", letter);
+    b.ref("ps", ps);
+}
+
+void Tracing::onGui(const GuiEvent& e) {
+    pointer.track(engine().input(), e);
+}
+
+// ---- Scene start and the letter to write ----
+
+void Tracing::start() {
+    cfgName = "JSON/{%LANG%}Tracing";
+    MySceneScript::start();
+    strokes = loadCfgFile(cfg["strokes"].str());
+    if (!strokes["letters"].isArray())
+        log::warn("tracing: no stroke document \"" + cfg["strokes"].str() +
+                  "\"; there is nothing to write");
+    readRoute();
+    if (Object* frame = engine().get(letter)) restScale_ = frame->localScale.x;
+    if (Object* dot = engine().get(child("dot"))) dotScale_ = dot->localScale.x;
+    showHelpCursor(false, 0);
+    playTitleSound();
+    createTask();
+}
+
+// From a letter page, that letter; otherwise the walk, where the last visit stopped.
+void Tracing::readRoute() {
+    int letters = static_cast<int>(cfg["letters"].size());
+    page = static_cast<int>(engine().settings().getInt("trace_page", -1));
+    if (page >= letters) {
+        log::warn("tracing: letter " + std::to_string(page) + " is not in \"" + cfgName +
+                  "\"; walking the alphabet");
+        page = -1;
+    }
+    walk = static_cast<int>(engine().settings().getInt(walkKey(), 0));
+    if (walk < 0 || walk >= 2 * letters) walk = 0;
+    if (!writes(walk % 2 == 1)) walk ^= 1;  // the same letter in the chosen case
+    step = writes(false) ? 0 : 1;
+    logCall("readRoute page " + std::to_string(page) + " walk " + std::to_string(walk));
+}
+
+void Tracing::playTitleSound() {
+    Json titles = cfg["sounds"]["titles"];
+    int count = static_cast<int>(titles.size());
+    if (count == 0) return;
+    if (titleSndNum >= count) titleSndNum = 0;
+    PlayAudioFile(titles.at(static_cast<std::size_t>(titleSndNum)).str());
+    titleSndNum = (titleSndNum + 1) % count;
+}
+
+void Tracing::createTask() {
+    std::string name = currentLetter();
+    logCall("createTask " + name);
+    isComplete = false;
+    entry = findStrokes(name);
+    Object* frame = engine().get(letter);
+    if (!frame) {
+        log::warn("tracing: the scene has no letter frame");
+        return;
+    }
+    std::string img = entry["img"].str();
+    std::string path = strokes["path"].str();
+    showPicture(child("pale"), img.empty() ? "" : path + img);
+    showPicture(child("outline"), img.empty() ? "" : path + cfg["outline"].str() + img);
+    Object* pale = engine().get(child("pale"));
+    Vec2 size = pale && pale->image && pale->image->texture ? pale->image->size : Vec2{320, 320};
+
+    float w = letterWidth();
+    StrokeTracer::Rules rules;
+    rules.band = kBand * w;
+    rules.lookAhead = kLookAhead * w;
+    rules.endSlack = kEndSlack * w;
+    rules.inkBand = kInkBand * w;
+    rules.sampleStep = kSampleStep;
+    tracer = StrokeTracer(readStrokes(entry, size), rules);
+    if (tracer.strokeCount() == 0)
+        log::warn("tracing: no strokes for \"" + name + "\" in \"" + cfg["strokes"].str() + "\"");
+    finishedStrokes_ = 0;
+    inkRevision_ = static_cast<std::size_t>(-1);
+    syncInk();
+    clearDemo();
+    placeGuides();
+    reportState();
+
+    engine().tweens().kill(letter);
+    frame->localScale = {0, 0, 0};
+    engine().tweens().play(tw::scale(letter, restScale_, 0.5f).setEase(Ease::OutBack));
+
+    stopRoutine(helpCoroutine);
+    isHelpBlocked = false;
+    if (tracer.strokeCount() > 0 && shown.insert(name).second) {
+        isHelpBlocked = true;
+        helpCoroutine = startRoutine(showHow(kFirstWait));
+    }
+}
+
+std::string Tracing::currentLetter() const {
+    int n = page >= 0 ? page : walk / 2;
+    bool small = page >= 0 ? step == 1 : walk % 2 == 1;
+    return cfg["letters"].at(static_cast<std::size_t>(n))[small ? "lower" : "upper"].str();
+}
+
+Json Tracing::findStrokes(const std::string& name) const {
+    Json letters = strokes["letters"];
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        if (letters.at(i)["name"].str() == name) return letters.at(i);
+    return {};
+}
+
+// Picture pixels (x right, y down, origin top left) to the frame's units (y up, origin at the
+// picture's centre). A point that is not two numbers is left out.
+std::vector<std::vector<Vec2>> Tracing::readStrokes(const Json& e, Vec2 pictureSize) const {
+    std::vector<std::vector<Vec2>> out;
+    Json list = e["strokes"];
+    for (std::size_t s = 0; s < list.size(); ++s) {
+        std::vector<Vec2> pts;
+        Json stroke = list.at(s);
+        for (std::size_t k = 0; k < stroke.size(); ++k) {
+            Json p = stroke.at(k);
+            if (p.size() != 2 || !p.at(0).isNumber() || !p.at(1).isNumber()) {
+                log::warn("tracing: \"" + e["name"].str() + "\" stroke " + std::to_string(s + 1) +
+                          " point " + std::to_string(k + 1) + " is not two numbers; left out");
+                continue;
+            }
+            pts.push_back({p.at(0).f() - pictureSize.x / 2, pictureSize.y / 2 - p.at(1).f()});
+        }
+        out.push_back(std::move(pts));
+    }
+    return out;
+}
+
+// ---- Writing ----
+
+void Tracing::update() {
+    if (!isComplete && pointer.click == ClickState::None && !isHelpBlocked) {
+        isHelpBlocked = true;
+        helpCoroutine = startRoutine(showHow(kHelpWait));
+    }
+    followFinger();
+    pulseDot();
+}
+
+// A press stops the hand; the finger's way goes to the tracer; a release starts the countdown.
+void Tracing::followFinger() {
+    ClickState click = pointer.click;
+    if (click == ClickState::Began || click == ClickState::Ended) pointer.click = ClickState::None;
+    if (isComplete || click == ClickState::None) return;
+    if (click == ClickState::Began || (click == ClickState::Moved && !tracer.fingerDown())) {
+        stopShowing();
+        isHelpBlocked = true;
+        tracer.press(fingerPoint());
+    } else if (click == ClickState::Moved) {
+        tracer.move(fingerPoint());
+    } else if (click == ClickState::Ended) {
+        if (tracer.fingerDown()) tracer.move(fingerPoint());
+        tracer.release();
+        isHelpBlocked = false;
+        stopRoutine(helpCoroutine);
+    }
+    syncInk();
+    if (tracer.stroke() != finishedStrokes_) strokeFinished();
+    placeGuides();
+    reportState();
+    if (tracer.done() && tracer.strokeCount() > 0) completeLetter();
+}
+
+void Tracing::strokeFinished() {
+    finishedStrokes_ = tracer.stroke();
+    if (!tracer.done()) PlayAudioFile("correct:0.3");
+}
+
+void Tracing::completeLetter() {
+    logCall("completeLetter " + entry["name"].str());
+    isComplete = true;
+    stopRoutine(helpCoroutine);
+    isHelpBlocked = true;
+    tracer.release();
+    placeGuides();
+    burstStars();
+    Json valid = cfg["sounds"]["valid"];
+    std::string praise;
+    if (valid.size() > 0) {
+        if (validSndNum >= static_cast<int>(valid.size())) validSndNum = 0;
+        praise = valid.at(static_cast<std::size_t>(validSndNum)).str();
+        validSndNum = (validSndNum + 1) % static_cast<int>(valid.size());
+    }
+    // The letter is said as the family chose (its name, its sound, or both), then the chime and
+    // the praise.
+    int n = page >= 0 ? page : walk / 2;
+    std::vector<std::string> said = letterClips(cfg["letters"].at(static_cast<std::size_t>(n)));
+    said.push_back(cfg["sounds"]["done"].str());
+    said.push_back(praise);
+    startRoutine(PlaySoundList(said, 0.2f, nextLetter()));
+}
+
+Routine Tracing::nextLetter() {
+    co_await seconds(kAfterPraise);
+    advance();
+}
+
+// From a page: the small letter after the capital, then back to the page. Walking: the next
+// letter, capital then small, the first again after the last (with practice on, the letter the
+// child needs most); the place is kept. Either way a case the family did not choose is left out.
+void Tracing::advance() {
+    logCall("advance");
+    if (page >= 0) {
+        if (step == 0 && writes(true)) {
+            step = 1;
+            createTask();
+        } else {
+            isComplete = true;
+            Initiate::Fade(engine(), returnScene(), kBlack, 6);
+        }
+        return;
+    }
+    int letters = static_cast<int>(cfg["letters"].size());
+    bool nextLetter = walk % 2 == 1 || !writes(true);
+    if (letters > 0 && nextLetter && Progress::of(engine()).practiceOn()) {
+        walk = 2 * neediestLetter(walk / 2) + (writes(false) ? 0 : 1);
+    } else if (letters > 0) {
+        do walk = (walk + 1) % (2 * letters);
+        while (!writes(walk % 2 == 1));
+    }
+    engine().settings().setInt(walkKey(), walk);
+    createTask();
+}
+
+// ---- Showing how ----
+
+// Waits, then the hand writes the strokes still to do, each from its start, the ink growing
+// behind it; then the ink fades and the child's turn comes again.
+Routine Tracing::showHow(float wait) {
+    isHelpBlocked = true;
+    co_await seconds(wait);
+    logCall("showHow");
+    isShowing = true;
+    showHelpCursor(true, 0.2f);
+    for (std::size_t s = tracer.stroke(); s < tracer.strokeCount(); ++s) {
+        float length = lengthOf(tracer.strokes()[s]);
+        drawDemo(s, 0);
+        co_await seconds(kHandRest);
+        double began = engine().time();
+        for (;;) {
+            float along = static_cast<float>(engine().time() - began) * kHandSpeed;
+            drawDemo(s, std::min(along, length));
+            if (along >= length) break;
+            co_await seconds(0);
+        }
+    }
+    co_await seconds(kHandRest);
+    showHelpCursor(false, 0.2f);
+    co_await seconds(0.4f);
+    clearDemo();
+    isShowing = false;
+    isHelpBlocked = false;
+}
+
+void Tracing::stopShowing() {
+    stopRoutine(helpCoroutine);
+    if (!isShowing) return;
+    isShowing = false;
+    showHelpCursor(false, 0.1f);
+    clearDemo();
+}
+
+void Tracing::showHelpCursor(bool flag, float tm) {
+    ObjectRef hand = child("hand");
+    if (engine().get(hand)) engine().tweens().play(tw::fade(hand, flag ? 1.0f : 0.0f, tm));
+}
+
+// The hand's fingertip at the head of the stroke's demonstration ink.
+void Tracing::drawDemo(std::size_t stroke, float length) {
+    std::vector<Vec2> pts = prefixOf(tracer.strokes()[stroke], length);
+    ObjectRef demo = child("Demo");
+    while (demoPieces_.size() <= stroke - tracer.stroke()) {
+        ObjectRef piece = engine().create("demo" + std::to_string(demoPieces_.size() + 1), demo);
+        Object* o = engine().get(piece);
+        o->line = std::make_unique<Line>();
+        Color c = inkColor();
+        o->line->color = {c.r + (1 - c.r) * 0.45f, c.g + (1 - c.g) * 0.45f, c.b + (1 - c.b) * 0.45f,
+                          1};
+        o->line->width = kInkWidth * letterWidth();
+        demoPieces_.push_back(piece);
+    }
+    if (Object* o = engine().get(demoPieces_[stroke - tracer.stroke()])) o->line->points = pts;
+    if (Object* h = engine().get(child("hand"))) {
+        Vec3 tip = toCanvas(pts.back());
+        h->localPos = {tip.x, tip.y - kHandFingertip * h->localScale.y, 0};
+    }
+}
+
+void Tracing::clearDemo() {
+    for (ObjectRef p : demoPieces_) engine().destroy(p);
+    demoPieces_.clear();
+}
+
+// ---- Buttons ----
+
+void Tracing::onNextClick(ObjectRef o) {
+    logCall("onNextClick");
+    if (isComplete) return;
+    PlayButtonEffect(o);
+    stopShowing();
+    advance();
+}
+
+void Tracing::onHomeClick() {
+    logCall("onHomeClick");
+    Initiate::Fade(engine(), returnScene(), kBlack, 6);
+}
+
+// ---- Helpers ----
+
+// One line object per piece of ink, remade only when the ink changed.
+void Tracing::syncInk() {
+    if (tracer.inkRevision() == inkRevision_) return;
+    inkRevision_ = tracer.inkRevision();
+    const auto& ink = tracer.ink();
+    ObjectRef holder = child("Ink");
+    float w = kInkWidth * letterWidth();
+    while (inkPieces_.size() < ink.size()) {
+        ObjectRef piece = engine().create("ink", holder);
+        engine().get(piece)->line = std::make_unique<Line>();
+        inkPieces_.push_back(piece);
+    }
+    while (inkPieces_.size() > ink.size()) {
+        engine().destroy(inkPieces_.back());
+        inkPieces_.pop_back();
+    }
+    for (std::size_t i = 0; i < ink.size(); ++i) {
+        Object* o = engine().get(inkPieces_[i]);
+        if (!o) continue;
+        o->name = ink[i].finished ? "stroke" + std::to_string(ink[i].stroke + 1) : "ink";
+        o->line->points = ink[i].points;
+        o->line->width = w;
+        o->line->color = inkColor();
+    }
+}
+
+// The dot where the child goes on, and the arrow the way the stroke goes from there.
+void Tracing::placeGuides() {
+    Object* dot = engine().get(child("dot"));
+    Object* arrow = engine().get(child("arrow"));
+    bool show = !isComplete && !tracer.done();
+    if (dot) dot->active = show;
+    if (arrow) arrow->active = show;
+    if (!show) return;
+    Vec2 p = tracer.nextPoint();
+    Vec2 d = tracer.nextDirection();
+    if (dot) dot->localPos = {p.x, p.y, 0};
+    if (arrow) {
+        arrow->localPos = {p.x + d.x * kArrowGap, p.y + d.y * kArrowGap, 0};
+        arrow->localRot = std::atan2(d.y, d.x) * 180.0f / 3.14159265f;
+    }
+}
+
+void Tracing::pulseDot() {
+    Object* dot = engine().get(child("dot"));
+    if (!dot || !dot->active) return;
+    float s = dotScale_ * (1 + 0.1f * std::sin(static_cast<float>(engine().time()) * 6.0f));
+    dot->localScale = {s, s, 1};
+}
+
+void Tracing::burstStars() {
+    Object* p = engine().get(ps);
+    if (!p || !p->particles) return;
+    p->particles->emitting = true;
+    p->particles->playing = true;
+    engine().tweens().sequence().appendInterval(kStarsTime).appendCallback([this] {
+        if (Object* q = engine().get(ps); q && q->particles) q->particles->emitting = false;
+    });
+}
+
+// What the letter's frame reports to a test or a look at the scene: the letter, its strokes and
+// how far the child got.
+void Tracing::reportState() {
+    Object* frame = engine().get(letter);
+    if (!frame) return;
+    Json s = Json::object();
+    s.set("letter", entry["name"].str());
+    s.set("strokes", Json::integer(static_cast<std::int64_t>(tracer.strokeCount())));
+    s.set("stroke", Json::integer(static_cast<std::int64_t>(tracer.stroke())));
+    s.set("point", Json::integer(static_cast<std::int64_t>(tracer.point())));
+    s.set("done", tracer.done() && tracer.strokeCount() > 0);
+    engine().userData(letter).json = s;
+}
+
+// The scene's look of the picture (its tint, whether it takes hits) stays; the picture changes.
+void Tracing::showPicture(ObjectRef o, const std::string& picture) {
+    Object* p = engine().get(o);
+    if (!p) return;
+    Image look = p->image.value_or(Image{});
+    if (picture.empty()) {
+        look.enabled = false;
+        p->image = look;
+        return;
+    }
+    engine().setImage(o, picture);
+    p->image->color = look.color;
+    p->image->takesHits = look.takesHits;
+}
+
+Vec2 Tracing::fingerPoint() const {
+    Vec3 world = engine().view().screenToWorld({pointer.pos.x, pointer.pos.y});
+    Affine m = engine().world().worldMatrix(letter);
+    if (!m.invertible()) return {};
+    Vec3 local = m.inverse().apply(world);
+    return {local.x, local.y};
+}
+
+Vec3 Tracing::toCanvas(Vec2 local) const {
+    World& w = engine().world();
+    Object* frame = engine().get(letter);
+    Affine m = w.worldMatrix(letter);
+    Affine parent = frame ? w.worldMatrix(frame->parent) : Affine{};
+    if (!parent.invertible()) return {};
+    return parent.inverse().apply(m.apply({local.x, local.y, 0}));
+}
+
+ObjectRef Tracing::child(const char* name) const {
+    return engine().world().find(name, false);
+}
+
+// With practice on: of the letters not yet written in this visit, the one the child needs most
+// (the record's practice weight: missed more often, found at the first try less often), the next
+// in the alphabet among equals; once every letter is written, the round starts again.
+int Tracing::neediestLetter(int current) {
+    const Progress& progress = Progress::of(engine());
+    int letters = static_cast<int>(cfg["letters"].size());
+    walked_.insert(current);
+    if (static_cast<int>(walked_.size()) >= letters) walked_ = {current};
+    int best = (current + 1) % letters;
+    double bestWeight = -1;
+    for (int k = 1; k < letters; ++k) {
+        int n = (current + k) % letters;
+        if (walked_.count(n)) continue;
+        double w =
+            progress.weight(lang, cfg["letters"].at(static_cast<std::size_t>(n))["upper"].str());
+        if (w > bestWeight) {
+            best = n;
+            bestWeight = w;
+        }
+    }
+    return best;
+}
+
+// The cases the family chose to see (the parent area's letter case): capitals, small letters,
+// or both, capital first.
+bool Tracing::writes(bool small) const {
+    if (letterCase == LetterCase::Upper) return !small;
+    if (letterCase == LetterCase::Lower) return small;
+    return true;
+}
+
+// Each alphabet keeps its own place in the walk.
+std::string Tracing::walkKey() const {
+    return "trace_walk_" + lang;
+}
+
+std::string Tracing::returnScene() const {
+    return lang + (page >= 0 ? "Letter" : "Mainmenu");
+}
+
+// The typical width of the letter's ink, which the band, the slack and the ink line follow.
+float Tracing::letterWidth() const {
+    Json w = entry["width"];
+    return w.isNumber() && w.f() > 0 ? w.f() : kDefaultWidth;
+}
+
+Color Tracing::inkColor() const {
+    int n = page >= 0 ? page : walk / 2;
+    Json ink = cfg["letters"].at(static_cast<std::size_t>(n))["ink"];
+    if (ink.size() < 3) return {0.3f, 0.55f, 1, 1};
+    return {ink.at(0).f(), ink.at(1).f(), ink.at(2).f(), 1};
+}
+
+}  // namespace abc

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/my_scene_script.h"
+#include "framework/pointer_tracker.h"
+#include "framework/stroke_tracer.h"
+
+namespace abc {
+
+// Letter tracing: one letter at a time, large and pale, written stroke by stroke with a finger.
+// A dot marks where the next stroke starts and an arrow the way it goes; ink follows the finger
+// along the stroke, the letter's outline drawn over it; a finished letter says its name (or its
+// sound, as the family chose), is praised and bursts into stars. Before the first try of each
+// letter, and when the child has been idle for ten seconds, the help hand writes the strokes still
+// to do, slowly, with the ink appearing behind it. From a letter page the scene writes that letter,
+// capital then small, and goes back to the page; from the menu it walks through the alphabet, going
+// on where the last visit stopped. A family that chose capitals only, or small letters only, gets
+// only those.
+class Tracing : public MySceneScript {
+  public:
+    ObjectRef letter;  // the letter's frame: pictures, ink and guides, in the picture's pixels
+    ObjectRef ps;      // the stars of a finished letter
+    Pointer pointer;
+    Json strokes;   // the stroke document
+    int page = -1;  // the letter page's letter; -1 walks through the alphabet
+    int walk = 0;   // place in the walk: letter walk / 2, its capital when even
+    int step = 0;   // from a page: 0 the capital, 1 the small letter
+    Json entry;     // the stroke document's entry of the letter being written
+    StrokeTracer tracer;
+    bool isComplete = false;      // the letter is written; its praise runs
+    bool isHelpBlocked = false;   // the idle countdown is running, or the hand is writing
+    bool isShowing = false;       // the hand is writing
+    RoutineHandle helpCoroutine;  // the countdown and the hand's writing
+    int titleSndNum = 0;
+    int validSndNum = 0;
+    std::set<std::string> shown;  // letters the hand has written in this visit
+
+    Tracing();
+    void bind(FieldBinder& b) override;
+
+    // Scene start and the letter to write.
+    void start() override;
+    void readRoute();
+    void playTitleSound();
+    void createTask();
+    std::string currentLetter() const;
+    Json findStrokes(const std::string& name) const;
+
+    // Writing.
+    void update() override;
+    void onGui(const GuiEvent& e) override;
+    void followFinger();
+    void strokeFinished();
+    void completeLetter();
+    Routine nextLetter();
+    void advance();
+
+    // Showing how.
+    Routine showHow(float wait);
+    void stopShowing();
+    void showHelpCursor(bool flag, float tm);
+
+    // Buttons.
+    void onNextClick(ObjectRef o);
+    void onHomeClick();
+
+  private:
+    std::vector<std::vector<Vec2>> readStrokes(const Json& e, Vec2 pictureSize) const;
+    void syncInk();
+    void drawDemo(std::size_t stroke, float length);
+    void clearDemo();
+    void placeGuides();
+    void pulseDot();
+    void burstStars();
+    void reportState();
+    void showPicture(ObjectRef o, const std::string& picture);
+    Vec2 fingerPoint() const;         // the pointer in the letter's frame
+    Vec3 toCanvas(Vec2 local) const;  // a point of the letter's frame in canvas units
+    ObjectRef child(const char* name) const;
+    bool writes(bool small) const;
+    int neediestLetter(int current);
+    std::string walkKey() const;
+    std::string returnScene() const;
+    float letterWidth() const;
+    Color inkColor() const;
+
+    float restScale_ = 1;  // the letter frame's scale in the scene
+    float dotScale_ = 1;
+    std::size_t inkRevision_ = 0;
+    std::size_t finishedStrokes_ = 0;
+    std::vector<ObjectRef> inkPieces_;
+    std::vector<ObjectRef> demoPieces_;
+    std::set<int> walked_;  // letters written in this visit, with practice on
+};
+
+}  // namespace abc
