@@ -149,7 +149,8 @@ void Report::showCounts(int k) {
     const Letter& l = letters_[k];
     LetterRecord r = Progress::of(engine()).letter(lang, l.text);
     Mastery m = Progress::of(engine()).mastery(lang, l.text);
-    ObjectRef tile = image(panel, "chosen_tile", "Pictures/UI/report_tile", {-170, 0}, 1.5f);
+    // Left of the counts' icons, clear of them on every line.
+    ObjectRef tile = image(panel, "chosen_tile", "Pictures/UI/report_tile", {-200, 0}, 1.5f);
     engine().get(tile)->image->color = masteryColour(static_cast<int>(m));
     image(tile, "chosen_letter", l.picture, {0, 4}, 0.38f / 1.5f);
     image(panel, "counts", "Pictures/UI/" + lang + "/report_counts", {10, 0}, 1);
