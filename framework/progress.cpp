@@ -150,8 +150,8 @@ void Progress::heard(std::string_view lang, std::string_view letter) {
     commit();
 }
 
-// A letter written to its end is a finished task: the finger has been let go, so it is written at
-// once, as the games write theirs.
+// A letter written to its end is a finished task, its finger already let go: the record is saved
+// at once, as at the end of a game's task.
 void Progress::written(std::string_view lang, std::string_view letter) {
     if (letter.empty()) return;
     add(key(lang, letter, "written"), 1);
