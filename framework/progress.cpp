@@ -150,6 +150,14 @@ void Progress::heard(std::string_view lang, std::string_view letter) {
     commit();
 }
 
+// A letter written to its end is a finished task, its finger already let go: the record is saved
+// at once, as at the end of a game's task.
+void Progress::written(std::string_view lang, std::string_view letter) {
+    if (letter.empty()) return;
+    add(key(lang, letter, "written"), 1);
+    commit();
+}
+
 void Progress::came(std::string_view lang, Game g, std::string_view letter) {
     if (letter.empty()) return;
     std::string game(gameName(g));
@@ -194,6 +202,7 @@ std::int64_t Progress::count(std::string_view lang, Game g, std::string_view let
 LetterRecord Progress::letter(std::string_view lang, std::string_view letter) const {
     LetterRecord r;
     r.heard = get(key(lang, letter, "heard"));
+    r.written = get(key(lang, letter, "written"));
     for (Game g : kGames) {
         r.came += count(lang, g, letter, "came");
         r.first += count(lang, g, letter, "first");
@@ -208,12 +217,12 @@ LetterRecord Progress::letter(std::string_view lang, std::string_view letter) co
 }
 
 // Known: found at the first try three times or more, and far more often than missed.
-// Practising: missed more than that. Met: heard, or asked for without a miss yet.
+// Practising: missed more than that. Met: heard, written, or asked for without a miss yet.
 Mastery Progress::mastery(std::string_view lang, std::string_view l) const {
     LetterRecord r = letter(lang, l);
     if (r.first >= 3 && r.first >= 3 * r.missed) return Mastery::Known;
     if (r.missed > 0) return Mastery::Practising;
-    if (r.heard > 0 || r.came > 0) return Mastery::Met;
+    if (r.heard > 0 || r.written > 0 || r.came > 0) return Mastery::Met;
     return Mastery::NotMet;
 }
 

@@ -19,7 +19,7 @@ constexpr float kBarSpacing = 34, kBarWidth = 24, kBarHeight = 250;
 constexpr double kChartMinutes = 10;  // the chart's top is at least ten minutes
 constexpr float kDigitWidth = 36;     // a digit picture is 36 x 52
 constexpr float kSmallDigits = 0.38f, kPanelDigits = 0.62f;
-constexpr float kCountRowGap = 46;  // the lines of the counts picture
+constexpr float kCountRowGap = 46;  // the lines of the counts picture, centred on it
 
 std::string dayOfMonth(const std::string& date) {
     return date.size() == 10 ? date.substr(8, 2) : "";
@@ -132,7 +132,8 @@ void Report::drawChart() {
     }
 }
 
-// The chosen letter large, its tile a little larger, and its four counts.
+// The chosen letter large, its tile a little larger, and its counts, one a line of the counts
+// picture: heard, written, in games, first try, missed.
 void Report::showCounts(int k) {
     if (k < 0 || k >= static_cast<int>(letters_.size())) return;
     if (Object* old = engine().get(chosen_ >= 0 ? tiles_[chosen_] : ObjectRef{}))
@@ -148,14 +149,17 @@ void Report::showCounts(int k) {
     const Letter& l = letters_[k];
     LetterRecord r = Progress::of(engine()).letter(lang, l.text);
     Mastery m = Progress::of(engine()).mastery(lang, l.text);
-    ObjectRef tile = image(panel, "chosen_tile", "Pictures/UI/report_tile", {-170, 0}, 1.5f);
+    // Left of the counts' icons, clear of them on every line.
+    ObjectRef tile = image(panel, "chosen_tile", "Pictures/UI/report_tile", {-200, 0}, 1.5f);
     engine().get(tile)->image->color = masteryColour(static_cast<int>(m));
     image(tile, "chosen_letter", l.picture, {0, 4}, 0.38f / 1.5f);
     image(panel, "counts", "Pictures/UI/" + lang + "/report_counts", {10, 0}, 1);
-    const std::int64_t values[] = {r.heard, r.came, r.first, r.missed};
-    for (int row = 0; row < 4; ++row)
-        placeNumber(panel, values[row], {165, 69 - kCountRowGap * static_cast<float>(row)},
-                    kPanelDigits, false);
+    constexpr int kRows = 5;
+    const std::int64_t values[kRows] = {r.heard, r.written, r.came, r.first, r.missed};
+    for (int row = 0; row < kRows; ++row) {
+        float y = kCountRowGap * ((kRows - 1) / 2.0f - static_cast<float>(row));
+        placeNumber(panel, values[row], {165, y}, kPanelDigits, false);
+    }
     logCall("showCounts " + l.text);
 }
 

@@ -238,6 +238,7 @@ void Tracing::completeLetter() {
     stopRoutine(helpCoroutine);
     isHelpBlocked = true;
     tracer.release();
+    Progress::of(engine()).written(lang, entry["name"].str());
     placeGuides();
     burstStars();
     Json valid = cfg["sounds"]["valid"];

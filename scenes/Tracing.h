@@ -13,11 +13,12 @@ namespace abc {
 // Letter tracing: one letter at a time, large and pale, written stroke by stroke with a finger.
 // A dot marks where the next stroke starts and an arrow the way it goes; ink follows the finger
 // along the stroke, the letter's outline drawn over it; a finished letter says its name (or its
-// sound, as the family chose), is praised and bursts into stars. Before the first try of each
-// letter, and when the child has been idle for ten seconds, the help hand writes the strokes still
-// to do, slowly, with the ink appearing behind it. From a letter page the scene writes that letter,
-// capital then small, and goes back to the page; from the menu it walks through the alphabet, going
-// on where the last visit stopped. A family that chose capitals only, or small letters only, gets
+// sound, as the family chose), is praised, bursts into stars and counts as written in the
+// child's record (capital and small letter alike). Before the first try of each letter, and when
+// the child has been idle for ten seconds, the help hand writes the strokes still to do, slowly,
+// with the ink appearing behind it. From a letter page the scene writes that letter, capital then
+// small, and goes back to the page; from the menu it walks through the alphabet, going on where
+// the last visit stopped. A family that chose capitals only, or small letters only, gets
 // only those.
 class Tracing : public MySceneScript {
   public:

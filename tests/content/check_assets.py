@@ -56,7 +56,7 @@ SIZES = [
     (r"UI/digit_[0-9]", 36, 52),
     (r"UI/(en|ru)/report_legend", 640, 56),
     (r"UI/(en|ru)/report_caption", 480, 44),
-    (r"UI/(en|ru)/report_counts", 270, 184),
+    (r"UI/(en|ru)/report_counts", 270, 230),
     (r"UI/confetti", 16, 24),
     (r"Stickers/[a-z0-9_]+", 150, 150),
     (r"UI/item_(puzzle|balloons|tracing)", 260, 260),

@@ -55,7 +55,7 @@ TEST(RecordKeys, CapitalsOfBothAlphabetsKeyALetterAndYoKeepsItsOwn) {
     for (auto [in, out] : cases) EXPECT_EQ(letterKey(in), out) << in;
 }
 
-TEST(RecordMastery, FollowsHeardFoundAndMissedAndPracticeWeighsMissesUp) {
+TEST(RecordMastery, FollowsHeardWrittenFoundAndMissedAndPracticeWeighsMissesUp) {
     SceneRun run("", on("2026-03-14"));
     Progress& p = Progress::of(run.engine());
     p.heard("en", "B");
@@ -66,10 +66,14 @@ TEST(RecordMastery, FollowsHeardFoundAndMissedAndPracticeWeighsMissesUp) {
     for (int k = 0; k < 3; ++k) p.found("en", Game::Words, "F", true);
     p.missed("en", Game::Words, "F");
     p.missed("en", Game::Words, "F");
+    p.written("en", "g");
+    for (int k = 0; k < 3; ++k) p.written("en", "H");
+    p.missed("en", Game::Balloons, "H");
 
     const std::pair<const char*, Mastery> cases[] = {
-        {"A", Mastery::NotMet},     {"B", Mastery::Met},   {"C", Mastery::Met},
-        {"D", Mastery::Practising}, {"E", Mastery::Known}, {"F", Mastery::Practising},
+        {"A", Mastery::NotMet},     {"B", Mastery::Met},        {"C", Mastery::Met},
+        {"D", Mastery::Practising}, {"E", Mastery::Known},      {"F", Mastery::Practising},
+        {"G", Mastery::Met},        {"H", Mastery::Practising},
     };
     for (auto [letter, m] : cases) EXPECT_EQ(p.mastery("en", letter), m) << letter;
     EXPECT_EQ(p.mastery("ru", "B"), Mastery::NotMet) << "each language has its own record";
@@ -77,6 +81,7 @@ TEST(RecordMastery, FollowsHeardFoundAndMissedAndPracticeWeighsMissesUp) {
     EXPECT_EQ(p.letter("en", "D").first, 0) << "a find after a miss is no first-try find";
 
     EXPECT_DOUBLE_EQ(p.weight("en", "A"), 1);
+    EXPECT_DOUBLE_EQ(p.weight("en", "G"), 1) << "writing is no find";
     EXPECT_GT(p.weight("en", "D"), 4);
     EXPECT_LT(p.weight("en", "E"), 0.5);
     EXPECT_GT(p.weight("en", "D"), p.weight("en", "F"));

@@ -39,6 +39,7 @@ TEST(ParentReport, TilesAreColouredByTheRecordAndATapShowsTheLettersCounts) {
     for (int k = 0; k < 2; ++k) p.missed("en", Game::Puzzle, "C");
     p.found("en", Game::Puzzle, "C", true);
     for (int k = 0; k < 4; ++k) p.found("en", Game::Balloons, "D", true);
+    for (const char* c : {"C", "c", "C"}) p.written("en", c);
     run.start("Report");
     run.frames(1);
 
@@ -59,11 +60,12 @@ TEST(ParentReport, TilesAreColouredByTheRecordAndATapShowsTheLettersCounts) {
 
     run.run("tap tile_C\nframes 1\n");
     ObjectRef panel = e.find("panel");
-    // heard, in games, first try, missed: one line each, 46 apart from the top.
-    EXPECT_EQ(digitsUnder(e, panel, 69), "0");
-    EXPECT_EQ(digitsUnder(e, panel, 23), "12");
-    EXPECT_EQ(digitsUnder(e, panel, -23), "1");
-    EXPECT_EQ(digitsUnder(e, panel, -69), "2");
+    // heard, written, in games, first try, missed: one line each, 46 apart from the top.
+    EXPECT_EQ(digitsUnder(e, panel, 92), "0");
+    EXPECT_EQ(digitsUnder(e, panel, 46), "3");
+    EXPECT_EQ(digitsUnder(e, panel, 0), "12");
+    EXPECT_EQ(digitsUnder(e, panel, -46), "1");
+    EXPECT_EQ(digitsUnder(e, panel, -92), "2");
     EXPECT_GT(e.get(e.find("tile_C"))->localScale.x, e.get(e.find("tile_A"))->localScale.x);
 }
 

@@ -11,6 +11,7 @@
 #include "framework/progress.h"
 #include "tests/robustness/broken_content.h"
 #include "tests/scenes/nav_support.h"
+#include "tests/support/scratch.h"
 
 namespace abc::testing {
 namespace {
@@ -90,8 +91,8 @@ class Trace {
     // parent area's choices given as key and value and the letters the child missed.
     using Choices = std::vector<std::pair<std::string, std::string>>;
     Trace(const std::string& lang, int walk, int page = -1, const Choices& choices = {},
-          const std::vector<std::string>& missed = {})
-        : run_("content"), lang_(lang) {
+          const std::vector<std::string>& missed = {}, RunOptions options = {})
+        : run_("content", std::move(options)), lang_(lang) {
         Settings& s = run_.engine().settings();
         for (const auto& [key, value] : choices) s.setText(key, value);
         for (const std::string& letter : missed)
@@ -327,6 +328,35 @@ TEST(Tracing, APageWritesItsCapitalThenItsSmallLetterThenReturns) {
     for (const Stroke& s : lower.strokes) t.path(s);
     t.run().seconds(5);
     EXPECT_EQ(sceneNames(t.run()).back(), "enLetter");
+}
+
+// A letter written to its end is saved in the child's record at once, its capital and its small
+// letter counting for the same letter; a letter only begun counts nothing.
+TEST(Tracing, AWrittenLetterCountsInTheChildsRecordAsSoonAsItIsWritten) {
+    RunOptions o;
+    o.progressFile = (scratchDir() / "progress.json").string();
+    auto saved = [&o](const char* key) {
+        std::ifstream f(o.progressFile);
+        std::stringstream text;
+        text << f.rdbuf();
+        Json v = Json::parse(text.str())[key];
+        return v.isNumber() ? v.i() : 0;
+    };
+    Letter upper = letterOf("ru", "Ё"), lower = letterOf("ru", "ё");
+    Trace t("ru", 0, 6, {}, {}, o);  // the page of Ё
+    for (const Stroke& s : upper.strokes) t.path(s);
+    ASSERT_TRUE(t.done());
+    EXPECT_EQ(saved("ru.Ё.written"), 1) << "on the device before the praise is over";
+    t.run().seconds(4.5);
+    ASSERT_EQ(t.letter(), "ё");
+    t.path(lower.strokes[0]);
+    ASSERT_FALSE(t.done());
+    t.run().run("dump-progress");
+    EXPECT_EQ(t.run().of("progress").back()["values"]["ru.Ё.written"].i(), 1);
+    for (std::size_t s = 1; s < lower.strokes.size(); ++s) t.path(lower.strokes[s]);
+    ASSERT_TRUE(t.done());
+    EXPECT_EQ(saved("ru.Ё.written"), 2);
+    EXPECT_EQ(saved("ru.Е.written"), 0) << "Ё is a letter of its own";
 }
 
 // Writes a letter's strokes in order and waits for what comes next.

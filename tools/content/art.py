@@ -703,9 +703,9 @@ MASTERY_COLOURS = ("#dde1e6", "#9ecbff", "#ffb85a", "#7fd96f")
 REPORT_INK = "#2f3b52"
 REPORT_TEXT = {
     "en": {"legend": ("not met", "met", "practising", "known"), "chart": "Minutes played, last 14 days",
-           "counts": ("heard", "in games", "first try", "missed")},
+           "counts": ("heard", "written", "in games", "first try", "missed")},
     "ru": {"legend": ("новая", "знакома", "учит", "знает"), "chart": "Минуты игры за 14 дней",
-           "counts": ("слушал", "в играх", "сразу", "ошибки")},
+           "counts": ("слушал", "писал", "в играх", "сразу", "ошибки")},
 }
 
 
@@ -743,11 +743,13 @@ def report_caption(lang):
 
 
 def report_counts(lang):
-    """The four lines of a tapped letter's counts, 46 px apart; the app puts the numbers after them."""
+    """The five lines of a tapped letter's counts, 46 px apart; the app puts the numbers after them."""
     icons = (
         # heard: a loudspeaker
         '<path d="M8 17h8l10-8v28l-10-8H8z" fill="#4d96ff"/><path d="M31 15q6 8 0 16" stroke="#4d96ff" '
         'stroke-width="3.5" fill="none" stroke-linecap="round"/>',
+        # written: the tracing scene's pencil
+        pencil(8, 39, 44, -45, 0.45),
         # in games: a die
         '<rect x="7" y="7" width="32" height="32" rx="7" fill="#9b5de5"/><circle cx="16" cy="16" r="3.5" fill="#fff"/>'
         '<circle cx="23" cy="23" r="3.5" fill="#fff"/><circle cx="30" cy="30" r="3.5" fill="#fff"/>',
@@ -760,7 +762,7 @@ def report_counts(lang):
     body = ""
     for k, (icon, label) in enumerate(zip(icons, REPORT_TEXT[lang]["counts"])):
         body += f'<g transform="translate(0 {k * 46})">{icon}</g>' + plain_text(52, k * 46 + 33, 28, label, anchor="start")
-    return svg(270, 184, body)
+    return svg(270, 46 * len(icons), body)
 
 # ---- word pictures the emoji artwork lacks, drawn in its soft style (300 x 300) ----
 
