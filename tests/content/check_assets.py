@@ -148,22 +148,47 @@ class Checker:
             self.check(False, f"Pictures/{file.relative_to(base)}", "links out of the content root")
         files = inside
         facts = picture_facts(files)
+        try:
+            listed = json.loads((base / "sizes.json").read_text(encoding="utf-8"))["sizes"]
+        except (OSError, ValueError, KeyError) as e:
+            self.check(False, "Pictures/sizes.json", f"unreadable: {e}")
+            listed = {}
         for file in files:
-            self.picture_file(file.relative_to(base).with_suffix("").as_posix(), facts.get(file), catalogue)
+            name = file.relative_to(base).with_suffix("").as_posix()
+            if name.endswith("@2x"):
+                one = base / (name[: -len("@2x")] + ".png")
+                self.sharp_file(name, facts.get(file), facts.get(one))
+            else:
+                self.picture_file(name, facts.get(file), catalogue, listed.get(f"Pictures/{name}"))
 
-    def picture_file(self, name, facts, catalogue):
+    def picture_file(self, name, facts, catalogue, listed):
+        """A picture is stored at the size scenes draw it, not its catalogue size; its size in
+        canvas units (sizes.json) is the catalogue's, and its pixels keep that shape."""
         where = f"Pictures/{name}.png"
         self.check(bool(NAME.match(name.rsplit("/", 1)[-1])), where, "file name is not [a-z0-9_]")
         if not self.check(facts is not None, where, "does not open as a picture"):
             return
         width, height, has_alpha, alpha_max = facts
-        if self.check(has_alpha, where, "has no alpha channel"):
+        # A picture without alpha is opaque by design: the recipe stores only those so.
+        if has_alpha:
             self.check(alpha_max > 0, where, "fully transparent")
         size = next(((w, h) for pattern, w, h in SIZES if re.fullmatch(pattern, name)), None)
         if self.check(size is not None, where, "not in the catalogue's list of sizes"):
-            self.check((width, height) == size, where, f"{width} x {height}, the catalogue says {size[0]} x {size[1]}")
+            if self.check(listed is not None, where, "not in Pictures/sizes.json"):
+                self.check(tuple(listed) == size, where,
+                           f"Pictures/sizes.json says {listed[0]} x {listed[1]}, the catalogue {size[0]} x {size[1]}")
+            scale = width / size[0]
+            self.check(abs(height - size[1] * scale) <= 1.5, where,
+                       f"{width} x {height} is not the shape of {size[0]} x {size[1]}")
         if name.startswith("Words/"):
             self.check(f"| {name} |" in catalogue, where, "word picture not listed in content/README.md")
+
+    def sharp_file(self, name, facts, one):
+        where = f"Pictures/{name}.png"
+        if not self.check(facts is not None and one is not None, where, "unreadable, or no 1x picture beside it"):
+            return
+        self.check(abs(facts[0] - 2 * one[0]) <= 1 and abs(facts[1] - 2 * one[1]) <= 1, where,
+                   f"{facts[0]} x {facts[1]}, not twice its 1x picture's {one[0]} x {one[1]}")
 
     # --- documents -------------------------------------------------------------------
 

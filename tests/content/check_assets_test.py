@@ -115,7 +115,7 @@ CASES = [
     ("broken picture", lambda r: replace(r / "Pictures/UI/home.png", b"not a picture"),
      "Pictures/UI/home.png: does not open as a picture"),
     ("picture of the wrong size", lambda r: picture(r, "UI/slot", "-size", "100x100", "xc:red"),
-     "Pictures/UI/slot.png: 100 x 100, the catalogue says 150 x 170"),
+     "Pictures/UI/slot.png: 100 x 100 is not the shape of 150 x 170"),
     ("missing picture", lambda r: (r / "Pictures/Balloons/b7.png").unlink(), "picture 'Pictures/Balloons/b7' does not exist"),
     ("word letter without entry", lambda r: edit_json(r, "enWords", set_word_text(0, "ÇAT")), "no letter entry for 'Ç'"),
     ("alphabet letter in no word", lambda r: edit_json(r, "ruWords", drop_words_with("Щ")), "no word uses the letter 'Щ'"),
