@@ -121,6 +121,7 @@ void BM_GameBusy(benchmark::State& state, const std::string& scene,
         all.logicCpuMax = std::max(all.logicCpuMax, s.logicCpuMax);
         all.drawMax = std::max(all.drawMax, s.drawMax);
         all.workMax = std::max(all.workMax, s.workMax);
+        all.cpuMax = std::max(all.cpuMax, s.cpuMax);
         all.imagesMax = std::max(all.imagesMax, s.imagesMax);
         state.SetLabel(stage.renderer());
     }
@@ -130,6 +131,7 @@ void BM_GameBusy(benchmark::State& state, const std::string& scene,
     state.counters["draw_us"] = all.drawMean();
     state.counters["draw_max_us"] = all.drawMax;
     state.counters["frame_max_ms"] = all.workMax / 1000;
+    state.counters["frame_busy_max_ms"] = all.cpuMax / 1000;
     state.counters["images_max"] = all.imagesMax;
 }
 
@@ -194,7 +196,12 @@ wait 1
         all.logicMax = std::max(all.logicMax, stage.stats.logicMax);
         all.logicCpuMax = std::max(all.logicCpuMax, stage.stats.logicCpuMax);
         all.drawMax = std::max(all.drawMax, stage.stats.drawMax);
+        all.cpuMax = std::max(all.cpuMax, stage.stats.cpuMax);
         state.counters["scene_changes"] = static_cast<double>(stage.engine().sceneChanges());
+        Stage::TextureWork work = stage.textureWork();
+        state.counters["pictures_decoded"] = static_cast<double>(work.decoded);
+        state.counters["decoded_on_main"] = static_cast<double>(work.decodedOnMain);
+        state.counters["MB_uploaded"] = static_cast<double>(work.uploaded) / (1 << 20);
         state.SetLabel(stage.renderer());
     }
     state.counters["frames"] = all.frames;
@@ -202,6 +209,7 @@ wait 1
     state.counters["logic_cpu_max_us"] = all.logicCpuMax;
     state.counters["draw_max_us"] = all.drawMax;
     state.counters["frame_max_ms"] = all.workMax / 1000;
+    state.counters["frame_busy_max_ms"] = all.cpuMax / 1000;
 }
 
 const bool registered = [] {

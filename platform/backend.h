@@ -46,6 +46,8 @@ public:
     // them, and drops what it decoded for an earlier list and was never asked for.
     virtual bool decodesAhead() const { return false; }
     virtual void prefetch(const std::vector<std::string>& /*files*/) {}
+    // Once a frame: a loader may turn what it decoded ahead into textures, up to `budget` bytes.
+    virtual void uploadAhead(std::size_t /*budget*/) {}
 };
 
 struct ClipInfo {

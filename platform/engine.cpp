@@ -1,6 +1,8 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "platform/drawing.h"
 #include "platform/log.h"
@@ -35,7 +37,7 @@ Engine::~Engine() {
     routines_.stopAll();
     tweens_.killAll();
     for (auto r : std::vector<ObjectRef>(world_.roots())) world_.destroyNow(r);
-    resources_.releaseScene();
+    resources_.releaseAll();
 }
 
 void Engine::setBackend(const Backend& b) {
@@ -65,6 +67,7 @@ void Engine::frame(double dt) {
     dt_ = dt;
     tweens_.setFrame(frame_);
     ui_.beginFrame();
+    resources_.setPixelDensity(view_.viewport().h / view_.canvasSize.y);
     if (sceneRequested_) performSceneLoad();  // 1
     ui_.handleClicks(input_);                 // 2, 3: input was latched by the backend
     runUpdates();                             // 4
@@ -73,7 +76,9 @@ void Engine::frame(double dt) {
     particles_.advance(static_cast<float>(dt_));
     ui_.runGuiEvents(input_);  // 7
     world_.flushDestroyed();   // 8
-    draw();                    // 9
+    if (resources_.overTextureLimit()) trimTextures();
+    if (backend_.textures) backend_.textures->uploadAhead(kUploadBudget);
+    draw();  // 9
     input_.nextFrame();
 }
 
@@ -101,16 +106,34 @@ bool Engine::sceneExists(std::string_view name) const {
 }
 
 void Engine::prefetchScene(std::string_view name) {
-    TextureLoader* loader = backend_.textures;
-    if (!loader || !loader->decodesAhead() || name.empty()) return;
+    if (!backend_.textures || !backend_.textures->decodesAhead() || name.empty()) return;
     auto text = resources_.text("Scenes/" + std::string(name));
     if (!text) return;
+    prefetchPictures(scenePictures(Json::parse(*text)));
+}
+
+void Engine::prefetchPictures(const std::vector<std::string>& pictures) {
+    TextureLoader* loader = backend_.textures;
+    if (!loader || !loader->decodesAhead()) return;
+    resources_.setPixelDensity(view_.viewport().h / view_.canvasSize.y);
     std::vector<std::string> files;
-    for (const std::string& picture : scenePictures(Json::parse(*text))) {
-        if (!Resources::safeRelative(picture)) continue;  // refused, with its log line, at the build
-        if (auto file = resources_.resolve(picture, {".png"})) files.push_back(file->string());
+    for (const std::string& picture : pictures) {
+        // Refused, with its log line, when it is loaded; already loaded art is not decoded again.
+        if (!Resources::safeRelative(picture) || resources_.hasTexture(picture)) continue;
+        if (auto file = resources_.pictureFile(picture)) files.push_back(file->string());
     }
     loader->prefetch(files);
+}
+
+// Textures nobody shows any more go back while the cache is over its limit; what the current
+// scene asked for and what any object (a survivor of the last scene too) shows stays.
+void Engine::trimTextures() {
+    std::set<int> inUse;
+    world_.forEach([&](Object& o) {
+        if (o.image) inUse.insert(o.image->texture.id);
+        if (o.particles) inUse.insert(o.particles->texture.id);
+    });
+    resources_.trimTextures(inUse);
 }
 
 void Engine::performSceneLoad() {
@@ -127,6 +150,7 @@ void Engine::performSceneLoad() {
         return;
     }
     tearDownScene();
+    resources_.beginScene();
     std::vector<Script*> survivors = world_.scripts();
     scene_ = name;
     ++sceneChanges_;

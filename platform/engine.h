@@ -106,6 +106,10 @@ public:
     // Lets the texture loader decode a scene's pictures ahead of its load (a fade asks as it
     // starts covering the screen, so the covered frame that builds the scene does not stall).
     void prefetchScene(std::string_view name);
+    // The same for pictures a script knows it will load soon (a game's next task), by path.
+    void prefetchPictures(const std::vector<std::string>& pictures);
+    // Bytes of pixels a frame may upload of what was decoded ahead: a 1280 x 720 background.
+    static constexpr std::size_t kUploadBudget = 4u << 20;
     const std::string& sceneName() const { return scene_; }
     std::size_t sceneChanges() const { return sceneChanges_; }
     ObjectRef mainCanvas() const { return canvas_; }
@@ -142,6 +146,7 @@ private:
     }
     void performSceneLoad();
     void tearDownScene();
+    void trimTextures();
     void runUpdates();
     void draw();
 

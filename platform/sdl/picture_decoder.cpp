@@ -56,6 +56,25 @@ SDL_Surface* PictureDecoder::take(const std::string& file) {
     return s;
 }
 
+std::optional<std::pair<std::string, SDL_Surface*>> PictureDecoder::takeReady() {
+    std::lock_guard lock(mutex_);
+    if (decoded_.empty()) return std::nullopt;
+    auto it = decoded_.begin();
+    std::pair<std::string, SDL_Surface*> ready = *it;
+    decoded_.erase(it);
+    return ready;
+}
+
+SDL_Surface* PictureDecoder::decode(const std::string& file) {
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) return nullptr;
+    Uint32 kept = s->format->Amask ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+    if (s->format->format == kept) return s;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, kept, 0);
+    SDL_FreeSurface(s);
+    return converted;
+}
+
 void PictureDecoder::waitUntilIdle() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return queue_.empty() && busy_.empty(); });
@@ -70,7 +89,8 @@ void PictureDecoder::work() {
         queue_.pop_front();
         lock.unlock();
         // The verdict before the decoder; the loader logs a refusal when it asks for the file.
-        SDL_Surface* s = inspectPicture(busy_) ? IMG_Load(busy_.c_str()) : nullptr;
+        SDL_Surface* s = inspectPicture(busy_) ? decode(busy_) : nullptr;
+        ++decodedCount_;
         lock.lock();
         if (!decoded_.emplace(busy_, s).second) SDL_FreeSurface(s);
         busy_.clear();

@@ -48,21 +48,75 @@ bool same(const std::vector<SdlRenderer::Item>& a, const std::vector<SdlRenderer
 // ---- Textures ----
 
 SdlTextures::~SdlTextures() {
+    dropReady();
     for (auto& [_, t] : live_) SDL_DestroyTexture(t);
 }
 
-std::optional<TextureInfo> SdlTextures::load(const std::string& file) {
-    SDL_Surface* picture = decoder_.take(file);
-    // Only what passes the verdict is decoded: a header claiming 20000 x 20000 costs nothing.
-    if (!picture && acceptPicture(file)) picture = IMG_Load(file.c_str());
-    SDL_Texture* t = picture ? SDL_CreateTextureFromSurface(renderer_, picture) : nullptr;
+void SdlTextures::prefetch(const std::vector<std::string>& files) {
+    for (auto it = ready_.begin(); it != ready_.end();) {
+        if (std::find(files.begin(), files.end(), it->first) != files.end()) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->second.texture);
+        it = ready_.erase(it);
+    }
+    std::vector<std::string> toDecode;
+    for (const std::string& f : files)
+        if (!ready_.count(f)) toDecode.push_back(f);
+    decoder_.prefetch(toDecode);
+}
+
+void SdlTextures::dropReady() {
+    for (auto& [_, r] : ready_) SDL_DestroyTexture(r.texture);
+    ready_.clear();
+}
+
+SdlTextures::Ready SdlTextures::upload(SDL_Surface* picture) {
+    Ready r;
+    if (!picture) return r;
+    r.opaque = picture->format->Amask == 0;
+    r.texture = SDL_CreateTextureFromSurface(renderer_, picture);
+    if (r.texture) {
+        uploaded_ += static_cast<std::size_t>(picture->w) * static_cast<std::size_t>(picture->h) * 4;
+        SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+    }
     SDL_FreeSurface(picture);
-    if (!t) return std::nullopt;
+    return r;
+}
+
+void SdlTextures::uploadAhead(std::size_t budget) {
+    std::size_t spent = 0;
+    while (spent < budget) {
+        auto decoded = decoder_.takeReady();
+        if (!decoded) return;
+        SDL_Surface* s = decoded->second;
+        if (s) spent += static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
+        Ready r = upload(s);
+        if (r.texture) ready_[decoded->first] = r;
+    }
+}
+
+std::optional<TextureInfo> SdlTextures::load(const std::string& file) {
+    Ready r;
+    if (auto it = ready_.find(file); it != ready_.end()) {
+        r = it->second;
+        ready_.erase(it);
+    } else {
+        SDL_Surface* picture = decoder_.take(file);
+        // Only what passes the verdict is decoded: a header claiming 20000 x 20000 costs nothing.
+        if (!picture && acceptPicture(file)) {
+            picture = PictureDecoder::decode(file);
+            ++decodedHere_;
+        }
+        r = upload(picture);
+    }
+    if (!r.texture) return std::nullopt;
     TextureInfo info;
-    SDL_QueryTexture(t, nullptr, nullptr, &info.width, &info.height);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_QueryTexture(r.texture, nullptr, nullptr, &info.width, &info.height);
     info.id = next_++;
-    live_[info.id] = t;
+    live_[info.id] = r.texture;
+    if (r.opaque) opaque_.insert(info.id);
     return info;
 }
 
@@ -71,6 +125,7 @@ void SdlTextures::release(int id) {
     if (it == live_.end()) return;
     SDL_DestroyTexture(it->second);
     live_.erase(it);
+    opaque_.erase(id);
 }
 
 SDL_Texture* SdlTextures::get(int id) const {
@@ -106,6 +161,9 @@ void SdlRenderer::draw(const DrawImage& d) {
     if (!t) return;
     SDL_SetTextureColorMod(t, channel8(d.color.r), channel8(d.color.g), channel8(d.color.b));
     SDL_SetTextureAlphaMod(t, channel8(d.color.a));
+    // An opaque picture at full opacity covers what is under it: no blending to pay for.
+    bool cover = d.color.a >= 1 && textures_.opaque(d.texture.id);
+    SDL_SetTextureBlendMode(t, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // The engine's screen has its origin at the bottom-left and turns counter-clockwise; SDL's is
     // top-left and clockwise.
     SDL_FRect dst{d.center.x - d.size.x / 2, screen_.y - d.center.y - d.size.y / 2, d.size.x,

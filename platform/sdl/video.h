@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,15 +28,36 @@ class SdlTextures : public TextureLoader {
     std::optional<TextureInfo> load(const std::string& file) override;
     void release(int id) override;
     bool decodesAhead() const override { return true; }
-    void prefetch(const std::vector<std::string>& files) override { decoder_.prefetch(files); }
+    void prefetch(const std::vector<std::string>& files) override;
+    // Makes textures of pictures decoded ahead, up to `budget` bytes of pixels, so the frame
+    // that builds a scene finds them uploaded (the frames a fade covers spread the uploads).
+    void uploadAhead(std::size_t budget) override;
+    void waitForDecoding() { decoder_.waitUntilIdle(); }
     SDL_Texture* get(int id) const;
+    bool opaque(int id) const { return opaque_.count(id) > 0; }
     std::size_t live() const { return live_.size(); }
 
+    // Since the start: pictures decoded (on the worker or, not asked for ahead, on this thread)
+    // and bytes of pixels uploaded.
+    std::size_t picturesDecoded() const { return decoder_.decodedCount() + decodedHere_; }
+    std::size_t picturesDecodedHere() const { return decodedHere_; }
+    std::size_t bytesUploaded() const { return uploaded_; }
+
   private:
+    struct Ready {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+    };
+    Ready upload(SDL_Surface* picture);
+    void dropReady();
+
     SDL_Renderer* renderer_;
     PictureDecoder decoder_;
     std::map<int, SDL_Texture*> live_;
+    std::set<int> opaque_;                 // drawn without blending when not faded
+    std::map<std::string, Ready> ready_;   // uploaded ahead, not yet loaded
     int next_ = 1;
+    std::size_t decodedHere_ = 0, uploaded_ = 0;
 };
 
 // A frame read back from the renderer, RGB, addressed like the engine's screen (origin

@@ -183,6 +183,16 @@ class Checker:
         if name.startswith("Words/"):
             self.check(f"| {name} |" in catalogue, where, "word picture not listed in content/README.md")
 
+    def listed_size(self, path):
+        """A picture's size in canvas units from Pictures/sizes.json, or None."""
+        if not hasattr(self, "_listed"):
+            try:
+                self._listed = json.loads((self.root / "Pictures" / "sizes.json").read_text(encoding="utf-8"))["sizes"]
+            except (OSError, ValueError, KeyError):
+                self._listed = {}
+        size = self._listed.get(path)
+        return tuple(size) if size else None
+
     def sharp_file(self, name, facts, one):
         where = f"Pictures/{name}.png"
         if not self.check(facts is not None and one is not None, where, "unreadable, or no 1x picture beside it"):
@@ -383,10 +393,12 @@ class Checker:
             file = self.resource(f"{doc['path']}{entry['img']}", "png")
             self.picture(at, f"{doc['path']}{entry['img']}")
             if file is not None and file.is_file():
-                pictures[i] = file
+                # Strokes are in the picture's canvas units: its sharpest file at that size.
+                sharp = file.with_name(file.stem + "@2x.png")
+                pictures[i] = (sharp if sharp.is_file() else file, self.listed_size(f"{doc['path']}{entry['img']}"))
         self.stroke_pictures(where, entries)
         with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
-            planes = dict(zip(pictures, pool.map(alpha_plane, pictures.values())))
+            planes = dict(zip(pictures, pool.map(lambda p: alpha_plane(*p), pictures.values())))
         for i, plane in planes.items():
             at = f"{where}: letters[{i}] ({named[i]})"
             if self.check(plane is not None, at, "its picture does not open"):
@@ -483,10 +495,12 @@ def identify(files):
     return found
 
 
-def alpha_plane(file):
-    """(width, height, alpha bytes row by row) of a picture, or None when it does not read."""
+def alpha_plane(file, size=None):
+    """(width, height, alpha bytes row by row) of a picture, scaled to size (w, h) when given,
+    or None when it does not read."""
+    resize = ["-resize", f"{size[0]}x{size[1]}!"] if size else []
     try:
-        out = subprocess.run(["convert", f"png:{file}", "-alpha", "extract", "-depth", "8", "pgm:-"],
+        out = subprocess.run(["convert", f"png:{file}", *resize, "-alpha", "extract", "-depth", "8", "pgm:-"],
                              capture_output=True, check=True).stdout
         magic, w, h, depth, pixels = out.split(maxsplit=4)
         w, h = int(w), int(h)

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/media_info.h"
+#include "platform/media_check.h"
 #include "tests/robustness/random_child.h"
 
 namespace abc::testing {
@@ -72,7 +72,7 @@ TEST(PictureSizes, EveryPictureIsStoredAtTheLargestSizeAnySceneDrawsIt) {
             Vec2& m = drawn[name];
             m.x = std::max(m.x, size.x);
             m.y = std::max(m.y, size.y);
-            if (auto info = pngSize(file->second)) stored[name] = {float(info->first), float(info->second)};
+            if (auto info = inspectPicture(file->second)) stored[name] = {float(info.width), float(info.height)};
         }
     }
     ASSERT_FALSE(drawn.empty());
