@@ -72,7 +72,8 @@ TEST(PictureSizes, EveryPictureIsStoredAtTheLargestSizeAnySceneDrawsIt) {
             Vec2& m = drawn[name];
             m.x = std::max(m.x, size.x);
             m.y = std::max(m.y, size.y);
-            if (auto info = inspectPicture(file->second)) stored[name] = {float(info.width), float(info.height)};
+            if (auto info = inspectPicture(file->second))
+                stored[name] = {float(info.width), float(info.height)};
         }
     }
     ASSERT_FALSE(drawn.empty());
