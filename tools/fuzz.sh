@@ -22,12 +22,8 @@ for src in "$root"/tests/fuzz/*_fuzz.cpp; do
   sum=$((sum + ${weight[$t]:-1}))
 done
 
-if [[ ! -f $dir/build.ninja ]]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DALPHABET_FUZZ=ON -DALPHABET_TESTS=OFF -DALPHABET_BENCH=OFF >/dev/null
-fi
-ninja -C "$dir" --quiet "${targets[@]}" 2>&1 | grep -v '^ninja: no work to do' || true
-test "${PIPESTATUS[0]}" -eq 0
+CC=clang CXX=clang++ "$root/tools/build.sh" "$dir" -DALPHABET_FUZZ=ON -DALPHABET_TESTS=OFF \
+  -DALPHABET_BENCH=OFF -- "${targets[@]}"
 
 mkdir -p "$dir/crashes"
 failed=0

@@ -9,7 +9,7 @@ cd "$dir"
 
 asan=abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest_args=(--output-on-failure -j "$(nproc)" --timeout 900)
+ctest=("$root/tools/ctest.sh" "$dir" --timeout 900)
 
 # The tests that open a window run without the leak check: the graphics driver keeps what it
 # allocates for a window in libraries it unloads before the check, so those reports carry no
@@ -25,10 +25,10 @@ print("|".join(sorted({s["name"] for s in listing["testsuites"] for t in s["test
 PY
 )
 if [[ -z $window_suites ]]; then
-  ASAN_OPTIONS=$asan:detect_leaks=1 ctest "${ctest_args[@]}"
+  ASAN_OPTIONS=$asan:detect_leaks=1 "${ctest[@]}"
   exit
 fi
 status=0
-ASAN_OPTIONS=$asan:detect_leaks=1 ctest "${ctest_args[@]}" -E "^($window_suites)\\." || status=1
-ASAN_OPTIONS=$asan:detect_leaks=0 ctest "${ctest_args[@]}" -R "^($window_suites)\\." || status=1
+ASAN_OPTIONS=$asan:detect_leaks=1 "${ctest[@]}" -E "^($window_suites)\\." || status=1
+ASAN_OPTIONS=$asan:detect_leaks=0 "${ctest[@]}" -R "^($window_suites)\\." || status=1
 exit "$status"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/media_check.h"
 
 // clang-format off
 // ---- JavaScript side: the page preloads and decodes every picture and sound before start ----

@@ -1,4 +1,3 @@
-#ifdef ALPHABET_HAVE_SDL
 // The window app's stored settings and device language, through the real splash scene.
 
 #include <gtest/gtest.h>
@@ -12,22 +11,19 @@
 #include "app/script_table.h"
 #include "platform/json.h"
 #include "platform/resources.h"
+#include "tests/support/content.h"
 
 namespace abc {
 namespace {
 
 namespace fs = std::filesystem;
-
 const std::string kSource = ALPHABET_SOURCE_DIR;
 
 class WindowSplash : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists(kSource + "/content/Scenes/Splash.json") ||
-            !fs::exists(kSource + "/content/JSON/Splash.json"))
-            GTEST_SKIP() << "the splash scene or its document is missing from content/";
-        if (!sceneScripts().has("Splash"))
-            GTEST_SKIP() << "the Splash scene script is not written yet";
+        ASSERT_TRUE(abc::testing::contentGenerated());
+        ASSERT_TRUE(sceneScripts().has("Splash"));
         home = fs::path(::testing::TempDir()) /
                ("sdl_window_app_test_" + std::to_string(getpid())) /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -41,9 +37,9 @@ class WindowSplash : public ::testing::Test {
             "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE SDL_VIDEODRIVER=offscreen "
             "SDL_AUDIODRIVER=dummy "
             "XDG_DATA_HOME='" +
-            home.string() + "' " + env + " '" + ALPHABET_BINARY + "' --content '" + kSource +
-            "/content' --screenshot '" + (home / "shot.png").string() + "' --after 0 " + args +
-            " >/dev/null 2>&1";
+            home.string() + "' " + env + " '" + ALPHABET_BINARY + "' --content '" +
+            abc::testing::appContent() + "' --screenshot '" + (home / "shot.png").string() +
+            "' --after 0 " + args + " >/dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0) return "(the app failed)";
         auto text = readFile(home / "alphabet" / "settings.json");
         return text ? Json::parse(*text)["lang"].str() : "(no settings file)";
@@ -99,4 +95,3 @@ TEST(WindowProgram, LivesThroughMinimiseRestoreAndUnmapMapStormsAndWindowManager
 
 }  // namespace
 }  // namespace abc
-#endif

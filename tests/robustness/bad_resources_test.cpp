@@ -11,11 +11,6 @@
 namespace abc::testing {
 namespace {
 
-bool contentGenerated() {
-    return std::filesystem::exists(sourcePath("content/Pictures/UI/slot.png")) &&
-           std::filesystem::exists(sourcePath("content/Sounds/crystal.ogg"));
-}
-
 // Whether some object shows the picture, and whether every one that does has nothing to draw.
 ::testing::AssertionResult drawsNothing(Engine& e, const std::string& picture) {
     int shown = 0, drawn = 0;
@@ -30,7 +25,7 @@ bool contentGenerated() {
 }
 
 TEST(BadResources, TheLetterPageGoesOnPastMissingAndBrokenPicturesAndSounds) {
-    if (!contentGenerated()) GTEST_SKIP() << "the app's pictures and sounds are not generated yet";
+    ASSERT_TRUE(contentGenerated());
     BrokenContent c;
     c.remove("Pictures/Letter/en/pair_a.png");
     c.replaceWithText("Pictures/Letter/en/apple.png");
@@ -58,7 +53,7 @@ TEST(BadResources, TheLetterPageGoesOnPastMissingAndBrokenPicturesAndSounds) {
 // A quarter of all pictures and sounds gone and another quarter not what they say, then random
 // input over every scene: each goes on with every rule holding.
 TEST(BadResources, EverySceneGoesOnUnderRandomInputWithHalfItsPicturesAndSoundsBroken) {
-    if (!contentGenerated()) GTEST_SKIP() << "the app's pictures and sounds are not generated yet";
+    ASSERT_TRUE(contentGenerated());
     BrokenContent c;
     std::vector<std::string> files;
     for (const char* sub : {"Pictures", "Sounds"})

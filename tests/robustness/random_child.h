@@ -31,10 +31,12 @@ inline constexpr std::size_t kMaxTweens = 300;
 inline constexpr std::size_t kMaxRoutines = 40;
 inline constexpr std::size_t kMaxBalloons = 30;
 
-// The scene files of a content folder, by scene name.
+// The scene files of a content folder, by scene name; none when the folder is missing (the
+// tests that play the content then fail, where a throw here would end the whole test program).
 inline std::vector<std::string> sceneFiles(const std::string& content) {
     std::vector<std::string> out;
-    for (const auto& f : std::filesystem::directory_iterator(sourcePath(content) + "/Scenes"))
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(sourcePath(content) + "/Scenes", ec))
         if (f.path().extension() == ".json") out.push_back(f.path().stem().string());
     std::sort(out.begin(), out.end());
     return out;

@@ -1,15 +1,9 @@
-#include <filesystem>
-
 #include "scenes/Letter.h"
 #include "tests/scenes/nav_support.h"
 
 // The navigation scenes on the real content: documents, scene files, pictures and sounds.
 namespace abc::testing {
 namespace {
-
-bool contentGenerated() {
-    return std::filesystem::is_directory(sourcePath("content/Pictures"));
-}
 
 std::vector<std::string> problems(const SceneRun& run) {
     std::vector<std::string> out;
@@ -24,8 +18,7 @@ std::string shownLetter(SceneRun& run) {
 }
 
 TEST(NavigationRoad, WalksFromTheSplashToTheLettersAndBackHome) {
-    if (!contentGenerated())
-        GTEST_SKIP() << "content/Pictures is missing: run tools/content/make_content.sh";
+    ASSERT_TRUE(contentGenerated());
     SceneRun run("content", device("English"));
     run.start("Splash");
     run.run("wait 2.5");
@@ -55,8 +48,7 @@ TEST(NavigationRoad, WalksFromTheSplashToTheLettersAndBackHome) {
 // Every card of both boards opens its page, and "next" walks every page with its pictures and
 // narration, wrapping from the last letter to the first.
 TEST(NavigationRoad, EveryLetterOfBothLanguagesHasItsCardAndItsPage) {
-    if (!contentGenerated())
-        GTEST_SKIP() << "content/Pictures is missing: run tools/content/make_content.sh";
+    ASSERT_TRUE(contentGenerated());
     for (const std::string lang : {"en", "ru"}) {
         SCOPED_TRACE(lang);
         SceneRun run("content");

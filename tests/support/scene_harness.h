@@ -15,12 +15,9 @@
 #include "platform/headless/runner.h"
 #include "platform/log.h"
 #include "platform/trace.h"
+#include "tests/support/content.h"
 
 namespace abc::testing {
-
-inline std::string sourcePath(const std::string& rel) {
-    return std::string(ALPHABET_SOURCE_DIR) + "/" + rel;
-}
 
 // The app's trace lines, kept in memory.
 class CollectingSink {
@@ -108,6 +105,9 @@ class SceneRun {
     void init(const std::string& content, RunOptions o, std::unique_ptr<SettingsStorage> storage,
               const ScriptRegistry& scripts) {
         o.content = content.empty() || content[0] == '/' ? content : sourcePath(content);
+        if (content == "content") {
+            EXPECT_TRUE(contentGenerated());
+        }
         if (!o.seed) o.seed = 1;
         options_ = o;
         engine_ = makeEngine(o, std::move(storage), scripts);

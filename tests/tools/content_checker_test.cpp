@@ -9,6 +9,7 @@
 
 #include "app/script_table.h"
 #include "platform/resources.h"
+#include "tests/support/content.h"
 
 namespace abc {
 namespace {
@@ -74,9 +75,8 @@ TEST_P(ContentCheckerFaults, ReportsEachSeededFaultWithFileAndKey) {
 }
 
 TEST(ContentChecker, PassesOnTheRealContent) {
-    fs::path real = fs::path(ALPHABET_SOURCE_DIR) / "content";
-    if (!fs::exists(real / "Pictures") || !fs::exists(real / "Scenes"))
-        GTEST_SKIP() << "the content is not generated yet (tools/content/make_content.sh)";
+    ASSERT_TRUE(abc::testing::contentGenerated());
+    fs::path real = abc::testing::appContent();
     auto faults = checkContent(real, sceneScripts());
     EXPECT_TRUE(faults.empty()) << describe(faults);
 }

@@ -8,7 +8,8 @@
 #   tools/perf/instructions.sh --update [BUILD_DIR]   measure and write the baseline, on purpose
 #
 # Counts depend on the compiler and the build type, so the baseline names the build type it was
-# taken with and a build of another type is skipped, with a message.
+# taken with and a build of another type is skipped, with a message; so is a machine without
+# valgrind. With ALPHABET_NO_SKIP=1 (as ./test sets it) either is a failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 update=0
@@ -21,18 +22,29 @@ build=${1:-$root/build}
 baseline=$root/tools/perf/baseline.txt
 limit_percent=15
 
-if ! command -v valgrind >/dev/null; then
-  echo "instructions: skipped: valgrind is not installed (apt-get install valgrind)"
+skip() {
+  if [[ ${ALPHABET_NO_SKIP:-} == 1 ]]; then
+    echo "instructions: FAILED: $1 (ALPHABET_NO_SKIP=1: no check may be skipped)" >&2
+    exit 1
+  fi
+  echo "instructions: skipped: $1"
   exit 0
+}
+
+if ! command -v valgrind >/dev/null; then
+  skip "valgrind is missing (Debian package valgrind; tools/setup.sh installs it)"
 fi
 if [[ ! -x "$build/alphabet" ]]; then
   echo "instructions: no program at $build/alphabet; build first" >&2
   exit 1
 fi
-if [[ ! -d "$root/content/Pictures" ]]; then
-  echo "instructions: skipped: content/Pictures is missing (tools/content/make_content.sh)"
-  exit 0
-fi
+for sub in JSON Scenes Pictures Sounds; do
+  if [[ ! -d "$root/content/$sub" ]]; then
+    echo "instructions: FAILED: the content folder $root/content/$sub is missing" \
+      "(tools/content/make_content.sh)" >&2
+    exit 1
+  fi
+done
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
 build_type=${build_type:-unknown}
 
@@ -67,8 +79,7 @@ fi
 base_type=$(sed -n 's/^build_type //p' "$baseline")
 base_ir=$(sed -n 's/^ir //p' "$baseline")
 if [[ "$base_type" != "$build_type" ]]; then
-  echo "instructions: skipped: the baseline is of a $base_type build, $build is $build_type"
-  exit 0
+  skip "the baseline is of a $base_type build, $build is $build_type"
 fi
 change=$(( (ir - base_ir) * 1000 / base_ir ))  # tenths of a percent
 shown=$(awk -v a="$ir" -v b="$base_ir" 'BEGIN { printf "%+.1f %%", (a - b) * 100 / b }')

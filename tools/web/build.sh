@@ -10,12 +10,9 @@ if [[ ! -d "$EM_CACHE/sysroot" ]]; then
   echo "web: preparing the emscripten cache in $EM_CACHE (once)"
   cp -r /usr/share/emscripten/cache/. "$EM_CACHE/"
 fi
-if [[ ! -f "$out/build.ninja" ]]; then
-  emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DALPHABET_TESTS=OFF -DALPHABET_BENCH=OFF >/dev/null
-fi
 echo "web: building"
-ninja -C "$out" --quiet alphabet
+CMAKE="emcmake cmake" "$root/tools/build.sh" "$out" -DCMAKE_BUILD_TYPE=Release \
+  -DALPHABET_TESTS=OFF -DALPHABET_BENCH=OFF -- alphabet
 site="$out/site"
 mkdir -p "$site"
 cp "$out"/alphabet.{html,js,wasm,data} "$site/"

@@ -3,14 +3,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 npm_dir=$HOME/.cache/alphabet/npm-web
-if ! command -v chromium >/dev/null || ! command -v emcc >/dev/null; then
-  echo "browser test: installing chromium and emscripten"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq chromium emscripten >/dev/null 2>&1 || true
-fi
-if ! command -v chromium >/dev/null; then
-  echo "browser test SKIPPED: chromium cannot be installed on this machine"
-  exit 0
-fi
+for tool in chromium:chromium emcc:emscripten node:nodejs npm:npm; do
+  if ! command -v "${tool%%:*}" >/dev/null; then
+    echo "browser test: FAILED: ${tool%%:*} is missing (Debian package ${tool#*:};" \
+      "tools/setup.sh installs it)" >&2
+    exit 1
+  fi
+done
 if [[ ! -d "$npm_dir/node_modules/playwright-core" ]]; then
   mkdir -p "$npm_dir"
   (cd "$npm_dir" && npm install --silent --no-audit --no-fund playwright-core@1 >/dev/null)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <random>
 
 #include "games/balloons/Balloons.h"
@@ -23,12 +22,8 @@ std::vector<std::string> cloudRow(BalloonsRun& r) {
     return out;
 }
 
-bool contentBuilt() {
-    return std::filesystem::exists(sourcePath("content/Pictures/Balloons/b1.png"));
-}
-
 TEST(BalloonsPlay, TenWordsOfTheRealContentPlayThroughWithMouseAndTouchInBothLanguages) {
-    if (!contentBuilt()) GTEST_SKIP() << "the content pictures are not generated";
+    ASSERT_TRUE(contentGenerated());
     for (std::string lang : {"en", "ru"}) {
         for (Pointer how : {Pointer::Mouse, Pointer::Touch}) {
             BalloonsRun r(lang, how == Pointer::Mouse ? 11 : 12, "content");

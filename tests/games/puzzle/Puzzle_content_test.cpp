@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "games/puzzle/Puzzle.h"
 #include "tests/games/puzzle/puzzle_run.h"
 
@@ -19,9 +17,7 @@ std::string touchDrag(Vec2 from, Vec2 to, int frames) {
 }
 
 TEST(PuzzleOnAppContent, PlaysTenTasksInBothLanguagesWithMouseAndTouch) {
-    if (!std::filesystem::exists(sourcePath("content/Pictures/UI/frame_piece.png")) ||
-        !std::filesystem::exists(sourcePath("content/Sounds/crystal.ogg")))
-        GTEST_SKIP() << "the app's pictures and sounds are not generated yet";
+    ASSERT_TRUE(contentGenerated());
     for (std::string lang : {"en", "ru"}) {
         SCOPED_TRACE(lang);
         PuzzleRun p(seeded(7), "content", lang);

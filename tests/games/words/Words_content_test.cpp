@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "tests/games/words/words_run.h"
 
@@ -11,9 +10,7 @@ namespace {
 // The app's own content: ten words in each language, letters dragged alternately with the
 // mouse and with touch, then the help hand when the child stops.
 TEST(WordsOnAppContent, PlaysTenWordsInBothLanguagesAndShowsTheHandWhenLeftAlone) {
-    if (!std::filesystem::exists(sourcePath("content/Pictures/UI/slot.png")) ||
-        !std::filesystem::exists(sourcePath("content/Sounds/crystal.ogg")))
-        GTEST_SKIP() << "the app's pictures and sounds are not generated yet";
+    ASSERT_TRUE(contentGenerated());
     for (std::string lang : {"en", "ru"}) {
         SCOPED_TRACE(lang);
         RunOptions o;

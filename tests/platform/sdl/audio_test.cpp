@@ -1,4 +1,3 @@
-#ifdef ALPHABET_HAVE_SDL
 #include "platform/sdl/audio.h"
 
 #include <SDL.h>
@@ -123,4 +122,3 @@ TEST_F(AudioDriver, RunsSilentWithALogLineWhenNoDeviceOpens) {
 
 }  // namespace
 }  // namespace abc
-#endif

@@ -1,4 +1,3 @@
-#ifdef ALPHABET_HAVE_SDL
 #include "platform/sdl/device.h"
 
 #include <SDL.h>
@@ -68,4 +67,3 @@ TEST(UserSettingsFile, LivesInTheUserDataFolderWhichExists) {
 
 }  // namespace
 }  // namespace abc
-#endif

@@ -1,4 +1,3 @@
-#ifdef ALPHABET_HAVE_SDL
 #include "platform/sdl/events.h"
 
 #include <gtest/gtest.h>
@@ -219,4 +218,3 @@ TEST(SdlEvents, LetsGoOfAHeldTouchAndButtonWhenTheWindowLosesFocusOrIsMinimisedO
 
 }  // namespace
 }  // namespace abc
-#endif

@@ -1,4 +1,3 @@
-#ifdef ALPHABET_HAVE_SDL
 #include "platform/sdl/frame_pacer.h"
 
 #include <gtest/gtest.h>
@@ -37,4 +36,3 @@ TEST(FramePacer, StartsTheScheduleAfreshAfterAStall) {
 
 }  // namespace
 }  // namespace abc
-#endif

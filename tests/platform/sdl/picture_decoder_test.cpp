@@ -1,4 +1,3 @@
-#ifdef ALPHABET_HAVE_SDL
 #include "platform/sdl/picture_decoder.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +60,3 @@ TEST(PictureDecoder, GoesAwayCleanlyWithPicturesStillQueued) {
 
 }  // namespace
 }  // namespace abc
-#endif

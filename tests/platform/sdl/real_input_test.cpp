@@ -1,4 +1,3 @@
-#ifdef ALPHABET_HAVE_SDL
 // Real input: the app in a window of a virtual X server, clicked and keyed by xdotool.
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 
 #include "app/script_table.h"
 #include "platform/json.h"
+#include "tests/support/content.h"
 
 namespace abc {
 namespace {
@@ -19,8 +19,11 @@ namespace fs = std::filesystem;
 
 const std::string kSource = ALPHABET_SOURCE_DIR;
 
-bool haveVirtualDisplay() {
-    return std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") == 0;
+::testing::AssertionResult haveVirtualDisplay() {
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "Xvfb or xdotool is missing: Debian packages xvfb and xdotool (tools/setup.sh)";
 }
 
 std::string readAll(const fs::path& p) {
@@ -50,7 +53,7 @@ bool driveWindow(const fs::path& trace, const std::string& action, const std::st
 }
 
 TEST(RealInput, AClickInTheWindowPressesTheButtonUnderItWhereverTheCanvasIsLetterboxed) {
-    if (!haveVirtualDisplay()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ASSERT_TRUE(haveVirtualDisplay());
     // The fixture's button is at canvas (-400, 200); each click is in window pixels from the
     // top-left.
     struct Case {
@@ -85,7 +88,7 @@ TEST(RealInput, AClickInTheWindowPressesTheButtonUnderItWhereverTheCanvasIsLette
 std::optional<std::pair<int, int>> menuItemInWindow(const std::string& menu) {
     std::string item;
     std::vector<Json> work{
-        Json::parse(readAll(kSource + "/content/Scenes/" + menu + ".json"))["objects"]};
+        Json::parse(readAll(abc::testing::appContent() + "/Scenes/" + menu + ".json"))["objects"]};
     while (!work.empty() && item.empty()) {
         Json list = work.back();
         work.pop_back();
@@ -98,8 +101,8 @@ std::optional<std::pair<int, int>> menuItemInWindow(const std::string& menu) {
     if (item.empty()) return std::nullopt;
     fs::path trace = scratch("where.jsonl");
     std::string cmd = "printf 'frames 1\\ndump " + item + "\\n' | '" + ALPHABET_BINARY +
-                      "' --headless --content '" + kSource + "/content' --scene " + menu +
-                      " --script - --trace '" + trace.string() + "'";
+                      "' --headless --content '" + abc::testing::appContent() + "' --scene " +
+                      menu + " --script - --trace '" + trace.string() + "'";
     if (std::system(cmd.c_str()) != 0) return std::nullopt;
     std::istringstream lines(readAll(trace));
     for (std::string line; std::getline(lines, line);) {
@@ -114,14 +117,10 @@ std::optional<std::pair<int, int>> menuItemInWindow(const std::string& menu) {
 class RealMenu : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!haveVirtualDisplay()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        if (!fs::exists(kSource + "/content/Scenes/enMainmenu.json"))
-            GTEST_SKIP() << "content/Scenes/enMainmenu is missing";
-        if (!fs::is_directory(kSource + "/content/Pictures"))
-            GTEST_SKIP() << "content/Pictures is missing: run tools/content/make_content.sh";
-        if (!sceneScripts().has("Mainmenu"))
-            GTEST_SKIP() << "the Mainmenu scene script is not written yet";
-        args = "--content '" + kSource + "/content' --scene enMainmenu --settings '" +
+        ASSERT_TRUE(haveVirtualDisplay());
+        ASSERT_TRUE(abc::testing::contentGenerated());
+        ASSERT_TRUE(sceneScripts().has("Mainmenu"));
+        args = "--content '" + abc::testing::appContent() + "' --scene enMainmenu --settings '" +
                scratch("menu_settings.json").string() + "'";
     }
     std::string args;
@@ -144,4 +143,3 @@ TEST_F(RealMenu, EscapeQuitsTheApp) {
 
 }  // namespace
 }  // namespace abc
-#endif

@@ -1,4 +1,3 @@
-#ifdef ALPHABET_HAVE_SDL
 // Screens drawn through the SDL backend, offscreen, and read back pixel by pixel.
 
 #include <SDL_image.h>
@@ -15,6 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Rgb = Pixels::Rgb;
+using abc::testing::contentGenerated;
 using abc::testing::SceneRun;
 using abc::testing::sourcePath;
 
@@ -324,10 +324,8 @@ void expectObjectsInPlace(Screen& s, const std::string& scene) {
 }
 
 TEST(RealScenes, EachIsDrawnWithItsObjectsWhereTheSceneFilePutsThem) {
+    ASSERT_TRUE(contentGenerated());
     fs::path content = sourcePath("content");
-    if (!fs::is_directory(content / "Pictures"))
-        GTEST_SKIP() << "content/Pictures is missing: run tools/content/make_content.sh";
-    if (!fs::is_directory(content / "Scenes")) GTEST_SKIP() << "content/Scenes is missing";
     int scenes = 0;
     for (const auto& entry : fs::directory_iterator(content / "Scenes")) {
         if (entry.path().extension() != ".json") continue;
@@ -341,9 +339,8 @@ TEST(RealScenes, EachIsDrawnWithItsObjectsWhereTheSceneFilePutsThem) {
         EXPECT_FALSE(mostlyOneColour(s.shot())) << scene << ": the screen is blank";
         expectObjectsInPlace(s, scene);
     }
-    if (scenes == 0) GTEST_SKIP() << "no scene files in content/Scenes yet";
+    EXPECT_GT(scenes, 0) << "no scene files in " << content.string();
 }
 
 }  // namespace
 }  // namespace abc
-#endif

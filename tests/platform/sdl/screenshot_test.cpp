@@ -1,4 +1,3 @@
-#ifdef ALPHABET_HAVE_SDL
 // Screenshots from the command line: the headless runner's "screenshot FILE" and the window's
 // --screenshot FILE --after SECONDS, both through SDL's offscreen video driver.
 
@@ -123,4 +122,3 @@ TEST(WindowScreenshot, FailsWhenTheFileCannotBeWritten) {
 
 }  // namespace
 }  // namespace abc
-#endif
