@@ -12,7 +12,8 @@ std::vector<std::string> split(std::string_view s, char sep) {
     std::size_t start = 0;
     while (true) {
         std::size_t at = s.find(sep, start);
-        out.emplace_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        out.emplace_back(
+            s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos) return out;
         start = at + 1;
     }
@@ -73,7 +74,9 @@ void MySceneScript::logCall(std::string_view what) const {
     if (log::debugEnabled()) log::debug("call " + std::string(what));
 }
 
-void MySceneScript::bind(FieldBinder& b) { b.text("cfgName", cfgName); }
+void MySceneScript::bind(FieldBinder& b) {
+    b.text("cfgName", cfgName);
+}
 
 void MySceneScript::start() {
     lang = engine().settings().getText("lang", "en");
@@ -93,7 +96,9 @@ Json MySceneScript::loadCfgFile(const std::string& name) {
     return doc;
 }
 
-float MySceneScript::PlayAudioFile(std::string_view filename) { return PlayAudioFile(filename, 1.0f); }
+float MySceneScript::PlayAudioFile(std::string_view filename) {
+    return PlayAudioFile(filename, 1.0f);
+}
 
 float MySceneScript::PlayAudioFile(std::string_view filename, float vol) {
     logCall("PlayAudioFile " + std::string(filename));
@@ -105,7 +110,8 @@ float MySceneScript::PlayAudioFile(std::string_view filename, float vol) {
         if (auto v = parseDecimal(pieces[1]))
             vol = *v;
         else
-            log::warn("sound \"" + std::string(filename) + "\": volume is not a number; playing at " + std::to_string(vol));
+            log::warn("sound \"" + std::string(filename) +
+                      "\": volume is not a number; playing at " + std::to_string(vol));
     }
     ClipRef clip = engine().resources().clip(name);
     if (clip) {
@@ -117,7 +123,8 @@ float MySceneScript::PlayAudioFile(std::string_view filename, float vol) {
     return audio->clip ? audio->clip.length : 0.0f;
 }
 
-Routine MySceneScript::PlaySoundList(std::vector<std::string> arr, float interval, Routine chained) {
+Routine MySceneScript::PlaySoundList(std::vector<std::string> arr, float interval,
+                                     Routine chained) {
     for (const std::string& item : arr) {
         auto pieces = split(item, ':');
         float vol = 1;
@@ -142,14 +149,19 @@ Vec2 MySceneScript::parseStringToVector2(std::string_view s) {
     auto piece = [&](std::size_t i) {
         if (i < pieces.size())
             if (auto v = parseDecimal(pieces[i])) return *v;
-        log::warn("position \"" + std::string(s) + "\": piece " + std::to_string(i + 1) + " is not a number; reading 0");
+        log::warn("position \"" + std::string(s) + "\": piece " + std::to_string(i + 1) +
+                  " is not a number; reading 0");
         return 0.0f;
     };
     return {piece(0), piece(1)};
 }
 
+std::string MySceneScript::pictureOf(const Json& json) {
+    return json["path"].str() + json["img"].str();
+}
+
 ObjectRef MySceneScript::createImageObject(Json json, std::string_view name) {
-    std::string picture = json["path"].str() + json["img"].str();
+    std::string picture = pictureOf(json);
     logCall("createImageObject " + picture);
     std::string objectName(name);
     if (objectName.empty())
@@ -166,16 +178,21 @@ ObjectRef MySceneScript::createImageObject(Json json, std::string_view name) {
 }
 
 void MySceneScript::PlayButtonEffect(ObjectRef o) {
-    engine().tweens().sequence()
+    engine()
+        .tweens()
+        .sequence()
         .append(tw::scale(o, 1.1f, 0.2f).setEase(Ease::Linear))
         .append(tw::scale(o, 1.0f, 0.2f).setEase(Ease::Linear));
 }
 
 std::string MySceneScript::getConnectionType() {
     switch (engine().app().reachability) {
-        case 1: return "cdn";
-        case 2: return "wifi";
-        default: return "";
+        case 1:
+            return "cdn";
+        case 2:
+            return "wifi";
+        default:
+            return "";
     }
 }
 

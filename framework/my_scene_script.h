@@ -11,7 +11,7 @@ namespace abc {
 // What every scene script has: the language, its document, one audio channel with the
 // "clip:volume" sound names, timed sound lists and the button pulse.
 class MySceneScript : public ScriptNoAnalitics {
-public:
+  public:
     AudioChannel* audio = nullptr;
     Json cfg;
     std::string cfgName;
@@ -32,10 +32,11 @@ public:
     // the picture's path followed by the descriptor's "prefix". Its UserData json is the
     // descriptor itself, not a copy; the caller gives it its parent.
     ObjectRef createImageObject(Json json, std::string_view name = {});
+    static std::string pictureOf(const Json& json);  // the picture a descriptor names
     void PlayButtonEffect(ObjectRef o);
     std::string getConnectionType();
 
-protected:
+  protected:
     void logCall(std::string_view what) const;
 };
 

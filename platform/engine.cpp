@@ -15,7 +15,8 @@ std::unique_ptr<Script> ScriptRegistry::make(std::string_view name) const {
     return it == factories_.end() ? nullptr : it->second();
 }
 
-Engine::Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts, std::unique_ptr<SettingsStorage> storage)
+Engine::Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts,
+               std::unique_ptr<SettingsStorage> storage)
     : settings_(std::move(storage)), resources_(std::move(contentRoot)), registry_(scripts) {
     settings_.setObserver([this](std::string_view key, const Settings::Value& v) {
         Json f = Json::object();
@@ -109,6 +110,7 @@ void Engine::prefetchScene(std::string_view name) {
     if (!backend_.textures || !backend_.textures->decodesAhead() || name.empty()) return;
     auto text = resources_.text("Scenes/" + std::string(name));
     if (!text) return;
+    picturesAhead_.clear();  // a new scene is coming: what an earlier one wanted is not
     prefetchPictures(scenePictures(Json::parse(*text)));
 }
 
@@ -116,8 +118,10 @@ void Engine::prefetchPictures(const std::vector<std::string>& pictures) {
     TextureLoader* loader = backend_.textures;
     if (!loader || !loader->decodesAhead()) return;
     resources_.setPixelDensity(view_.viewport().h / view_.canvasSize.y);
+    picturesAhead_.insert(picturesAhead_.end(), pictures.begin(), pictures.end());
+    // The whole list each time: the loader drops what it decoded ahead and is not asked for.
     std::vector<std::string> files;
-    for (const std::string& picture : pictures) {
+    for (const std::string& picture : picturesAhead_) {
         // Refused, with its log line, when it is loaded; already loaded art is not decoded again.
         if (!Resources::safeRelative(picture) || resources_.hasTexture(picture)) continue;
         if (auto file = resources_.pictureFile(picture)) files.push_back(file->string());
@@ -143,8 +147,8 @@ void Engine::performSceneLoad() {
     std::string error = name.empty() || !text ? "no such scene" : "";
     Json doc = error.empty() ? Json::parse(*text, &error) : Json();
     if (!doc.isObject()) {
-        log::error("cannot load scene \"" + name + "\" (" + (error.empty() ? "not an object" : error) +
-                   "); staying in \"" + scene_ + "\"");
+        log::error("cannot load scene \"" + name + "\" (" +
+                   (error.empty() ? "not an object" : error) + "); staying in \"" + scene_ + "\"");
         const std::vector<Script*>& scripts = world_.scripts();
         for (std::size_t i = 0, n = scripts.size(); i < n; ++i) scripts[i]->onSceneLoadFailed();
         return;

@@ -28,13 +28,13 @@ namespace abc {
 
 // Script classes by name, so scene files can name them. Filled from one table (the app's).
 class ScriptRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Script>()>;
     void add(std::string name, Factory f) { factories_[std::move(name)] = std::move(f); }
     std::unique_ptr<Script> make(std::string_view name) const;
     bool has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
 
-private:
+  private:
     std::map<std::string, Factory, std::less<>> factories_;
 };
 
@@ -48,7 +48,7 @@ struct UsageStatistics {
 
 struct AppServices {
     std::string deviceLanguage = "English";  // English name of the system language
-    int reachability = 0;                     // 0 none, 1 carrier data, 2 local network
+    int reachability = 0;                    // 0 none, 1 carrier data, 2 local network
     UsageStatistics statistics;
     bool quitRequested = false;
 };
@@ -56,8 +56,9 @@ struct AppServices {
 // The engine: one frame loop over its parts (the world of objects, view, UI, particles, sound,
 // tweens and routines), the loading of scenes, and the backend it draws, loads and plays with.
 class Engine {
-public:
-    Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts, std::unique_ptr<SettingsStorage> storage);
+  public:
+    Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts,
+           std::unique_ptr<SettingsStorage> storage);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -106,7 +107,8 @@ public:
     // Lets the texture loader decode a scene's pictures ahead of its load (a fade asks as it
     // starts covering the screen, so the covered frame that builds the scene does not stall).
     void prefetchScene(std::string_view name);
-    // The same for pictures a script knows it will load soon (a game's next task), by path.
+    // The same for pictures a script knows it will load soon (the page a tap leads to, a game's
+    // next task), by path: added to what the last prefetchScene() asked for.
     void prefetchPictures(const std::vector<std::string>& pictures);
     // Bytes of pixels a frame may upload of what was decoded ahead: a 1280 x 720 background.
     static constexpr std::size_t kUploadBudget = 4u << 20;
@@ -115,7 +117,9 @@ public:
     ObjectRef mainCanvas() const { return canvas_; }
 
     // Objects and components.
-    ObjectRef create(std::string name, ObjectRef parent = {}) { return world_.create(std::move(name), parent); }
+    ObjectRef create(std::string name, ObjectRef parent = {}) {
+        return world_.create(std::move(name), parent);
+    }
     Object* get(ObjectRef r) const { return world_.get(r); }
     ObjectRef find(std::string_view name) const { return world_.find(name); }
     void destroy(ObjectRef r) { world_.requestDestroy(r); }
@@ -137,7 +141,7 @@ public:
     // Trace.
     void emit(std::string_view ev, Json fields = Json::object());
 
-private:
+  private:
     template <class Part>
     void setPart(Part* Backend::*part, Part* value) {
         Backend b = backend_;
@@ -169,6 +173,7 @@ private:
 
     std::string scene_;
     std::string pendingScene_;
+    std::vector<std::string> picturesAhead_;  // asked for since the last prefetchScene()
     bool sceneRequested_ = false;
     std::size_t sceneChanges_ = 0;
     ObjectRef canvas_;

@@ -16,7 +16,8 @@
 namespace abc {
 namespace fs = std::filesystem;
 
-std::optional<std::string> readFile(const fs::path& file, std::uint64_t maxBytes, std::string* fault) {
+std::optional<std::string> readFile(const fs::path& file, std::uint64_t maxBytes,
+                                    std::string* fault) {
     std::string ignored;
     if (!fault) fault = &ignored;
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -29,8 +30,8 @@ std::optional<std::string> readFile(const fs::path& file, std::uint64_t maxBytes
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         *fault = "not a regular file";
     } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        *fault = std::to_string(st.st_size) + " bytes, over the limit of " + std::to_string(maxBytes) +
-                 " bytes";
+        *fault = std::to_string(st.st_size) + " bytes, over the limit of " +
+                 std::to_string(maxBytes) + " bytes";
     } else {
         std::string text;
         char buffer[65536];
@@ -74,7 +75,8 @@ bool Resources::safeRelative(std::string_view path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -82,7 +84,8 @@ bool Resources::safeRelative(std::string_view path) {
     return true;
 }
 
-std::optional<fs::path> Resources::resolve(std::string_view path, std::initializer_list<const char*> exts) const {
+std::optional<fs::path> Resources::resolve(std::string_view path,
+                                           std::initializer_list<const char*> exts) const {
     if (!safeRelative(path)) {
         log::warn("refused resource path outside the content root: \"" + std::string(path) + "\"");
         return std::nullopt;
@@ -93,9 +96,11 @@ std::optional<fs::path> Resources::resolve(std::string_view path, std::initializ
         if (!fs::is_regular_file(file, ec)) continue;
         fs::path real = fs::weakly_canonical(file, ec);
         if (ec) continue;
-        auto [rootEnd, _] = std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(), real.begin(), real.end());
+        auto [rootEnd, _] =
+            std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(), real.begin(), real.end());
         if (rootEnd != canonicalRoot_.end()) {
-            log::warn("refused resource that links outside the content root: \"" + std::string(path) + "\"");
+            log::warn("refused resource that links outside the content root: \"" +
+                      std::string(path) + "\"");
             return std::nullopt;
         }
         return file;
@@ -134,7 +139,8 @@ const std::map<std::string, Vec2, std::less<>>& Resources::pictureSizes() const 
     for (std::size_t i = 0; i < paths.size(); ++i) {
         Json size = sizes.at(i);
         float w = size.at(0).f(), h = size.at(1).f();
-        if (size.size() == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) sizes_->emplace(paths[i], Vec2{w, h});
+        if (size.size() == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384)
+            sizes_->emplace(paths[i], Vec2{w, h});
     }
     return *sizes_;
 }
@@ -163,8 +169,10 @@ TextureRef Resources::texture(std::string_view path) {
         bool sharp = file->stem().string().ends_with("@2x");
         Vec2 size{float(info->width), float(info->height)};
         if (sharp) size = {size.x / 2, size.y / 2};
-        if (auto listed = pictureSizes().find(path); listed != pictureSizes().end()) size = listed->second;
-        ref = {info->id, static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y))};
+        if (auto listed = pictureSizes().find(path); listed != pictureSizes().end())
+            size = listed->second;
+        ref = {info->id, static_cast<int>(std::lround(size.x)),
+               static_cast<int>(std::lround(size.y))};
     } else {
         log::warn("unreadable picture \"" + std::string(path) + "\"");
     }

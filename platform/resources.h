@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,13 +18,14 @@ namespace abc {
 // Documents, pictures and clips by extension-less path under one content root. A path can never
 // leave the root: "..", absolute paths and links out are a missing resource and a log line.
 class Resources {
-public:
+  public:
     explicit Resources(std::filesystem::path root);
     void setLoaders(TextureLoader* textures, AudioOutput* audio);
     const std::filesystem::path& root() const { return root_; }
 
     // The file for a path with one of the extensions, or nothing when absent or refused.
-    std::optional<std::filesystem::path> resolve(std::string_view path, std::initializer_list<const char*> exts) const;
+    std::optional<std::filesystem::path> resolve(std::string_view path,
+                                                 std::initializer_list<const char*> exts) const;
     static bool safeRelative(std::string_view path);
 
     std::optional<std::string> text(std::string_view path) const;  // "JSON/x" -> JSON/x.json
@@ -57,7 +57,7 @@ public:
     bool hasTexture(std::string_view path) const { return textures_.find(path) != textures_.end(); }
     std::uint64_t picturesLoaded() const { return picturesLoaded_; }  // since start, each load once
 
-private:
+  private:
     struct CachedTexture {
         TextureRef ref;
         std::size_t bytes = 0;
@@ -83,6 +83,7 @@ private:
 // for one larger than maxBytes (measured before a byte is read), or on a read error, with *fault
 // saying which.
 std::optional<std::string> readFile(const std::filesystem::path& file,
-                                    std::uint64_t maxBytes = UINT64_MAX, std::string* fault = nullptr);
+                                    std::uint64_t maxBytes = UINT64_MAX,
+                                    std::string* fault = nullptr);
 
 }  // namespace abc

@@ -60,6 +60,21 @@ void Letter::createLetterLayout(int n) {
     sndCoroutine = startRoutine(PlaySoundList(std::move(sounds), 0.3f, playEnded()));
 }
 
+std::vector<std::string> Letter::pagePictures(const Json& cfg, int n, const std::string& lang) {
+    std::vector<std::string> pictures;
+    std::string base = cfg["path"].str() + lang + "/";
+    for (const Json& p : cfg["list"].at(static_cast<std::size_t>(n))["items"].children()) {
+        if (p.has("img")) pictures.push_back(base + p["img"].str());
+        for (const Json& x : p["items"].children()) pictures.push_back(base + x["img"].str());
+    }
+    return pictures;
+}
+
+void Letter::prefetchPage(Engine& engine, const std::string& lang, int n) {
+    if (auto text = engine.resources().text("JSON/" + lang + "Letter"))
+        engine.prefetchPictures(pagePictures(Json::parse(*text), n, lang));
+}
+
 // The container keeps the entry itself, so a tap on it finds its sound even without a picture.
 void Letter::placePictures(const Json& p, const std::string& base) {
     logCall("place " + p["name"].str());
@@ -164,7 +179,10 @@ void Letter::onNaviClick(ObjectRef o) {
                    .sequence()
                    .append(tw::scale(o, 1.1f, 0.2f).setEase(Ease::InOutBounce))
                    .append(tw::scale(o, 1.0f, 0.2f).setEase(Ease::InOutBounce))
-                   .onComplete([this] { Initiate::Fade(engine(), lang + "Letter", kBlack, 6); })
+                   .onComplete([this] {
+                       Initiate::Fade(engine(), lang + "Letter", kBlack, 6);
+                       engine().prefetchPictures(pagePictures(cfg, letter_num, lang));
+                   })
                    .ownedBy(object());
 }
 

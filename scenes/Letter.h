@@ -19,6 +19,10 @@ class Letter : public MySceneScript {
     Tween naviStep;               // the button's pulse before the fade to the next page
 
     Letter();
+    // The pictures of page n of a letter document, as createLetterLayout() places them.
+    static std::vector<std::string> pagePictures(const Json& cfg, int n, const std::string& lang);
+    // Has page n of the language's letter page decoded ahead (the tap that leads there).
+    static void prefetchPage(Engine& engine, const std::string& lang, int n);
     void bind(FieldBinder& b) override;
 
     void start() override;

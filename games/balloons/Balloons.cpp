@@ -17,6 +17,7 @@ constexpr float kRiseTop = 700;
 constexpr float kLetterLift = 60;    // the burst and the letter start this far above the balloon
 constexpr float kCardScale = 0.35f;  // a letter on the card, unless its entry says otherwise
 constexpr float kBalloonLetterScale = 0.25f;
+constexpr int kBalloonColours = 11;      // Balloons/b1 to b11
 constexpr float kLetterVolume = 0.5f;    // the needed letter on the card, and a wrong one named
 constexpr float kAfterTitleGap = 0.15f;  // between a word's title and its first letter
 
@@ -60,7 +61,19 @@ void Balloons::start() {
     path = replaceAll(cfg["path"].str(), "{0}", lang);
     words = loadCfgFile(replaceAll("JSON/{0}Words", "{0}", lang));
     if (!playable()) return;
+    prefetchBalloons();
     taskCreate(true);
+}
+
+// Any letter of the words document may ride a balloon or fill a cloud, on a balloon of any
+// colour: all of them are decoded on the worker now, so balloons launched later find theirs.
+void Balloons::prefetchBalloons() {
+    std::vector<std::string> pictures;
+    for (const Json& letter : words["letters"].children())
+        pictures.push_back(wordsPath() + letter["img"].str());
+    for (int colour = 1; colour <= kBalloonColours; ++colour)
+        pictures.push_back(path + "b" + std::to_string(colour));
+    engine().prefetchPictures(pictures);
 }
 
 // Every word is drawn unlike the one before and every balloon letter unlike the one before, so
@@ -106,6 +119,8 @@ void Balloons::taskCreate(bool firstStart) {
     do word_num = engine().random().range(0, n);
     while (word_num == word_oldnum);
     word_oldnum = word_num;
+    engine().prefetchPictures(
+        {wordsPath() + currentWord()["img"].str()});  // shown when it is spelt
     showWordClouds();
     // One channel: the letter waits for the title, which would cut it off.
     float title = firstStart ? playTitleSound() : 0;
@@ -258,7 +273,7 @@ void Balloons::launchBalloon() {
     while (std::abs(column - old_n) < 3);
     old_n = column;
     int colour;
-    do colour = random.range(1, 12);
+    do colour = random.range(1, kBalloonColours + 1);
     while (colour == old_c);
     old_c = colour;
     if (counter > 20) counter = 0;

@@ -74,6 +74,7 @@ class Balloons : public MySceneScript {
     Routine sayCurLetter(float after);
     bool playable() const;
     std::string wordsPath() const;
+    void prefetchBalloons();
     Json currentWord() const;
     void launchBalloon();
     std::string chooseLetter(int& entry);

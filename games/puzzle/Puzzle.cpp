@@ -103,23 +103,53 @@ void Puzzle::createTask(bool setYpos) {
     helpCoroutine = startRoutine(showHelp());
     counter = 3;
 
+    std::string letters;
+    World& world = engine().world();
+    std::array<Pick, 3> picks = drawTask(engine().random());
+    for (int i = 1; i <= 3; ++i) {
+        const Pick& pick = picks[i - 1];
+        ObjectRef target = container(i, 1);
+        world.setParent(pictureObject(pick.item["letter"]), target, false);
+        engine().userData(target).json = pick.item.copy();
+        letters += (letters.empty() ? "" : " ") + pick.item["letter"]["name"].str();
+
+        int s = pick.slot;
+        Json picture = pick.picture;
+        ObjectRef piece = container(s, 2);
+        world.setParent(pictureObject(picture), piece, false);
+
+        if (Object* p = engine().get(piece)) {
+            p->localRot = 0;
+            p->localRot += pick.rot * kTiltDegrees;
+        }
+
+        engine().userData(piece).json = picture;
+        picture.set("n", s);
+        picture.set("target", i);
+        picture.set("rotate", pick.rot);
+        picture.set("blocked", false);
+
+        if (setYpos) {
+            Vec3 w = world.worldPosition(piece);
+            p2p[s - 1] = {w.x, w.y};
+        }
+    }
+    if (log::debugEnabled()) log::debug("puzzle task letters: " + letters);
+}
+
+// Three different items in document order of the draws, each with its piece's slot, picture and
+// tilt. The draws are all a task takes from the generator, so a copy of it tells the next task.
+std::array<Puzzle::Pick, 3> Puzzle::drawTask(Random& random) const {
     Json items = cfg["items"];
     std::vector<int> itemPool(items.size());
     for (std::size_t k = 0; k < itemPool.size(); ++k) itemPool[k] = static_cast<int>(k);
     std::vector<int> slotPool{1, 2, 3};
     int prev = 0;
-    std::string letters;
-    Random& random = engine().random();
-    World& world = engine().world();
-    for (int i = 1; i <= 3; ++i) {
+    std::array<Pick, 3> picks;
+    for (Pick& pick : picks) {
         int r = random.range(0, static_cast<int>(itemPool.size()));
-        Json item = items.at(itemPool[r]);
+        pick.item = items.at(itemPool[r]);
         itemPool.erase(itemPool.begin() + r);
-
-        ObjectRef target = container(i, 1);
-        world.setParent(pictureObject(item["letter"]), target, false);
-        engine().userData(target).json = item.copy();
-        letters += (letters.empty() ? "" : " ") + item["letter"]["name"].str();
 
         // The first target never keeps the identity arrangement: after slot 1, slot 2 is refused.
         int r2 = random.range(0, static_cast<int>(slotPool.size()));
@@ -129,31 +159,25 @@ void Puzzle::createTask(bool setYpos) {
             s = slotPool[r2];
         }
         slotPool.erase(slotPool.begin() + r2);
+        pick.slot = s;
 
-        Json images = item["images"];
-        Json picture = images.at(random.range(0, static_cast<int>(images.size())));
-        ObjectRef piece = container(s, 2);
-        world.setParent(pictureObject(picture), piece, false);
-
-        int rot = random.range(0, 2) == 1 ? -1 : 1;
-        if (Object* p = engine().get(piece)) {
-            p->localRot = 0;
-            p->localRot += rot * kTiltDegrees;
-        }
-
-        engine().userData(piece).json = picture;
-        picture.set("n", s);
-        picture.set("target", i);
-        picture.set("rotate", rot);
-        picture.set("blocked", false);
-
-        if (setYpos) {
-            Vec3 w = world.worldPosition(piece);
-            p2p[s - 1] = {w.x, w.y};
-        }
+        Json images = pick.item["images"];
+        pick.picture = images.at(random.range(0, static_cast<int>(images.size())));
+        pick.rot = random.range(0, 2) == 1 ? -1 : 1;
         prev = s;
     }
-    if (log::debugEnabled()) log::debug("puzzle task letters: " + letters);
+    return picks;
+}
+
+// While the praise plays: the next task's letters and pictures, decoded before it is built.
+void Puzzle::prefetchNextTask() {
+    Random peek = engine().random();
+    std::vector<std::string> pictures;
+    for (const Pick& pick : drawTask(peek)) {
+        pictures.push_back(pictureOf(pick.item["letter"]));
+        pictures.push_back(pictureOf(pick.picture));
+    }
+    engine().prefetchPictures(pictures);
 }
 
 void Puzzle::hideContainersImages() {
@@ -198,6 +222,7 @@ Routine Puzzle::animatePuzzles2(bool show) {
 
 Routine Puzzle::restartTask() {
     logCall("restartTask");
+    prefetchNextTask();
     isHelpBlocked = true;
     stopRoutine(helpCoroutine);
     co_await seconds(1.0f);

@@ -32,6 +32,7 @@ class Puzzle : public MySceneScript, private DragRules {
 
     // Task layout.
     void createTask(bool setYpos);
+    void prefetchNextTask();
     void hideContainersImages();
     void initPuzzlesPositions();
     Routine animatePuzzles2(bool show);
@@ -54,6 +55,14 @@ class Puzzle : public MySceneScript, private DragRules {
     void showHelpCursor(bool flag);
 
   private:
+    struct Pick {
+        Json item;     // the document's entry: its letter and images
+        int slot = 1;  // the bottom-row container of its piece
+        Json picture;  // the piece, one of the item's images
+        int rot = 1;   // the piece's tilt: 1 or -1
+    };
+    std::array<Pick, 3> drawTask(Random& random) const;
+
     // The drag's moments (see DragRules).
     void onPressPlaced() override;
     void onPickUp(ObjectRef piece, Json d) override;

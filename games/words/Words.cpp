@@ -50,13 +50,30 @@ void Words::createTask() {
     if (!documentHasTasks()) return;
     playTitleSound();
     setEmission(false);
-    if (al_nn.empty())
-        for (int i = 0; i < static_cast<int>(cfg["words"].size()); ++i) al_nn.push_back(i);
-    int r = engine().random().range(0, static_cast<int>(al_nn.size()));
+    std::size_t r = drawWord(engine().random());
     word_n = al_nn[r];
-    al_nn.erase(al_nn.begin() + r);
+    al_nn.erase(al_nn.begin() + static_cast<std::ptrdiff_t>(r));
     setApplesPos();
     showTaskImage();
+}
+
+// The position in al_nn of the next word, a new cycle begun when every word was used: the first
+// of a task's draws, so a copy of the generator tells the next task's word.
+std::size_t Words::drawWord(Random& random) {
+    if (al_nn.empty())
+        for (int i = 0; i < static_cast<int>(cfg["words"].size()); ++i) al_nn.push_back(i);
+    return static_cast<std::size_t>(random.range(0, static_cast<int>(al_nn.size())));
+}
+
+// While the praise plays: the next word's picture and letters, decoded before it is built.
+void Words::prefetchNextTask() {
+    if (!documentHasTasks()) return;
+    Random peek = engine().random();
+    Json word = cfg["words"].at(static_cast<std::size_t>(al_nn[drawWord(peek)]));
+    std::vector<std::string> pictures{path + word["img"].str()};
+    for (const std::string& s : utf8Characters(word["text"].str()))
+        if (Json d = findLetterJSON(s)) pictures.push_back(path + d["img"].str());
+    engine().prefetchPictures(pictures);
 }
 
 // Without words or apple layouts there is nothing to build; the scene stays empty.
@@ -345,6 +362,7 @@ std::string Words::getValidSound() {
 
 Routine Words::restartTask(bool waitAni, float tm) {
     logCall("restartTask");
+    prefetchNextTask();
     isHelpBlocked = true;
     stopRoutine(helpCoroutine);
     showHelpCursor(false, 0);

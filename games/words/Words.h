@@ -36,6 +36,7 @@ class Words : public MySceneScript, private DragRules {
 
     // Task layout.
     void createTask();
+    void prefetchNextTask();
     void setApplesPos();
     void showTaskImage();
     Json findLetterJSON(std::string_view s);
@@ -73,6 +74,7 @@ class Words : public MySceneScript, private DragRules {
                     const std::vector<int>& apples);
     void setEmission(bool on);
     bool documentHasTasks() const;
+    std::size_t drawWord(Random& random);
     Json currentWord() const;
     Json description(ObjectRef o) const;
     ObjectRef named(std::string_view name) const;

@@ -10,6 +10,7 @@
 
 #include "framework/initiate.h"
 #include "platform/sdl/video.h"
+#include "tests/support/content.h"
 #include "tests/support/scene_harness.h"
 
 namespace abc {
@@ -55,6 +56,66 @@ TEST(TextureCache, AFadesScenePicturesAreUploadedWhileItCoversAndSharedArtIsDeco
         EXPECT_EQ(textures.bytesUploaded(), (40u * 30u + 10u * 10u) * 4u);
         run.engine().resources().releaseAll();
     }
+}
+
+// Each game names its next task's pictures as the old task ends (the next button here, the
+// praise after a finished task): the worker decodes them, so building the task decodes nothing on
+// the main thread. Balloons decode every letter a balloon may carry as the game starts.
+TEST(TextureCache, AGamesNextTaskIsDecodedAheadOfItsBuild) {
+    ASSERT_TRUE(testing::contentGenerated());
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto video = SdlVideo::open({1280, 720, false, false});
+    ASSERT_TRUE(video) << "no offscreen renderer";
+    for (const char* game : {"Words", "Puzzle", "Balloons"}) {
+        testing::SceneRun run("content");
+        video->attach(run.engine());
+        SdlTextures& textures = video->textures();
+        run.start(game);
+        run.frames(2);
+        textures.waitForDecoding();
+        std::size_t here = textures.picturesDecodedHere(),
+                    ahead = textures.picturesDecoded() - here;
+        bool tasks = std::string(game) != "Balloons";  // balloons: a minute of launches
+        for (int task = 0; task < 6; ++task) {
+            if (tasks) {
+                run.run("tap next");
+                run.frames(1);  // the old task ends and names the next one's pictures
+            }
+            textures.waitForDecoding();
+            run.run(tasks ? "wait 3" : "wait 10");
+            EXPECT_EQ(textures.picturesDecodedHere(), here) << game << ", task " << task + 2;
+        }
+        if (tasks) {
+            EXPECT_GT(textures.picturesDecoded() - here, ahead) << game << ": none decoded ahead";
+        }
+        run.engine().resources().releaseAll();
+    }
+}
+
+// The board's tap names the letter page's pictures with the fade, and the page's own steps the
+// next page's: none is decoded on the main thread when the page is built.
+TEST(TextureCache, ALetterPageIsDecodedAheadOfItsBuild) {
+    ASSERT_TRUE(testing::contentGenerated());
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto video = SdlVideo::open({1280, 720, false, false});
+    ASSERT_TRUE(video) << "no offscreen renderer";
+    testing::SceneRun run("content");
+    video->attach(run.engine());
+    SdlTextures& textures = video->textures();
+    run.start("enAlphabet");
+    run.frames(2);
+    std::size_t here = textures.picturesDecodedHere();
+    // The card fades at once; a page's button pulses for 24 frames first.
+    for (auto [tap, untilFade] :
+         {std::pair{"card_3", 1}, {"next", 26}, {"next", 26}, {"prev", 26}}) {
+        run.run(std::string("tap ") + tap);
+        run.frames(untilFade);
+        textures.waitForDecoding();  // the worker's time: the frames of the closing cover
+        run.run("wait 2");
+        ASSERT_EQ(run.engine().sceneName(), "enLetter");
+        EXPECT_EQ(textures.picturesDecodedHere(), here) << "after " << tap;
+    }
+    run.engine().resources().releaseAll();
 }
 
 }  // namespace
