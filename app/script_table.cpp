@@ -1,4 +1,5 @@
 #include "app/script_table.h"
+
 #include "games/balloons/Balloons.h"
 #include "games/puzzle/Puzzle.h"
 #include "games/words/Words.h"
@@ -15,10 +16,14 @@ const ScriptRegistry& sceneScripts() {
         r.add("Splash", [] { return std::make_unique<Splash>(); });
         r.add("Mainmenu", [] { return std::make_unique<Mainmenu>(); });
         r.add("Alphabet", [] { return std::make_unique<Alphabet>(); });
-        r.add("Letter", [] { return std::make_unique<Letter>(); });
-        r.add("Puzzle", [] { return std::make_unique<Puzzle>(); });
-        r.add("Balloons", [] { return std::make_unique<Balloons>(); });
-        r.add("Words", [] { return std::make_unique<Words>(); });
+        r.add(
+            "Letter", [] { return std::make_unique<Letter>(); }, Letter::picturesAhead);
+        r.add(
+            "Puzzle", [] { return std::make_unique<Puzzle>(); }, Puzzle::picturesAhead);
+        r.add(
+            "Balloons", [] { return std::make_unique<Balloons>(); }, Balloons::picturesAhead);
+        r.add(
+            "Words", [] { return std::make_unique<Words>(); }, Words::picturesAhead);
         return r;
     }();
     return table;

@@ -159,10 +159,18 @@ class Stage {
     }
     FrameStats stats;  // every frame since reset
     FrameTime worst;   // the frame of most work since reset
+    // Each fade since reset, from the frame that starts it to the last its cover shows in.
+    struct SceneChange {
+        std::string from, to;
+        int frames = 0;
+        double busyMaxUs = 0, wallMaxUs = 0;  // its worst frame: main-thread processor, wall
+    };
+    std::vector<SceneChange> changes;
 
     void resetStats() {
         stats = {};
         worst = {};
+        changes.clear();
     }
 
     // Runs runner script lines; a bad script is a failure of the benchmark itself.
@@ -225,6 +233,7 @@ class Stage {
         last_ = f;
         stats.add(f);
         if (f.workUs() > worst.workUs()) worst = f;
+        noteSceneChange(f);
         if (std::getenv("BENCH_SLOW") && f.workUs() > FrameStats::kPeriodUs)
             std::fprintf(
                 stderr,
@@ -236,9 +245,22 @@ class Stage {
         markCpu_ = threadCpuUs();
     }
 
+    void noteSceneChange(const FrameTime& f) {
+        bool fading = !engine_->find("Fader").empty();
+        if (fading && !fading_) changes.push_back({engine_->sceneName(), {}, 0, 0, 0});
+        fading_ = fading;
+        if (!fading) return;
+        SceneChange& c = changes.back();
+        c.to = engine_->sceneName();
+        ++c.frames;
+        c.busyMaxUs = std::max(c.busyMaxUs, f.cpuUs);
+        c.wallMaxUs = std::max(c.wallMaxUs, f.workUs());
+    }
+
 #ifdef ALPHABET_HAVE_SDL
     std::unique_ptr<SdlVideo> video_;
 #endif
+    bool fading_ = false;
     std::unique_ptr<AudioOutput> audio_;
     HeadlessTextures headlessTextures_;
     std::unique_ptr<Engine> engine_;

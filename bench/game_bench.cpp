@@ -185,9 +185,11 @@ tap home
 wait 1
 )";
     FrameStats all;
+    std::vector<Stage::SceneChange> changes;
     for (auto _ : state) {
         Stage stage;
         stage.engine().app().deviceLanguage = "Russian";  // the language buttons show
+        stage.engine().prefetchScene("Splash");  // as the window does while it opens the sound
         stage.engine().start("Splash");
         stage.run(tour);
         state.SetIterationTime(stage.stats.workMax / 1e6);
@@ -203,7 +205,12 @@ wait 1
         state.counters["decoded_on_main"] = static_cast<double>(work.decodedOnMain);
         state.counters["MB_uploaded"] = static_cast<double>(work.uploaded) / (1 << 20);
         state.SetLabel(stage.renderer());
+        changes = stage.changes;
     }
+    // The last run's scene changes, one line each, for tools/perf/run.sh.
+    for (const Stage::SceneChange& c : changes)
+        std::printf("scene change %s -> %s: worst frame %.1f ms busy, %.1f ms wall (%d frames)\n",
+                    c.from.c_str(), c.to.c_str(), c.busyMaxUs / 1000, c.wallMaxUs / 1000, c.frames);
     state.counters["frames"] = all.frames;
     state.counters["logic_max_us"] = all.logicMax;
     state.counters["logic_cpu_max_us"] = all.logicCpuMax;

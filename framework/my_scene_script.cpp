@@ -78,8 +78,17 @@ void MySceneScript::bind(FieldBinder& b) {
     b.text("cfgName", cfgName);
 }
 
+std::string MySceneScript::shownLanguage(Engine& engine) {
+    return engine.settings().getText("lang", "en");
+}
+
+Json MySceneScript::documentAhead(Engine& engine, const std::string& name) {
+    auto text = engine.resources().text(replaceAll(name, "{%LANG%}", shownLanguage(engine)));
+    return text ? Json::parse(*text) : Json();
+}
+
 void MySceneScript::start() {
-    lang = engine().settings().getText("lang", "en");
+    lang = shownLanguage(engine());
     cfgName = replaceAll(cfgName, "{%LANG%}", lang);
     audio = &engine().audioChannel(object());
     cfg = loadCfgFile(cfgName);

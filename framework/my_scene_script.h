@@ -22,6 +22,10 @@ class MySceneScript : public ScriptNoAnalitics {
     void start() override;  // the base scene-start step
 
     Json loadCfgFile(const std::string& name);
+    // The language the scenes are shown in, and a document ("JSON/{%LANG%}Words") as start()
+    // loads it in that language, for what runs before the script does (nothing when missing).
+    static std::string shownLanguage(Engine& engine);
+    static Json documentAhead(Engine& engine, const std::string& name);
     float PlayAudioFile(std::string_view filename);
     float PlayAudioFile(std::string_view filename, float vol);
     Routine PlaySoundList(std::vector<std::string> arr, float interval, Routine chained = {});

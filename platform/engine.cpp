@@ -12,7 +12,14 @@ namespace abc {
 
 std::unique_ptr<Script> ScriptRegistry::make(std::string_view name) const {
     auto it = factories_.find(name);
-    return it == factories_.end() ? nullptr : it->second();
+    return it == factories_.end() ? nullptr : it->second.make();
+}
+
+std::vector<std::string> ScriptRegistry::picturesAhead(std::string_view name,
+                                                       Engine& engine) const {
+    auto it = factories_.find(name);
+    if (it == factories_.end() || !it->second.ahead) return {};
+    return it->second.ahead(engine);
 }
 
 Engine::Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts,
@@ -111,7 +118,13 @@ void Engine::prefetchScene(std::string_view name) {
     auto text = resources_.text("Scenes/" + std::string(name));
     if (!text) return;
     picturesAhead_.clear();  // a new scene is coming: what an earlier one wanted is not
-    prefetchPictures(scenePictures(Json::parse(*text)));
+    Json doc = Json::parse(*text);
+    std::vector<std::string> pictures = scenePictures(doc);
+    for (const std::string& cls : sceneScriptClasses(doc)) {
+        std::vector<std::string> more = registry_.picturesAhead(cls, *this);
+        pictures.insert(pictures.end(), more.begin(), more.end());
+    }
+    prefetchPictures(pictures);
 }
 
 void Engine::prefetchPictures(const std::vector<std::string>& pictures) {

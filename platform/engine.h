@@ -30,12 +30,22 @@ namespace abc {
 class ScriptRegistry {
   public:
     using Factory = std::function<std::unique_ptr<Script>()>;
-    void add(std::string name, Factory f) { factories_[std::move(name)] = std::move(f); }
+    // The pictures a script will load from its documents as its scene starts (a game's first
+    // task, the letter page's page), so a fade into the scene decodes them ahead with its own.
+    using Ahead = std::function<std::vector<std::string>(Engine&)>;
+    void add(std::string name, Factory f, Ahead ahead = {}) {
+        factories_[std::move(name)] = {std::move(f), std::move(ahead)};
+    }
     std::unique_ptr<Script> make(std::string_view name) const;
     bool has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
+    std::vector<std::string> picturesAhead(std::string_view name, Engine& engine) const;
 
   private:
-    std::map<std::string, Factory, std::less<>> factories_;
+    struct Entry {
+        Factory make;
+        Ahead ahead;
+    };
+    std::map<std::string, Entry, std::less<>> factories_;
 };
 
 // The switches of the engine's usage statistics; nothing here ever sends anything.

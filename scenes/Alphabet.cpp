@@ -5,7 +5,6 @@
 
 #include "framework/initiate.h"
 #include "platform/log.h"
-#include "scenes/Letter.h"
 
 namespace abc {
 namespace {
@@ -46,7 +45,6 @@ void Alphabet::onCardClick(ObjectRef o) {
     }
     engine().settings().setInt("letter_num", *n);
     Initiate::Fade(engine(), lang + "Letter", kBlack, 6);
-    Letter::prefetchPage(engine(), lang, *n);
 }
 
 void Alphabet::onHomeClick() {

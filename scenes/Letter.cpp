@@ -31,9 +31,9 @@ void Letter::start() {
 // A stored position outside the list (the board's card names and the list disagree) shows the
 // first letter rather than nothing.
 int Letter::storedLetter() const {
+    if (auto page = storedPage(engine(), cfg)) return *page;
     std::int64_t n = engine().settings().getInt("letter_num", 0);
     auto count = static_cast<std::int64_t>(cfg["list"].size());
-    if (n >= 0 && n < count) return static_cast<int>(n);
     log::warn("letter page: stored letter_num " + std::to_string(n) + " is outside the " +
               std::to_string(count) + " letters of " + cfgName + "; showing the first");
     return 0;
@@ -70,9 +70,18 @@ std::vector<std::string> Letter::pagePictures(const Json& cfg, int n, const std:
     return pictures;
 }
 
-void Letter::prefetchPage(Engine& engine, const std::string& lang, int n) {
-    if (auto text = engine.resources().text("JSON/" + lang + "Letter"))
-        engine.prefetchPictures(pagePictures(Json::parse(*text), n, lang));
+// The page the board or a page's own step has just stored, as the fade to it starts. Both
+// letter scenes show their language's document of that name.
+std::vector<std::string> Letter::picturesAhead(Engine& engine) {
+    Json cfg = documentAhead(engine, "JSON/{%LANG%}Letter");
+    auto page = storedPage(engine, cfg);
+    return page ? pagePictures(cfg, *page, shownLanguage(engine)) : std::vector<std::string>{};
+}
+
+std::optional<int> Letter::storedPage(Engine& engine, const Json& cfg) {
+    std::int64_t n = engine.settings().getInt("letter_num", 0);
+    if (n >= 0 && n < static_cast<std::int64_t>(cfg["list"].size())) return static_cast<int>(n);
+    return std::nullopt;
 }
 
 // The container keeps the entry itself, so a tap on it finds its sound even without a picture.
@@ -179,10 +188,7 @@ void Letter::onNaviClick(ObjectRef o) {
                    .sequence()
                    .append(tw::scale(o, 1.1f, 0.2f).setEase(Ease::InOutBounce))
                    .append(tw::scale(o, 1.0f, 0.2f).setEase(Ease::InOutBounce))
-                   .onComplete([this] {
-                       Initiate::Fade(engine(), lang + "Letter", kBlack, 6);
-                       engine().prefetchPictures(pagePictures(cfg, letter_num, lang));
-                   })
+                   .onComplete([this] { Initiate::Fade(engine(), lang + "Letter", kBlack, 6); })
                    .ownedBy(object());
 }
 

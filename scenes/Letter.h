@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "framework/my_scene_script.h"
 
 namespace abc {
@@ -21,8 +23,7 @@ class Letter : public MySceneScript {
     Letter();
     // The pictures of page n of a letter document, as createLetterLayout() places them.
     static std::vector<std::string> pagePictures(const Json& cfg, int n, const std::string& lang);
-    // Has page n of the language's letter page decoded ahead (the tap that leads there).
-    static void prefetchPage(Engine& engine, const std::string& lang, int n);
+    static std::vector<std::string> picturesAhead(Engine& engine);
     void bind(FieldBinder& b) override;
 
     void start() override;
@@ -41,6 +42,7 @@ class Letter : public MySceneScript {
 
   private:
     int storedLetter() const;
+    static std::optional<int> storedPage(Engine& engine, const Json& cfg);
     void placePictures(const Json& p, const std::string& base);
     void placeExtraPicture(const Json& x, const std::string& base);
     void putInto(ObjectRef picture, const Json& pos, ObjectRef container);

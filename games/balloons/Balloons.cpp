@@ -61,19 +61,28 @@ void Balloons::start() {
     path = replaceAll(cfg["path"].str(), "{0}", lang);
     words = loadCfgFile(replaceAll("JSON/{0}Words", "{0}", lang));
     if (!playable()) return;
-    prefetchBalloons();
+    engine().prefetchPictures(balloonPictures(cfg, words, lang));
     taskCreate(true);
 }
 
 // Any letter of the words document may ride a balloon or fill a cloud, on a balloon of any
-// colour: all of them are decoded on the worker now, so balloons launched later find theirs.
-void Balloons::prefetchBalloons() {
+// colour: all of them are decoded on the worker as the fade into the game starts (and as it
+// starts, for a first scene), so balloons find theirs loaded.
+std::vector<std::string> Balloons::balloonPictures(const Json& cfg, const Json& words,
+                                                   const std::string& lang) {
     std::vector<std::string> pictures;
-    for (const Json& letter : words["letters"].children())
-        pictures.push_back(wordsPath() + letter["img"].str());
+    std::string path = replaceAll(cfg["path"].str(), "{0}", lang);
     for (int colour = 1; colour <= kBalloonColours; ++colour)
         pictures.push_back(path + "b" + std::to_string(colour));
-    engine().prefetchPictures(pictures);
+    std::string lettersPath = replaceAll(words["path"].str(), "{0}", lang);
+    for (const Json& letter : words["letters"].children())
+        pictures.push_back(lettersPath + letter["img"].str());
+    return pictures;
+}
+
+std::vector<std::string> Balloons::picturesAhead(Engine& engine) {
+    return balloonPictures(documentAhead(engine, "JSON/{%LANG%}Balloons"),
+                           documentAhead(engine, "JSON/{%LANG%}Words"), shownLanguage(engine));
 }
 
 // Every word is drawn unlike the one before and every balloon letter unlike the one before, so

@@ -105,7 +105,7 @@ void Puzzle::createTask(bool setYpos) {
 
     std::string letters;
     World& world = engine().world();
-    std::array<Pick, 3> picks = drawTask(engine().random());
+    std::array<Pick, 3> picks = drawTask(cfg, engine().random());
     for (int i = 1; i <= 3; ++i) {
         const Pick& pick = picks[i - 1];
         ObjectRef target = container(i, 1);
@@ -139,7 +139,7 @@ void Puzzle::createTask(bool setYpos) {
 
 // Three different items in document order of the draws, each with its piece's slot, picture and
 // tilt. The draws are all a task takes from the generator, so a copy of it tells the next task.
-std::array<Puzzle::Pick, 3> Puzzle::drawTask(Random& random) const {
+std::array<Puzzle::Pick, 3> Puzzle::drawTask(const Json& cfg, Random& random) {
     Json items = cfg["items"];
     std::vector<int> itemPool(items.size());
     for (std::size_t k = 0; k < itemPool.size(); ++k) itemPool[k] = static_cast<int>(k);
@@ -169,15 +169,25 @@ std::array<Puzzle::Pick, 3> Puzzle::drawTask(Random& random) const {
     return picks;
 }
 
-// While the praise plays: the next task's letters and pictures, decoded before it is built.
-void Puzzle::prefetchNextTask() {
-    Random peek = engine().random();
+std::vector<std::string> Puzzle::taskPictures(const Json& cfg, Random random) {
     std::vector<std::string> pictures;
-    for (const Pick& pick : drawTask(peek)) {
+    for (const Pick& pick : drawTask(cfg, random)) {
         pictures.push_back(pictureOf(pick.item["letter"]));
         pictures.push_back(pictureOf(pick.picture));
     }
-    engine().prefetchPictures(pictures);
+    return pictures;
+}
+
+// While the praise plays: the next task's letters and pictures, decoded before it is built.
+void Puzzle::prefetchNextTask() {
+    engine().prefetchPictures(taskPictures(cfg, engine().random()));
+}
+
+// The first task's, as the fade into the game starts.
+std::vector<std::string> Puzzle::picturesAhead(Engine& engine) {
+    Json cfg = documentAhead(engine, "JSON/{%LANG%}Puzzle");
+    if (!cfg["items"].isArray() || cfg["items"].size() < 3) return {};  // start() says why
+    return taskPictures(cfg, engine.random());
 }
 
 void Puzzle::hideContainersImages() {

@@ -33,6 +33,7 @@ class Puzzle : public MySceneScript, private DragRules {
     // Task layout.
     void createTask(bool setYpos);
     void prefetchNextTask();
+    static std::vector<std::string> picturesAhead(Engine& engine);
     void hideContainersImages();
     void initPuzzlesPositions();
     Routine animatePuzzles2(bool show);
@@ -61,7 +62,9 @@ class Puzzle : public MySceneScript, private DragRules {
         Json picture;  // the piece, one of the item's images
         int rot = 1;   // the piece's tilt: 1 or -1
     };
-    std::array<Pick, 3> drawTask(Random& random) const;
+    static std::array<Pick, 3> drawTask(const Json& cfg, Random& random);
+    // The pictures of the task a generator in this state would draw.
+    static std::vector<std::string> taskPictures(const Json& cfg, Random random);
 
     // The drag's moments (see DragRules).
     void onPressPlaced() override;

@@ -50,30 +50,46 @@ void Words::createTask() {
     if (!documentHasTasks()) return;
     playTitleSound();
     setEmission(false);
-    std::size_t r = drawWord(engine().random());
+    std::size_t r = drawWord(al_nn, cfg, engine().random());
     word_n = al_nn[r];
     al_nn.erase(al_nn.begin() + static_cast<std::ptrdiff_t>(r));
     setApplesPos();
     showTaskImage();
 }
 
-// The position in al_nn of the next word, a new cycle begun when every word was used: the first
+// The position in pool of the next word, a new cycle begun when every word was used: the first
 // of a task's draws, so a copy of the generator tells the next task's word.
-std::size_t Words::drawWord(Random& random) {
-    if (al_nn.empty())
-        for (int i = 0; i < static_cast<int>(cfg["words"].size()); ++i) al_nn.push_back(i);
-    return static_cast<std::size_t>(random.range(0, static_cast<int>(al_nn.size())));
+std::size_t Words::drawWord(std::vector<int>& pool, const Json& cfg, Random& random) {
+    if (pool.empty())
+        for (int i = 0; i < static_cast<int>(cfg["words"].size()); ++i) pool.push_back(i);
+    return static_cast<std::size_t>(random.range(0, static_cast<int>(pool.size())));
+}
+
+// The task of word w: its picture and its letters.
+std::vector<std::string> Words::taskPictures(const Json& cfg, const std::string& path, int w) {
+    Json word = cfg["words"].at(static_cast<std::size_t>(w));
+    std::vector<std::string> pictures{path + word["img"].str()};
+    for (const std::string& s : utf8Characters(word["text"].str()))
+        if (Json d = findLetterIn(cfg, s)) pictures.push_back(path + d["img"].str());
+    return pictures;
 }
 
 // While the praise plays: the next word's picture and letters, decoded before it is built.
 void Words::prefetchNextTask() {
     if (!documentHasTasks()) return;
     Random peek = engine().random();
-    Json word = cfg["words"].at(static_cast<std::size_t>(al_nn[drawWord(peek)]));
-    std::vector<std::string> pictures{path + word["img"].str()};
-    for (const std::string& s : utf8Characters(word["text"].str()))
-        if (Json d = findLetterJSON(s)) pictures.push_back(path + d["img"].str());
-    engine().prefetchPictures(pictures);
+    std::vector<int> pool = al_nn;
+    engine().prefetchPictures(taskPictures(cfg, path, pool[drawWord(pool, cfg, peek)]));
+}
+
+// The first task's, as the fade into the game starts: no word is used yet.
+std::vector<std::string> Words::picturesAhead(Engine& engine) {
+    Json cfg = documentAhead(engine, "JSON/{%LANG%}Words");
+    if (!cfg["words"].isArray() || cfg["words"].size() == 0) return {};
+    Random peek = engine.random();
+    std::vector<int> pool;
+    std::string path = replaceAll(cfg["path"].str(), "{0}", shownLanguage(engine));
+    return taskPictures(cfg, path, pool[drawWord(pool, cfg, peek)]);
 }
 
 // Without words or apple layouts there is nothing to build; the scene stays empty.
@@ -205,6 +221,10 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
 }
 
 Json Words::findLetterJSON(std::string_view s) {
+    return findLetterIn(cfg, s);
+}
+
+Json Words::findLetterIn(const Json& cfg, std::string_view s) {
     Json letters = cfg["letters"];
     for (std::size_t i = 0; i < letters.size(); ++i)
         if (letters.at(i)["name"].str() == s) return letters.at(i).copy();

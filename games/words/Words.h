@@ -37,6 +37,7 @@ class Words : public MySceneScript, private DragRules {
     // Task layout.
     void createTask();
     void prefetchNextTask();
+    static std::vector<std::string> picturesAhead(Engine& engine);
     void setApplesPos();
     void showTaskImage();
     Json findLetterJSON(std::string_view s);
@@ -74,7 +75,9 @@ class Words : public MySceneScript, private DragRules {
                     const std::vector<int>& apples);
     void setEmission(bool on);
     bool documentHasTasks() const;
-    std::size_t drawWord(Random& random);
+    static std::size_t drawWord(std::vector<int>& pool, const Json& cfg, Random& random);
+    static std::vector<std::string> taskPictures(const Json& cfg, const std::string& path, int w);
+    static Json findLetterIn(const Json& cfg, std::string_view s);
     Json currentWord() const;
     Json description(ObjectRef o) const;
     ObjectRef named(std::string_view name) const;

@@ -78,7 +78,8 @@ SdlTextures::Ready SdlTextures::upload(SDL_Surface* picture) {
     r.opaque = picture->format->Amask == 0;
     r.texture = SDL_CreateTextureFromSurface(renderer_, picture);
     if (r.texture) {
-        uploaded_ += static_cast<std::size_t>(picture->w) * static_cast<std::size_t>(picture->h) * 4;
+        uploaded_ +=
+            static_cast<std::size_t>(picture->w) * static_cast<std::size_t>(picture->h) * 4;
         SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_FreeSurface(picture);
@@ -191,12 +192,37 @@ void SdlRenderer::replay() {
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+// A software driver builds the code of each drawing state the first time it draws with it: a
+// blended fill (the fades), pictures with and without alpha, blended or not. Drawn once each,
+// out of sight, after the first frame is shown, so the first fade does not build one mid-way.
+// The next frame clears what they leave.
+void SdlRenderer::warmUp() {
+    warmedUp_ = true;
+    SDL_FRect dot{0, 0, 1, 1};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 128);
+    SDL_RenderFillRectF(renderer_, &dot);
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (!t) continue;
+        Uint32 pixel = 0x80808080;
+        SDL_UpdateTexture(t, nullptr, &pixel, 4);
+        for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+            SDL_SetTextureBlendMode(t, mode);
+            SDL_SetTextureAlphaMod(t, 128);
+            SDL_RenderCopyExF(renderer_, t, nullptr, &dot, 10, nullptr, SDL_FLIP_NONE);
+        }
+        SDL_RenderFlush(renderer_);
+        SDL_DestroyTexture(t);
+    }
+}
+
 void SdlRenderer::present() {
     if (shownValid_ && same(shown_.screen, screen_) && same(shown_.clear, clear_) &&
         same(shown_.items, items_))
         return;
     replay();
     SDL_RenderPresent(renderer_);
+    if (!warmedUp_) warmUp();
     shown_ = {screen_, clear_, items_};
     shownValid_ = true;
 }

@@ -54,8 +54,8 @@ class SdlTextures : public TextureLoader {
     SDL_Renderer* renderer_;
     PictureDecoder decoder_;
     std::map<int, SDL_Texture*> live_;
-    std::set<int> opaque_;                 // drawn without blending when not faded
-    std::map<std::string, Ready> ready_;   // uploaded ahead, not yet loaded
+    std::set<int> opaque_;                // drawn without blending when not faded
+    std::map<std::string, Ready> ready_;  // uploaded ahead, not yet loaded
     int next_ = 1;
     std::size_t decodedHere_ = 0, uploaded_ = 0;
 };
@@ -102,6 +102,7 @@ class SdlRenderer : public Renderer {
 
   private:
     void replay();
+    void warmUp();
     void draw(const DrawImage& d);
     void draw(const FilledRect& r);
 
@@ -120,6 +121,7 @@ class SdlRenderer : public Renderer {
     };
     Frame shown_;  // what the window shows
     bool shownValid_ = false;
+    bool warmedUp_ = false;  // every drawing state drawn once (warmUp())
 };
 
 // The window (or, for screenshots of headless runs, a hidden one of SDL's offscreen video
