@@ -200,13 +200,13 @@ class Stage {
 
     // Since the stage opened: pictures decoded (on the main thread among them) and bytes uploaded.
     struct TextureWork {
-        std::size_t decoded = 0, decodedOnMain = 0, uploaded = 0;
+        std::size_t decoded = 0, decodedOnMain = 0, distinct = 0, uploaded = 0;
     };
     TextureWork textureWork() const {
 #ifdef ALPHABET_HAVE_SDL
         if (video_)
             return {video_->textures().picturesDecoded(), video_->textures().picturesDecodedHere(),
-                    video_->textures().bytesUploaded()};
+                    video_->textures().picturesDistinct(), video_->textures().bytesUploaded()};
 #endif
         return {};
     }

@@ -203,6 +203,7 @@ wait 1
         Stage::TextureWork work = stage.textureWork();
         state.counters["pictures_decoded"] = static_cast<double>(work.decoded);
         state.counters["decoded_on_main"] = static_cast<double>(work.decodedOnMain);
+        state.counters["pictures_distinct"] = static_cast<double>(work.distinct);
         state.counters["MB_uploaded"] = static_cast<double>(work.uploaded) / (1 << 20);
         state.SetLabel(stage.renderer());
         changes = stage.changes;

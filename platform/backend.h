@@ -12,18 +12,19 @@
 
 namespace abc {
 
-// The few I/O interfaces the engine declares; the window, browser and headless backends implement them.
+// The few I/O interfaces the engine declares; the window, browser and headless backends implement
+// them.
 
 struct DrawImage {
     TextureRef texture;
-    Vec2 center;  // screen pixels, origin bottom-left
-    Vec2 size;    // screen pixels
+    Vec2 center;            // screen pixels, origin bottom-left
+    Vec2 size;              // screen pixels
     float rotationDeg = 0;  // counter-clockwise
     Color color;
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void begin(Vec2 screen, const Color& clear) = 0;
     virtual void image(const DrawImage& d) = 0;
@@ -38,9 +39,10 @@ struct TextureInfo {
 };
 
 class TextureLoader {
-public:
+  public:
     virtual ~TextureLoader() = default;
-    virtual std::optional<TextureInfo> load(const std::string& file) = 0;  // nothing when unreadable
+    virtual std::optional<TextureInfo> load(
+        const std::string& file) = 0;  // nothing when unreadable
     virtual void release(int id) = 0;
     // The pictures the next scene will load: a loader that decodes ahead (off the frame) takes
     // them, and drops what it decoded for an earlier list and was never asked for.
@@ -56,12 +58,14 @@ struct ClipInfo {
 };
 
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     virtual std::optional<ClipInfo> load(const std::string& file) = 0;
     virtual void release(int clipId) = 0;
-    virtual void play(int channel, int clipId, float volume) = 0;  // replaces what the channel plays
+    virtual void play(int channel, int clipId,
+                      float volume) = 0;  // replaces what the channel plays
     virtual void stop(int channel) = 0;
+    virtual void update() {}  // once a frame: an output decoding ahead starts what waited
 };
 
 // The stored settings text as a storage last found it.
@@ -77,7 +81,7 @@ struct StoredText {
 };
 
 class SettingsStorage {
-public:
+  public:
     using Merge = std::function<std::string(const StoredText& now)>;
     virtual ~SettingsStorage() = default;
     virtual StoredText read() = 0;
@@ -93,7 +97,7 @@ public:
 
 // Receives what the app did (the headless runner writes it as its trace).
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     virtual void event(std::string_view ev, Json fields) = 0;
 };

@@ -86,6 +86,7 @@ void Engine::frame(double dt) {
     world_.flushDestroyed();   // 8
     if (resources_.overTextureLimit()) trimTextures();
     if (backend_.textures) backend_.textures->uploadAhead(kUploadBudget);
+    if (backend_.audio) backend_.audio->update();
     draw();  // 9
     input_.nextFrame();
 }

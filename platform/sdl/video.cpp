@@ -91,6 +91,7 @@ void SdlTextures::uploadAhead(std::size_t budget) {
     while (spent < budget) {
         auto decoded = decoder_.takeReady();
         if (!decoded) return;
+        seen_.insert(decoded->first);
         SDL_Surface* s = decoded->second;
         if (s) spent += static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
         Ready r = upload(s);
@@ -105,10 +106,12 @@ std::optional<TextureInfo> SdlTextures::load(const std::string& file) {
         ready_.erase(it);
     } else {
         SDL_Surface* picture = decoder_.take(file);
+        if (picture) seen_.insert(file);
         // Only what passes the verdict is decoded: a header claiming 20000 x 20000 costs nothing.
         if (!picture && acceptPicture(file)) {
             picture = PictureDecoder::decode(file);
             ++decodedHere_;
+            seen_.insert(file);
         }
         r = upload(picture);
     }

@@ -41,6 +41,7 @@ class SdlTextures : public TextureLoader {
     // and bytes of pixels uploaded.
     std::size_t picturesDecoded() const { return decoder_.decodedCount() + decodedHere_; }
     std::size_t picturesDecodedHere() const { return decodedHere_; }
+    std::size_t picturesDistinct() const { return seen_.size(); }  // files among those decoded
     std::size_t bytesUploaded() const { return uploaded_; }
 
   private:
@@ -58,6 +59,7 @@ class SdlTextures : public TextureLoader {
     std::map<std::string, Ready> ready_;  // uploaded ahead, not yet loaded
     int next_ = 1;
     std::size_t decodedHere_ = 0, uploaded_ = 0;
+    std::set<std::string> seen_;  // every file decoded, here or by the worker
 };
 
 // A frame read back from the renderer, RGB, addressed like the engine's screen (origin
