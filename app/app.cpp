@@ -1,8 +1,10 @@
 #include "app/app.h"
 
 #include <chrono>
+#include <ctime>
 
 #include "app/script_table.h"
+#include "framework/play_clock.h"
 #include "framework/script_no_analitics.h"
 
 namespace abc {
@@ -11,6 +13,16 @@ std::uint64_t chooseSeed(const RunOptions& o) {
     if (o.seed) return *o.seed;
     auto now = std::chrono::steady_clock::now().time_since_epoch().count();  // a fresh seed, never logic time
     return static_cast<std::uint64_t>(now) % 1000000007ULL;
+}
+
+// The device's date, read once at start-up: a day of play is counted by it.
+std::string localDate() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return "";
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+    return buf;
 }
 
 std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<SettingsStorage> storage) {
@@ -24,7 +36,9 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
     e->random().reseed(chooseSeed(o));
     e->view().screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
     Engine* engine = e.get();
+    e->app().today = localDate();
     e->addStartupHook([engine] { ScriptNoAnalitics::OnRuntimeMethodLoad(engine->app().statistics); });
+    installParentChoices(*e);
     return e;
 }
 

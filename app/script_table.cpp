@@ -4,8 +4,11 @@
 #include "games/puzzle/Puzzle.h"
 #include "games/words/Words.h"
 #include "scenes/Alphabet.h"
+#include "scenes/Gate.h"
 #include "scenes/Letter.h"
 #include "scenes/Mainmenu.h"
+#include "scenes/Parents.h"
+#include "scenes/Rest.h"
 #include "scenes/Splash.h"
 
 namespace abc {
@@ -24,6 +27,9 @@ const ScriptRegistry& sceneScripts() {
             "Balloons", [] { return std::make_unique<Balloons>(); }, Balloons::picturesAhead);
         r.add(
             "Words", [] { return std::make_unique<Words>(); }, Words::picturesAhead);
+        r.add("Gate", [] { return std::make_unique<Gate>(); });
+        r.add("Parents", [] { return std::make_unique<Parents>(); });
+        r.add("Rest", [] { return std::make_unique<Rest>(); });
         return r;
     }();
     return table;

@@ -87,8 +87,13 @@ Json MySceneScript::documentAhead(Engine& engine, const std::string& name) {
     return text ? Json::parse(*text) : Json();
 }
 
+LetterCase MySceneScript::chosenCase(Engine& engine) {
+    return ParentChoices::read(engine.settings()).letters;
+}
+
 void MySceneScript::start() {
     lang = shownLanguage(engine());
+    letterCase = chosenCase(engine());
     cfgName = replaceAll(cfgName, "{%LANG%}", lang);
     audio = &engine().audioChannel(object());
     cfg = loadCfgFile(cfgName);
@@ -176,7 +181,8 @@ ObjectRef MySceneScript::createImageObject(Json json, std::string_view name) {
     if (objectName.empty())
         objectName = json.has("name") ? json["name"].str() : picture + json["prefix"].str();
     ObjectRef o = engine().create(objectName);
-    engine().setImage(o, picture);
+    int inWord = json["in_word"].isNumber() ? static_cast<int>(json["in_word"].i()) : -1;
+    engine().setImage(o, letterImage(picture, inWord));
     Object* made = engine().get(o);
     float s = json["scale"].f();
     made->localScale = {s, s, 1};
@@ -184,6 +190,32 @@ ObjectRef MySceneScript::createImageObject(Json json, std::string_view name) {
     made->localPos = {p.x, p.y, 0};
     engine().userData(o).json = json;
     return o;
+}
+
+std::string MySceneScript::letterImage(std::string_view picture, int inWord) const {
+    std::string swapped = letterPicture(picture, letterCase, inWord);
+    if (swapped == picture || engine().resources().exists(swapped, {".png"})) return swapped;
+    log::warn("no letter picture \"" + swapped + "\" for the chosen case; showing \"" +
+              std::string(picture) + "\"");
+    return std::string(picture);
+}
+
+void MySceneScript::showLetterCase() {
+    if (letterCase == LetterCase::Scene) return;
+    ObjectRef canvas = engine().mainCanvas();
+    if (canvas.empty()) return;
+    std::vector<ObjectRef> letters;
+    engine().world().forEachUnder(canvas, [&](Object& o) {
+        if (o.image && !letterCasePrefix(o.image->source).empty()) letters.push_back(o.self);
+    });
+    // The size stays: every case of a letter picture has the same pixels.
+    for (ObjectRef r : letters) {
+        Image& img = *engine().get(r)->image;
+        std::string picture = letterImage(img.source);
+        if (picture == img.source) continue;
+        img.texture = engine().resources().texture(picture);
+        img.source = picture;
+    }
 }
 
 void MySceneScript::PlayButtonEffect(ObjectRef o) {

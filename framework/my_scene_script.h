@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/parent_choices.h"
 #include "framework/script_no_analitics.h"
 
 namespace abc {
@@ -17,6 +18,7 @@ class MySceneScript : public ScriptNoAnalitics {
     std::string cfgName;
     float delay = 0;
     std::string lang = "en";
+    LetterCase letterCase = LetterCase::Scene;  // the family's choice, read at scene start
 
     void bind(FieldBinder& b) override;
     void start() override;  // the base scene-start step
@@ -26,6 +28,7 @@ class MySceneScript : public ScriptNoAnalitics {
     // loads it in that language, for what runs before the script does (nothing when missing).
     static std::string shownLanguage(Engine& engine);
     static Json documentAhead(Engine& engine, const std::string& name);
+    static LetterCase chosenCase(Engine& engine);  // the family's, as start() reads it
     float PlayAudioFile(std::string_view filename);
     float PlayAudioFile(std::string_view filename, float vol);
     Routine PlaySoundList(std::vector<std::string> arr, float interval, Routine chained = {});
@@ -34,9 +37,14 @@ class MySceneScript : public ScriptNoAnalitics {
     // descriptor names (its "path", empty when absent, followed by its "img"), at its "scale"
     // and "pos". It is named `name` when one is given, else by the descriptor's "name", else by
     // the picture's path followed by the descriptor's "prefix". Its UserData json is the
-    // descriptor itself, not a copy; the caller gives it its parent.
+    // descriptor itself, not a copy; the caller gives it its parent. A letter picture shows in
+    // the family's chosen case; the descriptor's "in_word" is the letter's place in a word.
     ObjectRef createImageObject(Json json, std::string_view name = {});
     static std::string pictureOf(const Json& json);  // the picture a descriptor names
+    // A letter picture in the family's chosen case (itself when the content has none such).
+    std::string letterImage(std::string_view picture, int inWord = -1) const;
+    // Every letter picture of the scene's canvas shown in the chosen case.
+    void showLetterCase();
     void PlayButtonEffect(ObjectRef o);
     std::string getConnectionType();
 

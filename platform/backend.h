@@ -23,12 +23,22 @@ struct DrawImage {
     Color color;
 };
 
+struct DrawText {
+    const Text* text = nullptr;
+    Vec2 center;  // of the box, screen pixels, origin bottom-left
+    Vec2 box;     // screen pixels; width 0: no wrapping
+    float pixelSize = 0;  // the font's size on the screen
+    float rotationDeg = 0;
+    float opacity = 1;  // the colour's alpha times this
+};
+
 class Renderer {
   public:
     virtual ~Renderer() = default;
     virtual void begin(Vec2 screen, const Color& clear) = 0;
     virtual void image(const DrawImage& d) = 0;
     virtual void rect(Vec2 min, Vec2 max, const Color& c) = 0;  // screen pixels, bottom-left origin
+    virtual void text(const DrawText&) {}  // a renderer without a font draws no text
     virtual void end() = 0;
     virtual bool screenshot(const std::string& file) = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/drawing.h"
 
+#include "platform/text.h"
 #include "platform/world.h"
 
 namespace abc {
@@ -46,6 +47,8 @@ void drawFrame(Renderer& renderer, const World& world, const View& view,
             if (!world.activeInHierarchy(o.self)) return;
             if (o.image && o.image->enabled && o.image->texture && o.image->color.a > 0)
                 drawImage(renderer, world, view, o);
+            if (o.text && o.text->enabled && !o.text->text.empty() && o.text->color.a > 0)
+                renderer.text(placeText(world, view, o));
             if (o.particles && o.particles->texture) drawParticles(renderer, view, *o.particles);
         });
     }

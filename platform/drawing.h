@@ -10,8 +10,8 @@ namespace abc {
 
 class World;
 
-// One frame's picture: the canvas trees in hierarchy order (images, then each one's particles),
-// then the GUI drawing pass on top.
+// One frame's picture: the canvas trees in hierarchy order (images, then each one's text and
+// particles), then the GUI drawing pass on top.
 void drawFrame(Renderer& renderer, const World& world, const View& view,
                const std::vector<Ui::GuiRect>& gui);
 

@@ -79,6 +79,7 @@ void Engine::frame(double dt) {
     if (sceneRequested_) performSceneLoad();  // 1
     ui_.handleClicks(input_);                 // 2, 3: input was latched by the backend
     runUpdates();                             // 4
+    for (auto& hook : frameHooks_) hook();
     routines_.resume(time_, frame_);          // 5
     tweens_.advance(dt_);                     // 6
     particles_.advance(static_cast<float>(dt_));

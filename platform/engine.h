@@ -58,7 +58,8 @@ struct UsageStatistics {
 
 struct AppServices {
     std::string deviceLanguage = "English";  // English name of the system language
-    int reachability = 0;                    // 0 none, 1 carrier data, 2 local network
+    int reachability = 0;                     // 0 none, 1 carrier data, 2 local network
+    std::string today;                        // the device's date at start-up, "YYYY-MM-DD"
     UsageStatistics statistics;
     bool quitRequested = false;
 };
@@ -85,6 +86,8 @@ class Engine {
 
     // Start-up hooks run once, before the first scene loads.
     void addStartupHook(std::function<void()> hook) { startupHooks_.push_back(std::move(hook)); }
+    // Frame hooks run every frame after the scripts' per-frame steps, whatever the scene.
+    void addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
     void start(std::string firstScene);
     void frame(double dt);  // one whole frame, in the order the frame loop promises
     bool quitRequested() const { return app_.quitRequested; }
@@ -179,6 +182,7 @@ class Engine {
     AppServices app_;
     const ScriptRegistry& registry_;
     std::vector<std::function<void()>> startupHooks_;
+    std::vector<std::function<void()>> frameHooks_;
     UserData standInData_;  // what userData() gives for a dead object: writes go nowhere
 
     std::string scene_;

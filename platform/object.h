@@ -43,6 +43,21 @@ struct Image {
     bool takesHits = true;
 };
 
+enum class TextAlign { Left, Center, Right };
+
+// Text drawn by the backend with the app's font. It is laid out in its box (local units, centred
+// on the object): wrapped at the box's width, aligned across it, centred in its height. A box of
+// zero width does not wrap and is as wide as the text.
+struct Text {
+    std::string text;  // UTF-8; '\n' breaks a line
+    std::string font = "Andika";
+    float size = 32;  // local units, the height of a line's letters
+    Color color{0.2f, 0.2f, 0.3f, 1};
+    TextAlign align = TextAlign::Center;
+    Vec2 box;
+    bool enabled = true;
+};
+
 struct Button {
     std::string handler;
     ObjectRef argument;  // the clicked object unless the scene names another
@@ -101,6 +116,7 @@ public:
     std::vector<ObjectRef> children;
 
     std::optional<Image> image;
+    std::optional<Text> text;
     std::optional<Button> button;
     std::optional<Canvas> canvas;
     std::unique_ptr<UserData> userData;

@@ -92,6 +92,27 @@ void readImage(Engine& e, ObjectRef ref, const Json& d) {
     if (Json en = sceneValue(img, sceneKey("image", "enabled"))) im.enabled = en.b();
 }
 
+void readText(Object& o, const Json& d, std::string_view where) {
+    Json t = sceneValue(d, sceneKey("object", "text"));
+    if (!t) return;
+    Text& text = o.text.emplace();
+    text.text = sceneValue(t, sceneKey("text", "text")).str();
+    if (Json f = sceneValue(t, sceneKey("text", "font"))) text.font = f.str();
+    if (Json s = sceneValue(t, sceneKey("text", "size"))) text.size = s.f();
+    if (Json c = sceneValue(t, sceneKey("text", "color")))
+        text.color = {c.at(0).f(), c.at(1).f(), c.at(2).f(), c.size() > 3 ? c.at(3).f() : 1.0f};
+    if (Json b = sceneValue(t, sceneKey("text", "box"))) text.box = {b.at(0).f(), b.at(1).f()};
+    if (Json en = sceneValue(t, sceneKey("text", "enabled"))) text.enabled = en.b();
+    if (Json a = sceneValue(t, sceneKey("text", "align"))) {
+        if (a.str() == "left")
+            text.align = TextAlign::Left;
+        else if (a.str() == "right")
+            text.align = TextAlign::Right;
+        else if (a.str() != "center")
+            log::warn(std::string(where) + ": text align \"" + a.str() + "\" is not left, center or right; centring");
+    }
+}
+
 void readParticles(Engine& e, Object& o, const Json& d) {
     Json p = sceneValue(d, sceneKey("object", "particles"));
     if (!p) return;
@@ -113,13 +134,14 @@ void readParticles(Engine& e, Object& o, const Json& d) {
         }
 }
 
-void readComponents(Engine& e, ObjectRef ref, const Json& d) {
+void readComponents(Engine& e, ObjectRef ref, const Json& d, std::string_view where) {
     Object* o = e.get(ref);
     if (Json t = sceneValue(d, sceneKey("object", "tag"))) o->tag = t.str();
     if (Json a = sceneValue(d, sceneKey("object", "active"))) o->active = a.b();
     readTransform(*o, d);
     readCanvas(*o, d);
     readImage(e, ref, d);
+    readText(*e.get(ref), d, where);
     readParticles(e, *e.get(ref), d);
     if (Json u = sceneValue(d, sceneKey("object", "userdata"))) {
         UserData& ud = e.userData(ref);
@@ -175,7 +197,7 @@ SceneBuild buildSceneFile(Engine& e, const Json& doc, std::string_view scene) {
         if (entry.desc.isObject()) {
             ObjectRef parent = entry.parent == SceneEntry::kRoot ? ObjectRef{} : refs[entry.parent];
             ref = e.create(sceneValue(entry.desc, sceneKey("object", "name")).str(), parent);
-            readComponents(e, ref, entry.desc);
+            readComponents(e, ref, entry.desc, std::string(file) + ": " + entry.at);
             if (build.canvas.empty() && e.get(ref)->canvas) build.canvas = ref;
             made.push_back({ref, entry});
         }

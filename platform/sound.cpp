@@ -1,5 +1,7 @@
 #include "platform/sound.h"
 
+#include <algorithm>
+
 #include "platform/world.h"
 
 namespace abc {
@@ -19,11 +21,12 @@ AudioChannel& Sound::channel(ObjectRef r) {
 
 void Sound::play(AudioChannel& ch) {
     if (!ch.clip) return;
-    if (backend_.audio) backend_.audio->play(ch.id, ch.clip.id, ch.volume);
+    float volume = ch.volume * (volumeRule_ ? std::clamp(volumeRule_(ch.clip.name), 0.0f, 1.0f) : 1.0f);
+    if (backend_.audio) backend_.audio->play(ch.id, ch.clip.id, volume);
     if (!backend_.events) return;
     Json f = Json::object();
     f.set("clip", ch.clip.name);
-    f.set("vol", ch.volume);
+    f.set("vol", volume);
     f.set("len", ch.clip.length);
     backend_.events->event("sound", f);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "platform/backend.h"
 #include "platform/object.h"
 
@@ -17,8 +20,10 @@ public:
     // The object's channel, added when it has none; for a dead object, a stand-in of this
     // engine's whose settings go nowhere.
     AudioChannel& channel(ObjectRef r);
-    // Plays the channel's clip at its volume, replacing what it played, and reports it.
+    // Plays the channel's clip at its volume, replacing what it played, and reports it. The
+    // volume rule scales every clip's volume by the clip's name (1 when there is no rule).
     void play(AudioChannel& ch);
+    void setVolumeRule(std::function<float(std::string_view clip)> rule) { volumeRule_ = std::move(rule); }
 
 private:
     friend class Engine;
@@ -27,6 +32,7 @@ private:
     World& world_;
     const Backend& backend_;
     AudioChannel standIn_;
+    std::function<float(std::string_view clip)> volumeRule_;
     int nextChannel_ = 1;
 };
 

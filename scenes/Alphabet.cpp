@@ -29,6 +29,7 @@ Alphabet::Alphabet() {
 
 void Alphabet::start() {
     MySceneScript::start();
+    showLetterCase();
     logCall("start, connection \"" + getConnectionType() + "\"");
     Json titles = cfg["sounds"]["titles"];
     if (titles.size() > 0) PlayAudioFile(titles.at(0).str(), 1.0f);

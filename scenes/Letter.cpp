@@ -60,12 +60,14 @@ void Letter::createLetterLayout(int n) {
     sndCoroutine = startRoutine(PlaySoundList(std::move(sounds), 0.3f, playEnded()));
 }
 
-std::vector<std::string> Letter::pagePictures(const Json& cfg, int n, const std::string& lang) {
+std::vector<std::string> Letter::pagePictures(const Json& cfg, int n, const std::string& lang,
+                                              LetterCase c) {
     std::vector<std::string> pictures;
     std::string base = cfg["path"].str() + lang + "/";
     for (const Json& p : cfg["list"].at(static_cast<std::size_t>(n))["items"].children()) {
-        if (p.has("img")) pictures.push_back(base + p["img"].str());
-        for (const Json& x : p["items"].children()) pictures.push_back(base + x["img"].str());
+        if (p.has("img")) pictures.push_back(letterPicture(base + p["img"].str(), c));
+        for (const Json& x : p["items"].children())
+            pictures.push_back(letterPicture(base + x["img"].str(), c));
     }
     return pictures;
 }
@@ -75,7 +77,8 @@ std::vector<std::string> Letter::pagePictures(const Json& cfg, int n, const std:
 std::vector<std::string> Letter::picturesAhead(Engine& engine) {
     Json cfg = documentAhead(engine, "JSON/{%LANG%}Letter");
     auto page = storedPage(engine, cfg);
-    return page ? pagePictures(cfg, *page, shownLanguage(engine)) : std::vector<std::string>{};
+    if (!page) return {};
+    return pagePictures(cfg, *page, shownLanguage(engine), chosenCase(engine));
 }
 
 std::optional<int> Letter::storedPage(Engine& engine, const Json& cfg) {
@@ -129,7 +132,7 @@ void Letter::hideImagesStickers(bool flag, bool title) {
 
 ObjectRef Letter::createImageObject(const std::string& file) {
     ObjectRef o = engine().create(file);
-    engine().setImage(o, file);
+    engine().setImage(o, letterImage(file));
     return o;
 }
 

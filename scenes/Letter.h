@@ -22,7 +22,8 @@ class Letter : public MySceneScript {
 
     Letter();
     // The pictures of page n of a letter document, as createLetterLayout() places them.
-    static std::vector<std::string> pagePictures(const Json& cfg, int n, const std::string& lang);
+    static std::vector<std::string> pagePictures(const Json& cfg, int n, const std::string& lang,
+                                                 LetterCase c);
     static std::vector<std::string> picturesAhead(Engine& engine);
     void bind(FieldBinder& b) override;
 

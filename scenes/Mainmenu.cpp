@@ -2,6 +2,7 @@
 
 #include "framework/initiate.h"
 #include "platform/log.h"
+#include "scenes/Gate.h"
 
 namespace abc {
 namespace {
@@ -38,7 +39,20 @@ Mainmenu::Mainmenu() {
 void Mainmenu::start() {
     cfgName = "JSON/Mainmenu";
     MySceneScript::start();
-    if (engine().settings().getInt("disableLangSwitch", 0) == 1) hideLanguageButtons();
+    if (languageButtonsHidden()) hideLanguageButtons();
+}
+
+// As the splash decided, unless the family chose to show or hide them.
+bool Mainmenu::languageButtonsHidden() const {
+    switch (ParentChoices::read(engine().settings()).langButtons) {
+        case LangButtons::Shown:
+            return false;
+        case LangButtons::Hidden:
+            return true;
+        case LangButtons::Auto:
+            break;
+    }
+    return engine().settings().getInt("disableLangSwitch", 0) == 1;
 }
 
 // Out of the canvas, the language buttons are neither drawn nor hit.
@@ -52,7 +66,11 @@ void Mainmenu::hideLanguageButtons() {
 }
 
 void Mainmenu::onGui(const GuiEvent&) {
-    if (engine().input().backReleased) engine().quit();
+    if (!engine().input().backReleased) return;
+    if (Gate* gate = engine().findScript<Gate>())
+        gate->backKey(ParentChoices::read(engine().settings()).backKey);
+    else
+        engine().quit();
 }
 
 void Mainmenu::onItemsClick(ObjectRef o) {
@@ -75,6 +93,8 @@ void Mainmenu::onLangChangeClick(ObjectRef o) {
         return;
     }
     engine().settings().setText("lang", code);
+    // A language the family chose stays chosen: the menu's choice is then the family's.
+    if (!ParentChoices::read(engine().settings()).lang.empty()) storeChoice(engine().settings(), "parentLang=" + code);
     Initiate::Fade(engine(), code + "Mainmenu", kBlack, 3);
 }
 

@@ -4,8 +4,8 @@
 
 namespace abc {
 
-// The hub: four activities, the language switch where the splash allowed it, and the back key
-// that quits the app.
+// The hub: four activities, the language switch where the splash (or the family) allowed it,
+// the lock of the parent area, and the back key that quits the app (or asks the gate first).
 class Mainmenu : public MySceneScript {
   public:
     Mainmenu();
@@ -18,6 +18,7 @@ class Mainmenu : public MySceneScript {
     void onDestroy() override;
 
   private:
+    bool languageButtonsHidden() const;
     void hideLanguageButtons();
 };
 

@@ -20,6 +20,8 @@ void Splash::start() {
     cfgName = "JSON/Splash";
     MySceneScript::start();
     chooseLanguage();
+    // A language the family chose wins over the device's at every start.
+    if (std::string chosen = ParentChoices::read(engine().settings()).lang; !chosen.empty()) lang = chosen;
     Settings& s = engine().settings();
     s.setInt("disableLangSwitch", lang != "ru" ? 1 : 0);
     s.setText("lang", lang);

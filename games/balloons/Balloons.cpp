@@ -1,5 +1,6 @@
 #include "games/balloons/Balloons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -61,7 +62,7 @@ void Balloons::start() {
     path = replaceAll(cfg["path"].str(), "{0}", lang);
     words = loadCfgFile(replaceAll("JSON/{0}Words", "{0}", lang));
     if (!playable()) return;
-    engine().prefetchPictures(balloonPictures(cfg, words, lang));
+    engine().prefetchPictures(balloonPictures(cfg, words, lang, letterCase));
     taskCreate(true);
 }
 
@@ -69,20 +70,26 @@ void Balloons::start() {
 // colour: all of them are decoded on the worker as the fade into the game starts (and as it
 // starts, for a first scene), so balloons find theirs loaded.
 std::vector<std::string> Balloons::balloonPictures(const Json& cfg, const Json& words,
-                                                   const std::string& lang) {
+                                                   const std::string& lang, LetterCase c) {
     std::vector<std::string> pictures;
     std::string path = replaceAll(cfg["path"].str(), "{0}", lang);
     for (int colour = 1; colour <= kBalloonColours; ++colour)
         pictures.push_back(path + "b" + std::to_string(colour));
     std::string lettersPath = replaceAll(words["path"].str(), "{0}", lang);
+    // A word's first letter and the rest may differ in case: both, where they do.
     for (const Json& letter : words["letters"].children())
-        pictures.push_back(lettersPath + letter["img"].str());
+        for (int inWord : {0, 1}) {
+            std::string picture = letterPicture(lettersPath + letter["img"].str(), c, inWord);
+            if (std::find(pictures.begin(), pictures.end(), picture) == pictures.end())
+                pictures.push_back(picture);
+        }
     return pictures;
 }
 
 std::vector<std::string> Balloons::picturesAhead(Engine& engine) {
     return balloonPictures(documentAhead(engine, "JSON/{%LANG%}Balloons"),
-                           documentAhead(engine, "JSON/{%LANG%}Words"), shownLanguage(engine));
+                           documentAhead(engine, "JSON/{%LANG%}Words"), shownLanguage(engine),
+                           chosenCase(engine));
 }
 
 // Every word is drawn unlike the one before and every balloon letter unlike the one before, so
@@ -165,7 +172,7 @@ void Balloons::showWordClouds() {
 Json Balloons::findLetterJSON(const std::string& s) {
     Json letters = words["letters"];
     for (std::size_t i = 0; i < letters.size(); ++i) {
-        if (letters.at(i)["name"].str() != s) continue;
+        if (!sameLetter(letters.at(i)["name"].str(), s)) continue;
         Json d = letters.at(i).copy();
         d.set("n", Json::integer(static_cast<std::int64_t>(i)));
         return d;
@@ -191,6 +198,7 @@ void Balloons::showCurLetter(float sayAfter) {
     d.set("scale", d.has("scale2") ? d["scale2"].f() : kCardScale);
     d.set("path", wordsPath());
     d.set("pos", "0,-2");
+    d.set("in_word", Json::integer(letter_num + lettersInFlight));
     engine().world().setParent(createImageObject(d), o_card, false);
     engine().userData(o_card).json = d;
     if (sayAfter > 0)
@@ -334,9 +342,12 @@ void Balloons::launchBalloon() {
     d.set("path", wordsPath());
     d.set("scale", d.has("scale") ? d["scale"].f() : kBalloonLetterScale);
     d.set("pos", positionText(p.x, p.y));
+    // Every balloon shows the case of the letter now sought (with both cases, its place in the
+    // word).
+    d.set("in_word", Json::integer(letter_num + lettersInFlight));
     engine().world().setParent(createImageObject(d), o, false);
     desc.set("letter", candidate);
-    bad_ball_cnt = candidate != neededLetter() ? bad_ball_cnt + 1 : 0;
+    bad_ball_cnt = sameLetter(candidate, neededLetter()) ? 0 : bad_ball_cnt + 1;
 }
 
 // A random letter unlike the previous balloon's, replaced by the needed letter one time in
@@ -350,7 +361,8 @@ std::string Balloons::chooseLetter(int& entry) {
     std::string needed = neededLetter();
     if (!needed.empty()) {
         int r = engine().random().range(0, 5);
-        bool previousHadIt = letters.at(static_cast<std::size_t>(old_l))["name"].str() == needed;
+        bool previousHadIt =
+            sameLetter(letters.at(static_cast<std::size_t>(old_l))["name"].str(), needed);
         if ((r == 1 && !previousHadIt) || bad_ball_cnt >= 4) candidate = needed;
     }
     return candidate;
@@ -417,7 +429,7 @@ void Balloons::pop(ObjectRef b) {
     UserData& letter = engine().userData(l);
     Json desc = engine().userData(b).json;
     std::string needed = neededLetter();
-    if (!needed.empty() && desc["letter"].str() == needed) {
+    if (!needed.empty() && sameLetter(desc["letter"].str(), needed)) {
         ObjectRef c = cloud("cloud" + std::to_string(letter_num + lettersInFlight + 1));
         ++lettersInFlight;
         Object* target = engine().get(c);

@@ -76,7 +76,7 @@ class Balloons : public MySceneScript {
     bool playable() const;
     std::string wordsPath() const;
     static std::vector<std::string> balloonPictures(const Json& cfg, const Json& words,
-                                                    const std::string& lang);
+                                                    const std::string& lang, LetterCase c);
     Json currentWord() const;
     void launchBalloon();
     std::string chooseLetter(int& entry);

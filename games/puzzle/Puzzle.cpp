@@ -169,10 +169,10 @@ std::array<Puzzle::Pick, 3> Puzzle::drawTask(const Json& cfg, Random& random) {
     return picks;
 }
 
-std::vector<std::string> Puzzle::taskPictures(const Json& cfg, Random random) {
+std::vector<std::string> Puzzle::taskPictures(const Json& cfg, Random random, LetterCase c) {
     std::vector<std::string> pictures;
     for (const Pick& pick : drawTask(cfg, random)) {
-        pictures.push_back(pictureOf(pick.item["letter"]));
+        pictures.push_back(letterPicture(pictureOf(pick.item["letter"]), c));
         pictures.push_back(pictureOf(pick.picture));
     }
     return pictures;
@@ -180,14 +180,14 @@ std::vector<std::string> Puzzle::taskPictures(const Json& cfg, Random random) {
 
 // While the praise plays: the next task's letters and pictures, decoded before it is built.
 void Puzzle::prefetchNextTask() {
-    engine().prefetchPictures(taskPictures(cfg, engine().random()));
+    engine().prefetchPictures(taskPictures(cfg, engine().random(), letterCase));
 }
 
 // The first task's, as the fade into the game starts.
 std::vector<std::string> Puzzle::picturesAhead(Engine& engine) {
     Json cfg = documentAhead(engine, "JSON/{%LANG%}Puzzle");
     if (!cfg["items"].isArray() || cfg["items"].size() < 3) return {};  // start() says why
-    return taskPictures(cfg, engine.random());
+    return taskPictures(cfg, engine.random(), chosenCase(engine));
 }
 
 void Puzzle::hideContainersImages() {

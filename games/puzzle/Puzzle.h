@@ -64,7 +64,7 @@ class Puzzle : public MySceneScript, private DragRules {
     };
     static std::array<Pick, 3> drawTask(const Json& cfg, Random& random);
     // The pictures of the task a generator in this state would draw.
-    static std::vector<std::string> taskPictures(const Json& cfg, Random random);
+    static std::vector<std::string> taskPictures(const Json& cfg, Random random, LetterCase c);
 
     // The drag's moments (see DragRules).
     void onPressPlaced() override;

@@ -65,12 +65,15 @@ std::size_t Words::drawWord(std::vector<int>& pool, const Json& cfg, Random& ran
     return static_cast<std::size_t>(random.range(0, static_cast<int>(pool.size())));
 }
 
-// The task of word w: its picture and its letters.
-std::vector<std::string> Words::taskPictures(const Json& cfg, const std::string& path, int w) {
+// The task of word w: its picture and its letters, in the case chosen for their places.
+std::vector<std::string> Words::taskPictures(const Json& cfg, const std::string& path, int w,
+                                             LetterCase c) {
     Json word = cfg["words"].at(static_cast<std::size_t>(w));
     std::vector<std::string> pictures{path + word["img"].str()};
-    for (const std::string& s : utf8Characters(word["text"].str()))
-        if (Json d = findLetterIn(cfg, s)) pictures.push_back(path + d["img"].str());
+    std::vector<std::string> chars = utf8Characters(word["text"].str());
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        if (Json d = findLetterIn(cfg, chars[i]))
+            pictures.push_back(letterPicture(path + d["img"].str(), c, static_cast<int>(i)));
     return pictures;
 }
 
@@ -79,7 +82,7 @@ void Words::prefetchNextTask() {
     if (!documentHasTasks()) return;
     Random peek = engine().random();
     std::vector<int> pool = al_nn;
-    engine().prefetchPictures(taskPictures(cfg, path, pool[drawWord(pool, cfg, peek)]));
+    engine().prefetchPictures(taskPictures(cfg, path, pool[drawWord(pool, cfg, peek)], letterCase));
 }
 
 // The first task's, as the fade into the game starts: no word is used yet.
@@ -89,7 +92,7 @@ std::vector<std::string> Words::picturesAhead(Engine& engine) {
     Random peek = engine.random();
     std::vector<int> pool;
     std::string path = replaceAll(cfg["path"].str(), "{0}", shownLanguage(engine));
-    return taskPictures(cfg, path, pool[drawWord(pool, cfg, peek)]);
+    return taskPictures(cfg, path, pool[drawWord(pool, cfg, peek)], chosenCase(engine));
 }
 
 // Without words or apple layouts there is nothing to build; the scene stays empty.
@@ -198,6 +201,7 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
         return;
     }
     d.set("letter", s);
+    d.set("in_word", Json::integer(i));
     float rest = d["scale"].isNumber() ? d["scale"].f() : 0.25f;
     d.set("scale", 0.0f);
     d.set("scale2", d["scale2"].isNumber() ? d["scale2"].f() : 0.35f);
@@ -227,7 +231,7 @@ Json Words::findLetterJSON(std::string_view s) {
 Json Words::findLetterIn(const Json& cfg, std::string_view s) {
     Json letters = cfg["letters"];
     for (std::size_t i = 0; i < letters.size(); ++i)
-        if (letters.at(i)["name"].str() == s) return letters.at(i).copy();
+        if (sameLetter(letters.at(i)["name"].str(), s)) return letters.at(i).copy();
     return {};
 }
 

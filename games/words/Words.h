@@ -76,7 +76,8 @@ class Words : public MySceneScript, private DragRules {
     void setEmission(bool on);
     bool documentHasTasks() const;
     static std::size_t drawWord(std::vector<int>& pool, const Json& cfg, Random& random);
-    static std::vector<std::string> taskPictures(const Json& cfg, const std::string& path, int w);
+    static std::vector<std::string> taskPictures(const Json& cfg, const std::string& path, int w,
+                                                 LetterCase c);
     static Json findLetterIn(const Json& cfg, std::string_view s);
     Json currentWord() const;
     Json description(ObjectRef o) const;

@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace abc {
 namespace {
@@ -231,6 +232,20 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
     return true;
 }
 
+// The screen rectangle a text is laid out in, [left, bottom, width, height] in pixels; a text
+// without a box width is as wide as the estimate of its letters.
+Json textBox(const Engine& engine, const Object& o) {
+    DrawText d = placeText(engine.world(), engine.view(), o);
+    Vec2 own = estimateTextSize(*o.text);
+    Vec2 size = d.box;
+    float perUnit = o.text->size > 0 ? d.pixelSize / o.text->size : 0;
+    if (size.x <= 0) size.x = own.x * perUnit;
+    size.y = std::max(size.y, own.y * perUnit);
+    Json box = Json::array();
+    for (float v : {d.center.x - size.x / 2, d.center.y - size.y / 2, size.x, size.y}) box.push(Json::number(v));
+    return box;
+}
+
 Json dumpObject(const Engine& engine, ObjectRef ref) {
     const World& w = engine.world();
     const Object& o = *w.get(ref);
@@ -257,6 +272,10 @@ Json dumpObject(const Engine& engine, ObjectRef ref) {
     f.set("data", o.userData ? Json::text(o.userData->data) : Json::null());
     f.set("data_i", o.userData ? Json::integer(o.userData->data_i) : Json::null());
     f.set("json", o.userData && o.userData->json ? o.userData->json : Json::null());
+    if (o.text) {
+        f.set("text", o.text->text);
+        f.set("box", textBox(engine, o));
+    }
     return f;
 }
 

@@ -33,6 +33,9 @@ bool same(const DrawImage& a, const DrawImage& b) {
 bool same(const SdlRenderer::FilledRect& a, const SdlRenderer::FilledRect& b) {
     return same(a.min, b.min) && same(a.max, b.max) && same(a.color, b.color);
 }
+bool same(const TextItem& a, const TextItem& b) {
+    return a == b;
+}
 bool same(const SdlRenderer::Item& a, const SdlRenderer::Item& b) {
     if (a.index() != b.index()) return false;
     return std::visit(
@@ -160,6 +163,14 @@ void SdlRenderer::rect(Vec2 min, Vec2 max, const Color& c) {
     items_.emplace_back(FilledRect{min, max, c});
 }
 
+void SdlRenderer::text(const DrawText& d) {
+    items_.emplace_back(textItem(d));
+}
+
+void SdlRenderer::draw(const TextItem& t) {
+    texts_.draw(t, screen_.y);
+}
+
 void SdlRenderer::draw(const DrawImage& d) {
     SDL_Texture* t = textures_.get(d.texture.id);
     if (!t) return;
@@ -226,6 +237,7 @@ void SdlRenderer::present() {
     replay();
     SDL_RenderPresent(renderer_);
     if (!warmedUp_) warmUp();
+    texts_.sweep();
     shown_ = {screen_, clear_, items_};
     shownValid_ = true;
 }

@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/sdl/picture_decoder.h"
+#include "platform/sdl/text_painter.h"
 
 namespace abc {
 
@@ -83,16 +84,17 @@ class SdlRenderer : public Renderer {
         Vec2 min, max;
         Color color;
     };
-    using Item = std::variant<DrawImage, FilledRect>;
+    using Item = std::variant<DrawImage, FilledRect, TextItem>;
 
     SdlRenderer(SDL_Renderer* renderer, const SdlTextures& textures)
-        : renderer_(renderer), textures_(textures) {}
+        : renderer_(renderer), textures_(textures), texts_(renderer) {}
     // Drawing is clipped to the view's letterboxed canvas; the bars stay the clear colour.
     void setView(const View* view) { view_ = view; }
 
     void begin(Vec2 screen, const Color& clear) override;
     void image(const DrawImage& d) override;
     void rect(Vec2 min, Vec2 max, const Color& c) override;
+    void text(const DrawText& d) override;
     void end() override {}
     bool screenshot(const std::string& file) override;
 
@@ -107,9 +109,11 @@ class SdlRenderer : public Renderer {
     void warmUp();
     void draw(const DrawImage& d);
     void draw(const FilledRect& r);
+    void draw(const TextItem& t);
 
     SDL_Renderer* renderer_;
     const SdlTextures& textures_;
+    TextPainter texts_;
     const View* view_ = nullptr;
     Vec2 screen_;
     Color clear_;

@@ -88,6 +88,54 @@ EM_JS(void, js_rect, (float x, float y, float w, float h, float r, float gr, flo
     g.globalAlpha = 1;
 });
 
+// The app's font from the content, so that the page draws what the window draws; until it has
+// loaded (or where it cannot), the browser's own sans-serif stands in.
+EM_JS(void, js_load_font, (), {
+    try {
+        const bytes = FS.readFile('/content/Fonts/Andika-Bold.ttf');
+        const face = new FontFace('Andika', bytes, {weight: 'bold'});
+        document.fonts.add(face);
+        face.load().catch((e) => console.warn('font: ' + e));
+    } catch (e) {
+        console.warn('no font file for text: ' + e);
+    }
+});
+
+// Text with the canvas's own drawing: lines broken at the box's width (w > 0) on spaces, each
+// aligned across the box (0 left, 1 centre, 2 right), the block centred on (x, y).
+EM_JS(void, js_text, (const char* text, float x, float y, float w, float px, int align, float rot,
+                      float r, float gr, float b, float a), {
+    const g = Module.alphabetG;
+    if (!g) return;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.translate(x, y);
+    g.rotate(-rot * Math.PI / 180);
+    g.font = 'bold ' + px + 'px Andika, sans-serif';
+    g.globalAlpha = Math.max(0, Math.min(1, a));
+    g.fillStyle = 'rgb(' + (r * 255) + ',' + (gr * 255) + ',' + (b * 255) + ')';
+    g.textBaseline = 'middle';
+    const lines = [];
+    for (const para of UTF8ToString(text).split('\n')) {
+        if (w <= 0) { lines.push(para); continue; }
+        let line = "";
+        for (const word of para.split(' ')) {
+            const next = line ? line + ' ' + word : word;
+            if (line && g.measureText(next).width > w) { lines.push(line); line = word; } else line = next;
+        }
+        lines.push(line);
+    }
+    const step = px * 1.25;
+    let top = -step * (lines.length - 1) / 2;
+    for (const line of lines) {
+        const lw = g.measureText(line).width;
+        const span = w > 0 ? w : lw;
+        const left = align === 0 ? -span / 2 : align === 2 ? span / 2 - lw : -lw / 2;
+        g.fillText(line, left, top);
+        top += step;
+    }
+    g.globalAlpha = 1;
+});
+
 EM_JS(void, js_frame_drawn, (), {
     if (Module.onFirstFrame) { const f = Module.onFirstFrame; Module.onFirstFrame = null; f(); }
 });
@@ -167,6 +215,10 @@ void WebAudio::stop(int channel) {
     js_stop(channel);
 }
 
+WebRenderer::WebRenderer() {
+    js_load_font();
+}
+
 void WebRenderer::begin(Vec2 screen, const Color&) {
     h_ = screen.y;
     js_begin(static_cast<int>(screen.x), static_cast<int>(screen.y));
@@ -179,6 +231,12 @@ void WebRenderer::image(const DrawImage& d) {
 
 void WebRenderer::rect(Vec2 min, Vec2 max, const Color& c) {
     js_rect(min.x, h_ - max.y, max.x - min.x, max.y - min.y, c.r, c.g, c.b, c.a);
+}
+
+void WebRenderer::text(const DrawText& d) {
+    const Text& t = *d.text;
+    js_text(t.text.c_str(), d.center.x, h_ - d.center.y, d.box.x, d.pixelSize, static_cast<int>(t.align),
+            d.rotationDeg, t.color.r, t.color.g, t.color.b, t.color.a * d.opacity);
 }
 
 void WebRenderer::end() {

@@ -28,9 +28,11 @@ class WebAudio : public AudioOutput {
 
 class WebRenderer : public Renderer {
   public:
+    WebRenderer();  // starts loading the app's font
     void begin(Vec2 screen, const Color& clear) override;
     void image(const DrawImage& d) override;
     void rect(Vec2 min, Vec2 max, const Color& c) override;
+    void text(const DrawText& d) override;
     void end() override;
     bool screenshot(const std::string&) override { return false; }
 

@@ -33,8 +33,13 @@ NAME = re.compile(r"^[a-z0-9_]+$")
 
 # Picture sizes as the catalogue (content/README.md) gives them: (pattern, width, height).
 SIZES = [
-    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons)", 1280, 720),
-    (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand)", 120, 120),
+    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|parents|rest)", 1280, 720),
+    (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand|lock|close|minus|plus)", 120, 120),
+    (r"UI/key_[0-9]", 116, 120),
+    (r"UI/option(_on)?", 240, 76),
+    (r"UI/panel", 772, 500),
+    (r"UI/white", 8, 8),
+    (r"UI/sleepy", 300, 300),
     (r"UI/item_(alphabet|puzzle|words|balloons)", 260, 260),
     (r"UI/card_board", 100, 120),
     (r"UI/apple", 130, 130),
@@ -49,15 +54,17 @@ SIZES = [
     (r"UI/(en|ru)/title_no_words", 640, 110),
     (r"Balloons/b([1-9]|1[01])", 150, 200),
     (r"Balloons/cloud", 140, 95),
-    (r"Letters/(en|ru)/(upper|lower)_[a-z]+", 320, 320),
-    (r"Letter/(en|ru)/pair_[a-z]+", 420, 300),
+    (r"Letters/(en|ru)/(upper|lower|pair)_[a-z]+", 320, 320),
+    (r"Letter/(en|ru)/(pair|upper|lower)_[a-z]+", 420, 300),
     (r"Letter/(en|ru)/[a-z0-9_]+", 240, 240),
     (r"Words/[a-z0-9_]+", 300, 300),
 ]
 REQUIRED_PICTURES = (
     [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons".split()]
     + [f"UI/{n}" for n in "home next prev play stop lang_en lang_ru hand card_board apple slot "
-       "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon".split()]
+       "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon "
+       "lock close minus plus option option_on panel white sleepy bg_parents bg_rest".split()]
+    + [f"UI/key_{d}" for d in range(10)]
     + [f"UI/item_{n}" for n in "alphabet puzzle words balloons".split()]
     + [f"UI/{lang}/{n}" for lang in ALPHABETS for n in ("logo", "title_no_words")]
     + [f"Balloons/b{k}" for k in range(1, 12)]

@@ -13,6 +13,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/media_check.h"
 #include "tests/robustness/random_child.h"
+#include "tests/support/content.h"
 
 namespace abc::testing {
 namespace {
@@ -48,8 +49,7 @@ std::string relativeName(const std::string& file) {
 }
 
 TEST(PictureSizes, EveryPictureIsStoredAtTheLargestSizeAnySceneDrawsIt) {
-    if (!std::filesystem::is_directory(sourcePath("content") + "/Pictures"))
-        GTEST_SKIP() << "content not generated (tools/content/make_content.sh)";
+    ASSERT_TRUE(contentGenerated());
     std::map<std::string, Vec2> drawn;  // picture file -> largest drawn size
     std::map<std::string, Vec2> stored;
     std::uint64_t seed = seedFromEnvironment(77);

@@ -92,7 +92,8 @@ class FrameRules {
     std::string checkScene() const {
         if (e_.sceneName().empty()) return "no scene is running";
         if (scripts_.empty()) return "scene \"" + e_.sceneName() + "\" has no script";
-        if (e_.quitRequested() && !e_.sceneName().ends_with("Mainmenu"))
+        // The back key quits from the menus and from the rest that ends the day's play.
+        if (e_.quitRequested() && !e_.sceneName().ends_with("Mainmenu") && e_.sceneName() != "Rest")
             return "the app quit from \"" + e_.sceneName() + "\"";
         if (objects_.size() > kMaxObjects) return std::to_string(objects_.size()) + " live objects";
         if (e_.tweens().count() > kMaxTweens)

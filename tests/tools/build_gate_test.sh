@@ -66,7 +66,7 @@ missing_sdl() {
   done
   export PKG_CONFIG_LIBDIR=$tmp/pkgconfig PKG_CONFIG_PATH=
   must_fail "$root/tools/build.sh" "$tmp/window"
-  must_show "these Debian packages are missing: libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev"
+  must_show "these Debian packages are missing: libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev"
   must_show "build: configuring $tmp/window FAILED"
 
   must_pass cmake -S "$root" -B "$tmp/headless" -G Ninja -DALPHABET_WINDOW=OFF

@@ -1,5 +1,7 @@
 // End to end in a real browser with a touch screen: the page loads, the splash fades into the
-// menu, a touch opens the word game, a letter dragged by touch onto its card is accepted.
+// menu, a touch opens the word game, a letter dragged by touch onto its card is accepted; every
+// activity answers a touch; a parent on an English device opens the parent area through its
+// gate by touch, chooses Russian, and after a reload the app starts in Russian.
 import { createRequire } from 'node:module';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -175,6 +177,60 @@ try {
     await page.waitForTimeout(100);
     await open('item1', 'enAlphabet');
   }
+
+  // The parent area: the lock held for two seconds by touch, the digits tapped in order.
+  await tapObject('home');
+  await waitFor(() => trace.filter((e) => e.ev === 'scene' && e.name === 'enMainmenu').length >= open.visits + 1,
+                10000, 'the balloons go home to the menu');
+  await page.waitForTimeout(900);
+  const lock = await dump('lock');
+  if (check(lock && lock.active, 'the menu shows the lock')) {
+    const cdp = await context.newCDPSession(page);
+    const at = toPage(lock.screen);
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: at.x, y: at.y}]});
+    await page.waitForTimeout(2400);
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await page.waitForTimeout(300);
+  }
+  const question = await dump('gate_question');
+  if (check(question && question.active && /^[0-9]{3}$/.test(question.data), 'a held lock asks the question')) {
+    check(/^Tap the numbers: [a-z]+, [a-z]+, [a-z]+$/.test(question.text), `the question is in words: "${question.text}"`);
+    for (const digit of question.data) {
+      await tapObject('key_' + digit);
+      await page.waitForTimeout(250);
+    }
+  }
+  await waitFor(() => scene('Parents'), 10000, 'the right digits open the parent area');
+  await page.waitForTimeout(1200);  // the cover lifts
+  const title = await dump('title');
+  if (check(title && title.text === 'For parents', 'the area is in English')) {
+    // Text drawing: the title's box holds the title's blue letters on the pale ground.
+    const [left, bottom, w, h] = title.box;
+    const inked = await page.evaluate(([x, y, w, h]) => {
+      const d = Module.canvas.getContext('2d').getImageData(x, y, w, h).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i + 2] > 140 && d[i] < 80 && d[i + 1] < 120) n++;
+      return n;
+    }, [Math.round(left), Math.round(720 - bottom - h), Math.round(w), Math.round(h)]);
+    check(inked > 500, `the title is drawn in its box (${inked} blue pixels)`);
+  }
+  await page.screenshot({path: path.join(shots, 'browser-parents.png')});
+  mark = trace.length;
+  await tapObject('parentLang_ru');
+  await waitFor(() => trace.slice(mark).some((e) => e.ev === 'setting' && e.key === 'parentLang' && e.value === 'ru'),
+                5000, 'a touch on Русский stores the choice');
+  await waitFor(() => trace.slice(mark).some((e) => e.ev === 'scene' && e.name === 'Parents'), 10000,
+                'the area shows itself again in the chosen language');
+  await page.waitForTimeout(1200);
+  const titleRu = await dump('title');
+  check(titleRu && titleRu.text === 'Для родителей', 'the area is in Russian at once');
+
+  // A new start on the same English device: Russian, as the parent chose.
+  trace.length = 0;
+  await page.reload();
+  await waitFor(() => scene('Splash'), 60000, 'the page starts again');
+  await waitFor(() => scene('ruMainmenu'), 10000, 'after a reload the app starts in Russian');
+  check(!scene('enMainmenu'), 'the English menu is not shown after the reload');
 } finally {
   await browser.close();
   server.kill();

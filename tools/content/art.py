@@ -535,6 +535,99 @@ def particle():
                'stroke-width="1.2" stroke-linejoin="round"/>', defs)
 
 
+# The parent area and its gate: calm colours, so that nothing here calls a child's eye.
+
+def button_lock():
+    icon = (
+        '<path d="M 46 56 V 46 A 14 14 0 0 1 74 46 V 56" fill="none" stroke="#ffffff" '
+        'stroke-width="8" stroke-linecap="round"/>'
+        '<rect x="38" y="54" width="44" height="34" rx="8" fill="#ffffff"/>'
+        '<circle cx="60" cy="69" r="5" fill="#7b8aa5"/><rect x="58" y="70" width="4" height="10" rx="2" fill="#7b8aa5"/>'
+    )
+    return round_button("#9aa8c2", "#5d6b86", icon)
+
+
+def button_close():
+    icon = '<path d="M 42 40 L 78 76 M 78 40 L 42 76" fill="none" stroke="#ffffff" stroke-width="13" stroke-linecap="round"/>'
+    return round_button("#ff5a5f", "#b3202a", icon)
+
+
+def button_sign(plus):
+    bar = '<path d="M 38 58 H 82" fill="none" stroke="#ffffff" stroke-width="13" stroke-linecap="round"/>'
+    if plus:
+        bar += '<path d="M 60 36 V 80" fill="none" stroke="#ffffff" stroke-width="13" stroke-linecap="round"/>'
+    return round_button("#4d96ff", "#1b4fb3", bar)
+
+
+def keypad_key(digit):
+    fill, stroke = PALETTE[(digit * 3) % len(PALETTE)]
+    defs = vgrad("k", lighten(fill, 0.4), fill)
+    body = (
+        '<rect x="8" y="12" width="104" height="104" rx="26" fill="#000000" opacity="0.16"/>'
+        f'<rect x="6" y="6" width="104" height="104" rx="26" fill="url(#k)" stroke="{stroke}" stroke-width="6"/>'
+        '<ellipse cx="44" cy="26" rx="28" ry="8" fill="#ffffff" opacity="0.35"/>'
+        + outlined_text(58, 84, 72, str(digit), "#ffffff", stroke, 8)
+    )
+    return svg(116, 120, body, defs)
+
+
+def option(selected):
+    """A pill the area's labels sit on: white when not chosen, blue when chosen."""
+    if selected:
+        face = '<rect x="5" y="5" width="230" height="64" rx="32" fill="#4d96ff" stroke="#1b4fb3" stroke-width="5"/>'
+        face += '<rect x="18" y="12" width="204" height="18" rx="9" fill="#ffffff" opacity="0.3"/>'
+    else:
+        face = '<rect x="5" y="5" width="230" height="64" rx="32" fill="#ffffff" stroke="#9fbfff" stroke-width="5"/>'
+    return svg(240, 76, '<rect x="7" y="10" width="230" height="64" rx="32" fill="#000000" opacity="0.12"/>' + face)
+
+
+def panel():
+    body = (
+        '<rect x="12" y="18" width="756" height="476" rx="48" fill="#000000" opacity="0.18"/>'
+        '<rect x="8" y="8" width="756" height="476" rx="48" fill="#fffdf5" stroke="#ffb347" stroke-width="8"/>'
+    )
+    return svg(772, 500, body)
+
+
+def white():
+    return svg(8, 8, '<rect width="8" height="8" fill="#ffffff"/>')
+
+
+def bg_parents():
+    body = (
+        '<rect width="1280" height="720" fill="url(#g)"/>'
+        '<rect x="30" y="96" width="1220" height="604" rx="40" fill="#ffffff" opacity="0.7"/>'
+        + cloud_shape(1150, 60, 0.6, opacity=0.8)
+        + cloud_shape(120, 50, 0.5, opacity=0.8)
+    )
+    return svg(1280, 720, body, vgrad("g", "#d9ecff", "#eef7ee"))
+
+
+def bg_rest():
+    stars = "".join(
+        f'<polygon points="{star_points(x, y, r, r * 0.45)}" fill="#fff3b0" opacity="{o}"/>'
+        for x, y, r, o in [
+            (140, 120, 14, 0.9), (320, 70, 9, 0.7), (520, 150, 11, 0.8), (760, 60, 8, 0.6),
+            (1180, 260, 12, 0.8), (980, 90, 10, 0.7), (90, 330, 8, 0.6), (1220, 420, 9, 0.6),
+        ]
+    )
+    moon = (
+        '<circle cx="1040" cy="170" r="90" fill="#ffe9a8"/>'
+        '<circle cx="1085" cy="140" r="82" fill="#26306b"/>'
+    )
+    zs = "".join(
+        outlined_text(x, y, s, "z", "#c8d4ff", "#26306b", 4) for x, y, s in [(760, 300, 44), (805, 250, 56), (860, 190, 70)]
+    )
+    body = (
+        '<rect width="1280" height="720" fill="url(#g)"/>'
+        + stars
+        + moon
+        + zs
+        + '<path d="M0 600 Q 320 540 640 590 T 1280 570 V 720 H 0 Z" fill="#3b4a8c"/>'
+    )
+    return svg(1280, 720, body, vgrad("g", "#1d2457", "#4a5aa8"))
+
+
 def pictures():
     pics = {
         "UI/bg_splash": bg_splash(),
@@ -572,7 +665,19 @@ def pictures():
         "UI/icon": icon(),
         "UI/particle": particle(),
         "Balloons/cloud": cloud(),
+        "UI/lock": button_lock(),
+        "UI/close": button_close(),
+        "UI/minus": button_sign(False),
+        "UI/plus": button_sign(True),
+        "UI/option": option(False),
+        "UI/option_on": option(True),
+        "UI/panel": panel(),
+        "UI/white": white(),
+        "UI/bg_parents": bg_parents(),
+        "UI/bg_rest": bg_rest(),
     }
+    for digit in range(10):
+        pics[f"UI/key_{digit}"] = keypad_key(digit)
     for k in range(len(BALLOON_COLOURS)):
         pics[f"Balloons/b{k + 1}"] = balloon_picture(k)
     return pics

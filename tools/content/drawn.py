@@ -22,6 +22,7 @@ DRAWN_SCALE = [
     (r"UI/card_board", 1.3),
     (r"UI/(next|prev|play|stop|apple)", 1.1),
     (r"UI/particle", 1.25),
+    (r"UI/sleepy", 1.3),  # the rest scene's, breathing
 ]
 
 

@@ -139,6 +139,7 @@ run() {
   emoji) render_emoji "${fields[@]:1}" ;;
   voice) voice "${fields[@]:1}" ;;
   effect) effect "${fields[@]:1}" ;;
+  font) cp "${fields[1]}" "${fields[2]}" ;;
   *) fail "unknown job kind: $kind" ;;
   esac
 }

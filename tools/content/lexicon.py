@@ -495,6 +495,7 @@ PHRASES = {
         "praise_3": "Super!",
         "praise_4": "You did it!",
         "no_words_start": "No word starts with this letter.",
+        "rest_time": "Time to rest now. Let's play again tomorrow!",
     },
     "ru": {
         "alphabet_title": "Алфавит! Нажми на букву.",
@@ -510,7 +511,95 @@ PHRASES = {
         "praise_3": "Умница!",
         "praise_4": "Здорово!",
         "no_words_start": "С этой буквы слова не начинаются.",
+        "rest_time": "Пора отдохнуть. Поиграем завтра!",
     },
+}
+
+# The gate's question: digits in words, read by a grown-up (never spoken: a child who knows
+# the digits by ear would pass it).
+DIGITS = {
+    "en": ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"],
+    "ru": ["ноль", "один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять"],
+}
+
+GATE_TEXTS = {
+    "en": {"title": "For grown-ups", "question": "Tap the numbers: {0}"},
+    "ru": {"title": "Для взрослых", "question": "Нажмите цифры: {0}"},
+}
+
+# The parent area's fixed texts, by the name of the object that shows each.
+PARENT_TEXTS = {
+    "en": {
+        "title": "For parents",
+        "played_label": "Played today",
+        "reset": "Reset",
+        "confirm_text": "Reset every choice in the area?",
+        "confirm_yes": "Yes, reset",
+        "confirm_no": "Cancel",
+    },
+    "ru": {
+        "title": "Для родителей",
+        "played_label": "Сегодня",
+        "reset": "Сбросить",
+        "confirm_text": "Сбросить все настройки?",
+        "confirm_yes": "Да, сбросить",
+        "confirm_no": "Отмена",
+    },
+}
+
+# The area's rows, by the stored key each one sets (framework/parent_choices.cpp lists the keys
+# and their values): the row's label, each value's button, and for a - and + row the clip heard
+# at the new volume. A new row needs its entry in both languages.
+PARENT_CHOICES = {
+    "en": {
+        "parentLang": {
+            "label": "Language",
+            "values": {"device": "As the device", "en": "English", "ru": "Русский"},
+        },
+        "langButtons": {
+            "label": "Language buttons",
+            "values": {"auto": "As usual", "shown": "Shown", "hidden": "Hidden"},
+        },
+        "letterCase": {
+            "label": "Letters",
+            "values": {"scene": "As each game", "upper": "ABC", "lower": "abc", "both": "Aa Bb"},
+        },
+        "voiceVolume": {"label": "Voices", "sample": "en_praise_1"},
+        "effectsVolume": {"label": "Sounds", "sample": "correct"},
+        "backKey": {
+            "label": "Back key in the menu",
+            "values": {"quit": "Quits", "gate": "Asks first"},
+        },
+        "timeLimit": {
+            "label": "Play a day",
+            "values": {"0": "No limit", "10": "10 min", "20": "20 min", "30": "30 min"},
+        },
+    },
+    "ru": {
+        "parentLang": {
+            "label": "Язык",
+            "values": {"device": "Как в системе", "en": "English", "ru": "Русский"},
+        },
+        "langButtons": {
+            "label": "Кнопки языка",
+            "values": {"auto": "Как обычно", "shown": "Показать", "hidden": "Скрыть"},
+        },
+        "letterCase": {
+            "label": "Буквы",
+            "values": {"scene": "Как в игре", "upper": "АБВ", "lower": "абв", "both": "Аа Бб"},
+        },
+        "voiceVolume": {"label": "Голос", "sample": "ru_praise_1"},
+        "effectsVolume": {"label": "Звуки", "sample": "correct"},
+        "backKey": {"label": "«Назад» в меню", "values": {"quit": "Выход", "gate": "Спросить"}},
+        "timeLimit": {
+            "label": "Игра в день",
+            "values": {"0": "Без предела", "10": "10 мин", "20": "20 мин", "30": "30 мин"},
+        },
+    },
+}
+PARENT_FORMATS = {
+    "en": {"minutes": "{0} min", "percent": "{0} %", "page": "{0} / {1}"},
+    "ru": {"minutes": "{0} мин", "percent": "{0} %", "page": "{0} / {1}"},
 }
 
 LANGS = ("en", "ru")

@@ -80,7 +80,7 @@ build() { # key
   mkdir "$tmp/tmp"
   say "planning the build in $tmp"
   python3 "$here/plan.py" "$tmp" "$emoji" >/dev/null
-  for step in letters emoji interface voices effects; do
+  for step in letters emoji interface voices effects fonts; do
     run_step "$tmp" "$step"
   done
   rm -rf "$tmp/src" "$tmp/jobs" "$tmp/tmp"
@@ -125,6 +125,7 @@ main() {
   fi
   sync_folder "$key" Pictures
   sync_folder "$key" Sounds
+  sync_folder "$key" Fonts
   say "done in $((SECONDS - start)) s"
 }
 

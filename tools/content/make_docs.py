@@ -208,6 +208,18 @@ def balloons(lang):
     }
 
 
+def gate(lang):
+    return {"digits": L.DIGITS[lang], **L.GATE_TEXTS[lang]}
+
+
+def parents(lang):
+    return {"texts": L.PARENT_TEXTS[lang], "choices": L.PARENT_CHOICES[lang], **L.PARENT_FORMATS[lang]}
+
+
+def rest(lang):
+    return {"sounds": {"titles": [phrase(lang, "rest_time")]}, "sounds_vol": {}}
+
+
 def documents():
     docs = {"Splash": splash(), "Mainmenu": mainmenu()}
     for lang in L.LANGS:
@@ -216,6 +228,9 @@ def documents():
         docs[f"{lang}Puzzle"] = puzzle(lang)
         docs[f"{lang}Words"] = words_doc(lang)
         docs[f"{lang}Balloons"] = balloons(lang)
+        docs[f"{lang}Gate"] = gate(lang)
+        docs[f"{lang}Parents"] = parents(lang)
+        docs[f"{lang}Rest"] = rest(lang)
     return docs
 
 

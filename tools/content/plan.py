@@ -20,6 +20,9 @@ PAIR_FONT = 300
 WORD_PICTURE = 300
 PAGE_PICTURE = 240
 HAND_EMOJI = "backhand-index-pointing-up-default"
+SLEEPY_EMOJI = "relieved-face"  # eyes closed: the "time to rest" picture
+SLEEPY_PICTURE = 300
+FONT_FILE = "/usr/share/fonts/truetype/andika/Andika-Bold.ttf"  # fonts-sil-andika
 
 
 def glyph_svg(text, fill, stroke, size, width, height):
@@ -75,6 +78,20 @@ class Plan:
             w, h = PAIR_SIZE
             self.job("letters", "fit", src, self.out(f"Pictures/Letter/{lang}/pair_{letter.id}.png"),
                      w - 2 * LETTER_MARGIN, h - 2 * LETTER_MARGIN, w, h)
+            self.letter_cases(lang, letter, src)
+
+    def letter_cases(self, lang, letter, pair_src):
+        """Every letter picture in each case in both folders, so that the family's choice of
+        capitals, small letters or both swaps one name prefix (upper_, lower_, pair_) for another:
+        the board and the games' letters (squares) and the letter page's big letter."""
+        box = LETTER_SIZE - 2 * LETTER_MARGIN
+        self.job("letters", "fit", pair_src, self.out(f"Pictures/Letters/{lang}/pair_{letter.id}.png"),
+                 box, box, LETTER_SIZE, LETTER_SIZE)
+        w, h = PAIR_SIZE
+        for case in ("upper", "lower"):
+            src = self.src / f"{lang}_{case}_{letter.id}.svg"
+            self.job("letters", "fit", src, self.out(f"Pictures/Letter/{lang}/{case}_{letter.id}.png"),
+                     w - 2 * LETTER_MARGIN, h - 2 * LETTER_MARGIN, w, h)
 
     def word_pictures(self):
         for name, emoji in sorted(L.PICTURES.items()):
@@ -85,6 +102,7 @@ class Plan:
                 self.job("emoji", "emoji", self.emoji_svg(L.PICTURES[name]),
                          self.out(f"Pictures/Letter/{lang}/{name}.png"), PAGE_PICTURE)
         self.job("emoji", "emoji", self.emoji_svg(HAND_EMOJI), self.out("Pictures/UI/hand.png"), 120)
+        self.job("emoji", "emoji", self.emoji_svg(SLEEPY_EMOJI), self.out("Pictures/UI/sleepy.png"), SLEEPY_PICTURE)
 
     def interface(self):
         for rel, text in sorted(art.pictures().items()):
@@ -103,6 +121,10 @@ class Plan:
         for (lang, clip), text in sorted(clips.items()):
             src = self.source(f"{clip}.txt", text + "\n")
             self.job("voices", "voice", lang, src, self.out(f"Sounds/{clip}.ogg"))
+
+    def fonts(self):
+        """The app's font beside its pictures, for the browser, which has no system copy of it."""
+        self.job("fonts", "font", FONT_FILE, self.out("Fonts/Andika-Bold.ttf"))
 
     def effects(self):
         for name in L.EFFECTS:
@@ -128,6 +150,7 @@ def main(argv):
     plan.interface()
     plan.voices()
     plan.effects()
+    plan.fonts()
     plan.write()
     return 0
 

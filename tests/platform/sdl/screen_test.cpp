@@ -307,6 +307,7 @@ void expectObjectsInPlace(Screen& s, const std::string& scene) {
         if (!o.image || !o.image->texture || !o.image->takesHits ||
             !e.world().activeInHierarchy(o.self))
             return;
+        if (o.text && o.text->enabled && !o.text->text.empty()) return;  // its label covers its centre
         Vec2 centre = e.view().worldToScreen(e.world().worldPosition(o.self));
         if (centre.x < vp.x + 1 || centre.y < vp.y + 1 || centre.x > vp.x + vp.w - 1 ||
             centre.y > vp.y + vp.h - 1)

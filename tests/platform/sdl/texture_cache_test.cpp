@@ -66,30 +66,35 @@ TEST(TextureCache, AGamesNextTaskIsDecodedAheadOfItsBuild) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto video = SdlVideo::open({1280, 720, false, false});
     ASSERT_TRUE(video) << "no offscreen renderer";
-    for (const char* game : {"Words", "Puzzle", "Balloons"}) {
-        testing::SceneRun run("content");
-        video->attach(run.engine());
-        SdlTextures& textures = video->textures();
-        run.start(game);
-        run.frames(2);
-        textures.waitForDecoding();
-        std::size_t here = textures.picturesDecodedHere(),
-                    ahead = textures.picturesDecoded() - here;
-        bool tasks = std::string(game) != "Balloons";  // balloons: a minute of launches
-        for (int task = 0; task < 6; ++task) {
-            if (tasks) {
-                run.run("tap next");
-                run.frames(1);  // the old task ends and names the next one's pictures
-            }
+    // "both": a word's first letter a capital, the rest small, each its own picture.
+    for (const char* letters : {"scene", "both"})
+        for (const char* game : {"Words", "Puzzle", "Balloons"}) {
+            testing::SceneRun run("content");
+            video->attach(run.engine());
+            SdlTextures& textures = video->textures();
+            run.engine().settings().setText("letterCase", letters);
+            run.start(game);
+            run.frames(2);
             textures.waitForDecoding();
-            run.run(tasks ? "wait 3" : "wait 10");
-            EXPECT_EQ(textures.picturesDecodedHere(), here) << game << ", task " << task + 2;
+            std::size_t here = textures.picturesDecodedHere(),
+                        ahead = textures.picturesDecoded() - here;
+            bool tasks = std::string(game) != "Balloons";  // balloons: a minute of launches
+            for (int task = 0; task < 6; ++task) {
+                if (tasks) {
+                    run.run("tap next");
+                    run.frames(1);  // the old task ends and names the next one's pictures
+                }
+                textures.waitForDecoding();
+                run.run(tasks ? "wait 3" : "wait 10");
+                EXPECT_EQ(textures.picturesDecodedHere(), here)
+                    << game << ", letters " << letters << ", task " << task + 2;
+            }
+            if (tasks) {
+                EXPECT_GT(textures.picturesDecoded() - here, ahead)
+                    << game << ": none decoded ahead";
+            }
+            run.engine().resources().releaseAll();
         }
-        if (tasks) {
-            EXPECT_GT(textures.picturesDecoded() - here, ahead) << game << ": none decoded ahead";
-        }
-        run.engine().resources().releaseAll();
-    }
 }
 
 // The board's tap names the letter page's pictures with the fade, and the page's own steps the

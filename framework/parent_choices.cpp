@@ -1,0 +1,222 @@
+#include "framework/parent_choices.h"
+
+#include <array>
+#include <charconv>
+
+#include "platform/log.h"
+
+namespace abc {
+namespace {
+
+constexpr std::array<std::string_view, 3> kLangs{"device", "en", "ru"};
+constexpr std::array<std::string_view, 3> kLangButtons{"auto", "shown", "hidden"};
+constexpr std::array<std::string_view, 4> kLetters{"scene", "upper", "lower", "both"};
+constexpr std::array<std::string_view, 2> kBackKey{"quit", "gate"};
+
+constexpr std::array<std::int64_t, 4> kLimits{0, 10, 20, 30};
+constexpr int kVolumeStep = 10;
+
+// The area's rows, in the order it shows them. A new row is one entry here and its labels in the
+// area's documents.
+const std::array<ChoiceKey, 7> kKeys{{
+    {.key = "parentLang",
+     .texts = kLangs,
+     .meaning = "the app's language: \"device\" (as the device), \"en\" or \"ru\""},
+    {.key = "langButtons",
+     .texts = kLangButtons,
+     .meaning = "the main menu's language buttons: \"auto\" (shown for Russian only), \"shown\" "
+                "or \"hidden\""},
+    {.key = "letterCase",
+     .texts = kLetters,
+     .meaning = "letters shown as \"scene\" (each scene's own), \"upper\", \"lower\" or "
+                "\"both\""},
+    {.key = "voiceVolume",
+     .max = 100,
+     .fallback = 100,
+     .step = kVolumeStep,
+     .meaning = "volume of the voices, percent"},
+    {.key = "effectsVolume",
+     .max = 100,
+     .fallback = 100,
+     .step = kVolumeStep,
+     .meaning = "volume of the sound effects, percent"},
+    {.key = "backKey",
+     .texts = kBackKey,
+     .meaning = "the back key on the main menu: \"quit\" or \"gate\" (asks first)"},
+    {.key = "timeLimit",
+     .max = 30,
+     .offers = kLimits,
+     .meaning = "minutes of play a day, 0 for no limit (the area offers 10, 20, 30)"},
+}};
+
+// The stored text of a text key, or its default with a log line when the stored value is of the
+// wrong kind or not one of its values.
+std::string_view readText(const Settings& s, const ChoiceKey& k) {
+    auto it = s.values().find(k.key);
+    if (it == s.values().end()) return k.defaultText();
+    if (auto* text = std::get_if<std::string>(&it->second))
+        for (std::string_view v : k.texts)
+            if (v == *text) return v;
+    log::warn("stored setting \"" + std::string(k.key) + "\" cannot be read; using \"" +
+              std::string(k.defaultText()) + "\"");
+    return k.defaultText();
+}
+
+std::int64_t readNumber(const Settings& s, const ChoiceKey& k) {
+    auto it = s.values().find(k.key);
+    if (it == s.values().end()) return k.fallback;
+    if (auto* n = std::get_if<std::int64_t>(&it->second); n && *n >= k.min && *n <= k.max)
+        return *n;
+    log::warn("stored setting \"" + std::string(k.key) + "\" cannot be read; using " +
+              std::to_string(k.fallback));
+    return k.fallback;
+}
+
+std::size_t indexOf(const Settings& s, std::string_view key) {
+    const ChoiceKey& k = *findChoiceKey(key);
+    std::string_view v = readText(s, k);
+    for (std::size_t i = 0; i < k.texts.size(); ++i)
+        if (k.texts[i] == v) return i;
+    return 0;
+}
+
+// One code point of UTF-8 text from `i`; a byte that starts no whole character stands alone.
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char lead = byte(i);
+    std::size_t more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = more ? (lead & (0x3F >> more)) : lead;
+    for (std::size_t k = 1; k <= more; ++k) {
+        if (i + k >= s.size() || (byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return lead;
+        }
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    i += 1 + more;
+    return c;
+}
+
+char32_t toSmall(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 32;
+    if (c >= 0x410 && c <= 0x42F) return c + 0x20;  // А..Я
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;  // Ѐ..Џ, Ё among them
+    return c;
+}
+
+}  // namespace
+
+std::span<const ChoiceKey> choiceKeys() {
+    return kKeys;
+}
+
+const ChoiceKey* findChoiceKey(std::string_view key) {
+    for (const ChoiceKey& k : kKeys)
+        if (k.key == key) return &k;
+    return nullptr;
+}
+
+ParentChoices ParentChoices::read(const Settings& s) {
+    ParentChoices c;
+    std::string_view lang = readText(s, *findChoiceKey("parentLang"));
+    c.lang = lang == "device" ? "" : std::string(lang);
+    c.langButtons = static_cast<LangButtons>(indexOf(s, "langButtons"));
+    c.letters = static_cast<LetterCase>(indexOf(s, "letterCase"));
+    c.voiceVolume = static_cast<int>(readNumber(s, *findChoiceKey("voiceVolume")));
+    c.effectsVolume = static_cast<int>(readNumber(s, *findChoiceKey("effectsVolume")));
+    c.backKey = static_cast<BackKey>(indexOf(s, "backKey"));
+    c.timeLimit = static_cast<int>(readNumber(s, *findChoiceKey("timeLimit")));
+    return c;
+}
+
+bool storeChoice(Settings& s, std::string_view assignment) {
+    auto eq = assignment.find('=');
+    std::string_view key = assignment.substr(0, eq);
+    std::string_view value =
+        eq == std::string_view::npos ? std::string_view() : assignment.substr(eq + 1);
+    const ChoiceKey* k = findChoiceKey(key);
+    if (!k || eq == std::string_view::npos) {
+        log::warn("parent area: \"" + std::string(assignment) + "\" names no choice");
+        return false;
+    }
+    if (k->isText()) {
+        for (std::string_view v : k->texts)
+            if (v == value) {
+                s.setText(k->key, v);
+                return true;
+            }
+    } else {
+        std::int64_t n = 0;
+        auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (err == std::errc() && end == value.data() + value.size() && n >= k->min &&
+            n <= k->max) {
+            s.setInt(k->key, n);
+            return true;
+        }
+    }
+    log::warn("parent area: \"" + std::string(value) + "\" is no value of \"" + std::string(key) +
+              "\"");
+    return false;
+}
+
+std::vector<std::string> ChoiceKey::buttonValues() const {
+    std::vector<std::string> out(texts.begin(), texts.end());
+    for (std::int64_t n : offers) out.push_back(std::to_string(n));
+    return out;
+}
+
+std::string choiceValue(const Settings& s, std::string_view key) {
+    const ChoiceKey* k = findChoiceKey(key);
+    if (!k) return {};
+    if (k->isText()) return std::string(readText(s, *k));
+    return std::to_string(readNumber(s, *k));
+}
+
+bool choiceIs(const Settings& s, std::string_view key, std::string_view value) {
+    const ChoiceKey* k = findChoiceKey(key);
+    return k && choiceValue(s, key) == value;
+}
+
+void resetChoices(Settings& s) {
+    for (const ChoiceKey& k : kKeys) {
+        if (k.isText())
+            s.setText(k.key, k.defaultText());
+        else
+            s.setInt(k.key, k.fallback);
+    }
+}
+
+std::string_view letterCasePrefix(std::string_view picture) {
+    std::string_view file = picture.substr(picture.rfind('/') + 1);
+    for (std::string_view p : {"upper_", "lower_", "pair_"})
+        if (file.starts_with(p)) return p;
+    return {};
+}
+
+std::string letterPicture(std::string_view picture, LetterCase c, int inWord) {
+    std::string_view prefix = letterCasePrefix(picture);
+    if (c == LetterCase::Scene || prefix.empty()) return std::string(picture);
+    if (c == LetterCase::Both && inWord >= 0)
+        c = inWord == 0 ? LetterCase::Upper : LetterCase::Lower;
+    std::string_view wanted = c == LetterCase::Upper   ? "upper_"
+                              : c == LetterCase::Lower ? "lower_"
+                                                       : "pair_";
+    std::size_t at = picture.rfind('/') + 1;
+    std::string out(picture.substr(0, at));
+    out += wanted;
+    out += picture.substr(at + prefix.size());
+    return out;
+}
+
+bool isVoiceClip(std::string_view clip) {
+    return clip.starts_with("en_") || clip.starts_with("ru_");
+}
+
+bool sameLetter(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+        if (toSmall(nextCodePoint(a, i)) != toSmall(nextCodePoint(b, j))) return false;
+    return i == a.size() && j == b.size();
+}
+
+}  // namespace abc

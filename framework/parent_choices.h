@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/settings.h"
+
+namespace abc {
+
+// What a family chooses in the parent area, each choice a stored setting. A value that is
+// absent means the default (today's behaviour); a value that cannot be read is the default too,
+// with a log line.
+
+enum class LetterCase { Scene, Upper, Lower, Both };  // Scene: what each scene shows by itself
+enum class LangButtons { Auto, Shown, Hidden };       // Auto: as the splash decides
+enum class BackKey { Quit, Gate };
+
+struct ParentChoices {
+    std::string lang;  // "en" or "ru"; empty: as the device
+    LangButtons langButtons = LangButtons::Auto;
+    LetterCase letters = LetterCase::Scene;
+    int voiceVolume = 100;  // percent
+    int effectsVolume = 100;
+    BackKey backKey = BackKey::Quit;
+    int timeLimit = 0;  // minutes of play a day; 0: no limit
+
+    static ParentChoices read(const Settings& s);
+};
+
+// One row of the area and the stored key behind it. A text key offers its values as buttons,
+// its default first. A number key reads any whole number in [min, max]; the area offers either
+// the numbers in `offers` as buttons or, with no offers, a - and + of `step`. The area shows the
+// rows in this table's order, a page at a time; each row's labels, in each language, are in the
+// area's document under "choices" (see README).
+struct ChoiceKey {
+    std::string_view key;
+    std::span<const std::string_view> texts = {};  // empty for a number
+    std::int64_t min = 0, max = 0, fallback = 0;
+    std::span<const std::int64_t> offers = {};
+    int step = 0;
+    std::string_view meaning;
+    bool isText() const { return !texts.empty(); }
+    std::string_view defaultText() const {
+        return texts.empty() ? std::string_view() : texts.front();
+    }
+    // The values the area shows as buttons, as stored; empty for a - and + row.
+    std::vector<std::string> buttonValues() const;
+};
+
+std::span<const ChoiceKey> choiceKeys();
+const ChoiceKey* findChoiceKey(std::string_view key);
+
+// Stores "key=value" when the key is the area's and the value one it can read; false (with a
+// log line) otherwise, and nothing is stored.
+bool storeChoice(Settings& s, std::string_view assignment);
+// The value of `key` as the area reads it: the stored one, or the default when absent or bad
+// (with a log line); empty for a key that is not the area's.
+std::string choiceValue(const Settings& s, std::string_view key);
+// Whether the stored value of `key` is `value` (a default reads as stored when absent or bad).
+bool choiceIs(const Settings& s, std::string_view key, std::string_view value);
+// Every key of the area back to its default; nothing else (the play time and the splash's keys
+// stay).
+void resetChoices(Settings& s);
+
+// Today's play, counted by the play clock while a child plays.
+inline constexpr std::string_view kPlayDayKey = "playDay";
+inline constexpr std::string_view kPlaySecondsKey = "playSeconds";
+
+// The letter picture for the family's choice: a picture whose file name starts with "upper_",
+// "lower_" or "pair_" (both cases) is swapped for the chosen case's. `inWord` is the letter's
+// place in a word, or -1 for a letter shown on its own: with both cases, a word is written as
+// words are, its first letter a capital and the rest small. Other pictures come back as they are.
+std::string letterPicture(std::string_view picture, LetterCase c, int inWord = -1);
+// The case prefix a letter picture's file name starts with, or empty.
+std::string_view letterCasePrefix(std::string_view picture);
+
+// A voice is a clip named after one of the app's languages ("en_word_cat", "ru_praise_1");
+// everything else is an effect.
+bool isVoiceClip(std::string_view clip);
+
+// Letters compared as a child reads them: capitals and small letters alike (Latin and Cyrillic).
+bool sameLetter(std::string_view a, std::string_view b);
+
+}  // namespace abc

@@ -1,0 +1,139 @@
+#include "platform/sdl/text_painter.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/log.h"
+
+namespace abc {
+namespace {
+
+constexpr int kKeepFrames = 120;  // a text not drawn for two seconds is rendered again if it returns
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/andika/Andika-Bold.ttf",
+    "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+};
+
+int wrapAlign(TextAlign a) {
+    switch (a) {
+        case TextAlign::Left:
+            return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::Right:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        case TextAlign::Center:
+            break;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+std::uint8_t channel8(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+}  // namespace
+
+bool TextItem::operator==(const TextItem& o) const {
+    return text == o.text && font == o.font && pixelSize == o.pixelSize && color.r == o.color.r &&
+           color.g == o.color.g && color.b == o.color.b && color.a == o.color.a && align == o.align &&
+           center.x == o.center.x && center.y == o.center.y && box.x == o.box.x && box.y == o.box.y &&
+           rotationDeg == o.rotationDeg;
+}
+
+TextItem textItem(const DrawText& d) {
+    TextItem t;
+    if (!d.text) return t;
+    t.text = d.text->text;
+    t.font = d.text->font;
+    t.pixelSize = d.pixelSize;
+    t.color = d.text->color;
+    t.color.a *= d.opacity;
+    t.align = d.text->align;
+    t.center = d.center;
+    t.box = d.box;
+    t.rotationDeg = d.rotationDeg;
+    return t;
+}
+
+TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer) {
+    if (TTF_Init() != 0) {
+        log::error(std::string("cannot start text drawing: ") + TTF_GetError());
+        return;
+    }
+    started_ = true;
+    for (const char* f : kFontFiles)
+        if (std::error_code ec; std::filesystem::is_regular_file(f, ec)) {
+            file_ = f;
+            break;
+        }
+    if (file_.empty()) log::error("no font for text (Andika Bold, fonts-sil-andika): texts are not drawn");
+}
+
+TextPainter::~TextPainter() {
+    for (auto& [_, r] : rendered_) SDL_DestroyTexture(r.texture);
+    for (auto& [_, f] : fonts_) TTF_CloseFont(f);
+    if (started_) TTF_Quit();
+}
+
+TTF_Font* TextPainter::font(int pixelSize) {
+    auto it = fonts_.find(pixelSize);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = file_.empty() ? nullptr : TTF_OpenFont(file_.c_str(), pixelSize);
+    if (!f && !file_.empty()) log::error("cannot open the font " + file_ + ": " + TTF_GetError());
+    fonts_[pixelSize] = f;
+    return f;
+}
+
+TextPainter::Rendered* TextPainter::render(const TextItem& t, int pixelSize, int wrap) {
+    Key key{t.text, pixelSize, wrap, static_cast<int>(t.align)};
+    auto it = rendered_.find(key);
+    if (it != rendered_.end()) return &it->second;
+    TTF_Font* f = font(pixelSize);
+    if (!f) return nullptr;
+    TTF_SetFontWrappedAlign(f, wrapAlign(t.align));
+    // White, tinted when drawn: one texture serves every colour and opacity.
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(wrap));
+    if (!s) {
+        log::warn("cannot draw the text \"" + t.text + "\": " + TTF_GetError());
+        return nullptr;
+    }
+    Rendered r;
+    r.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    r.w = s->w;
+    r.h = s->h;
+    SDL_FreeSurface(s);
+    if (!r.texture) return nullptr;
+    SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+    return &rendered_.emplace(key, r).first->second;
+}
+
+void TextPainter::draw(const TextItem& t, float screenHeight) {
+    int px = static_cast<int>(std::lround(t.pixelSize));
+    if (t.text.empty() || px < 1 || px > 2000) return;
+    int wrap = t.box.x > 0 ? static_cast<int>(std::lround(t.box.x)) : 0;
+    Rendered* r = render(t, px, wrap);
+    if (!r) return;
+    r->lastUsed = frame_;
+    SDL_SetTextureColorMod(r->texture, channel8(t.color.r), channel8(t.color.g), channel8(t.color.b));
+    SDL_SetTextureAlphaMod(r->texture, channel8(t.color.a));
+    float w = static_cast<float>(r->w), h = static_cast<float>(r->h);
+    float left = t.center.x - w / 2;
+    if (t.box.x > 0 && t.align == TextAlign::Left) left = t.center.x - t.box.x / 2;
+    if (t.box.x > 0 && t.align == TextAlign::Right) left = t.center.x + t.box.x / 2 - w;
+    SDL_FRect dst{left, screenHeight - t.center.y - h / 2, w, h};
+    SDL_RenderCopyExF(renderer_, r->texture, nullptr, &dst, -t.rotationDeg, nullptr, SDL_FLIP_NONE);
+}
+
+void TextPainter::sweep() {
+    ++frame_;
+    for (auto it = rendered_.begin(); it != rendered_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = rendered_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace abc

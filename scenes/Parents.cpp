@@ -1,0 +1,292 @@
+#include "scenes/Parents.h"
+
+#include <algorithm>
+
+#include "framework/initiate.h"
+#include "framework/parent_choices.h"
+#include "platform/log.h"
+
+namespace abc {
+namespace {
+
+constexpr Color kLabel{0.16f, 0.2f, 0.32f, 1};
+constexpr Color kChosenLabel{1, 1, 1, 1};
+// Six rows fit between the title and the bar at the bottom; more choices go on further pages.
+constexpr int kRowsPerPage = 6;
+constexpr float kRowStep = 75;
+// Option buttons sit side by side from the template's place; a row with more of them than fit
+// at this spacing draws them closer, and smaller, to stay on the screen.
+constexpr float kOptionStep = 205;
+constexpr float kOptionsWidth = 3 * kOptionStep;
+
+std::string format(const Json& pattern, int n, int m = 0) {
+    std::string p = pattern.isText() ? pattern.str() : "{0}";
+    return replaceAll(replaceAll(p, "{0}", std::to_string(n)), "{1}", std::to_string(m));
+}
+
+int pageCount() {
+    int n = static_cast<int>(choiceKeys().size());
+    return std::max(1, (n + kRowsPerPage - 1) / kRowsPerPage);
+}
+
+}  // namespace
+
+Parents::Parents() {
+    onClick("onChoiceClick", [this](ObjectRef o) { onChoiceClick(o); });
+    onClick("onStepClick", [this](ObjectRef o) { onStepClick(o); });
+    onClick("onPageClick", [this](ObjectRef o) { onPageClick(o); });
+    onClick("onResetClick", [this](ObjectRef) { onResetClick(); });
+    onClick("onResetYesClick", [this](ObjectRef) { onResetYesClick(); });
+    onClick("onResetNoClick", [this](ObjectRef) { onResetNoClick(); });
+    onClick("onHomeClick", [this](ObjectRef) { onHomeClick(); });
+}
+
+void Parents::bind(FieldBinder& b) {
+    MySceneScript::bind(b);
+    b.ref("confirm", confirm);
+    b.ref("rows", rows);
+    b.ref("templates", templates);
+}
+
+void Parents::start() {
+    if (cfgName.empty()) cfgName = "JSON/{%LANG%}Parents";
+    MySceneScript::start();
+    if (Object* c = engine().get(confirm)) c->active = false;
+    fillTexts();
+    buildRows();
+    showPage(0);
+}
+
+void Parents::fillTexts() {
+    Json texts = cfg["texts"];
+    for (const std::string& name : texts.keys()) {
+        Object* o = engine().get(canvasObject(name));
+        if (!o || !o->text) {
+            log::warn("parent area: no text object \"" + name + "\"");
+            continue;
+        }
+        o->text->text = texts[name].str();
+    }
+}
+
+ObjectRef Parents::canvasObject(std::string_view name) const {
+    return engine().world().find(name, false);
+}
+
+void Parents::buildRows() {
+    if (!engine().get(rows) || !engine().get(templates)) {
+        log::warn("parent area: the scene has no rows or no templates; no choices shown");
+        return;
+    }
+    int place = 0;
+    for (const ChoiceKey& k : choiceKeys()) {
+        ObjectRef row = engine().create(std::string(k.key), rows);
+        engine().get(row)->localPos = {0, -kRowStep * static_cast<float>(place++ % kRowsPerPage),
+                                       0};
+        buildRow(k, row);
+        rowObjects.push_back(row);
+    }
+}
+
+// A row is its label, then a button per value, or a - and + around the value. A row without
+// its labels in the document still works, showing the stored values themselves.
+void Parents::buildRow(const ChoiceKey& k, ObjectRef row) {
+    const std::string key(k.key);
+    Json labels = cfg["choices"][key];
+    if (!labels.isObject()) log::warn("parent area: no labels for \"" + key + "\"");
+    auto labelOr = [](const Json& label, const std::string& fallback) {
+        return label.isText() ? label.str() : fallback;
+    };
+    if (Object* o = engine().get(copyTemplate("label", key + "_label", row)); o && o->text)
+        o->text->text = labelOr(labels["label"], key);
+
+    std::vector<std::string> values = k.buttonValues();
+    if (values.empty()) {
+        for (const char* part : {"minus", "value", "plus"}) {
+            ObjectRef o = copyTemplate(part, key + "_" + part, row);
+            if (part != std::string_view("value") && engine().get(o))
+                engine().userData(o).data = key + (part == std::string_view("minus") ? "=-" : "=+");
+        }
+        return;
+    }
+    float step = kOptionStep;
+    if (values.size() > 4) step = kOptionsWidth / static_cast<float>(values.size() - 1);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ObjectRef b = copyTemplate("option", key + "_" + values[i], row);
+        Object* o = engine().get(b);
+        if (!o) continue;
+        o->localPos.x += step * static_cast<float>(i);
+        o->localScale.x *= step / kOptionStep;
+        o->localScale.y *= step / kOptionStep;
+        engine().userData(b).data = key + "=" + values[i];
+        if (o->text) o->text->text = labelOr(labels["values"][values[i]], values[i]);
+    }
+}
+
+// A new object under `parent` with the template's place across, scale and components.
+ObjectRef Parents::copyTemplate(std::string_view name, std::string objectName, ObjectRef parent) {
+    const Object* from = nullptr;
+    if (const Object* t = engine().get(templates))
+        for (ObjectRef c : t->children)
+            if (const Object* o = engine().get(c); o && o->name == name) from = o;
+    if (!from) {
+        log::warn("parent area: no template \"" + std::string(name) + "\"");
+        return {};
+    }
+    ObjectRef ref = engine().create(std::move(objectName), parent);
+    Object& o = *engine().get(ref);
+    o.localPos = {from->localPos.x, 0, 0};
+    o.localScale = from->localScale;
+    o.image = from->image;
+    o.text = from->text;
+    o.button = from->button;
+    return ref;
+}
+
+void Parents::showPage(int p) {
+    page = std::clamp(p, 0, pageCount() - 1);
+    for (std::size_t i = 0; i < rowObjects.size(); ++i)
+        if (Object* o = engine().get(rowObjects[i]))
+            o->active = static_cast<int>(i) / kRowsPerPage == page;
+    // The page buttons only where there is somewhere to go.
+    bool paged = pageCount() > 1;
+    for (std::string_view name : {"page_prev", "page_next", "page_label"})
+        if (Object* o = engine().get(canvasObject(name))) o->active = paged;
+    setText("page_label", format(cfg["page"], page + 1, pageCount()));
+    showChoices();
+}
+
+void Parents::showChoices() {
+    for (ObjectRef row : rowObjects) {
+        std::vector<ObjectRef> buttons;
+        engine().world().forEachUnder(row, [&](Object& o) {
+            if (o.button && o.button->handler == "onChoiceClick") buttons.push_back(o.self);
+        });
+        for (ObjectRef b : buttons) showChoice(*engine().get(b));
+    }
+    showNumbers();
+}
+
+// The chosen value's button is blue with white letters; the others white with dark letters.
+void Parents::showChoice(Object& button) {
+    const std::string& assignment = button.userData ? button.userData->data : std::string();
+    auto eq = assignment.find('=');
+    bool chosen = eq != std::string::npos && choiceIs(engine().settings(), assignment.substr(0, eq),
+                                                      assignment.substr(eq + 1));
+    std::string picture = chosen ? "Pictures/UI/option_on" : "Pictures/UI/option";
+    if (button.image && button.image->source != picture) {
+        button.image->texture = engine().resources().texture(picture);
+        button.image->source = picture;
+    }
+    if (button.text) button.text->color = chosen ? kChosenLabel : kLabel;
+}
+
+void Parents::showNumbers() {
+    const Settings& s = engine().settings();
+    // A - and + row shows its value in its own "format", a percent by default.
+    for (const ChoiceKey& k : choiceKeys()) {
+        if (!k.buttonValues().empty()) continue;
+        const std::string key(k.key);
+        Json pattern = cfg["choices"][key]["format"];
+        setText(key + "_value", format(pattern.isText() ? pattern : cfg["percent"],
+                                       std::stoi(choiceValue(s, k.key))));
+    }
+    bool today = s.getText(kPlayDayKey, "") == engine().app().today;
+    std::int64_t seconds = today ? std::max<std::int64_t>(0, s.getInt(kPlaySecondsKey, 0)) : 0;
+    setText("played_value", format(cfg["minutes"], static_cast<int>(seconds / 60)));
+}
+
+void Parents::setText(std::string_view object, std::string text) {
+    if (Object* o = engine().get(canvasObject(object)); o && o->text)
+        o->text->text = std::move(text);
+}
+
+void Parents::onGui(const GuiEvent&) {
+    if (!engine().input().backReleased) return;
+    if (Object* c = engine().get(confirm); c && c->active)
+        onResetNoClick();
+    else
+        onHomeClick();
+}
+
+void Parents::onChoiceClick(ObjectRef o) {
+    Object* b = engine().get(o);
+    std::string assignment = b && b->userData ? b->userData->data : "";
+    logCall("onChoiceClick " + assignment);
+    if (!storeChoice(engine().settings(), assignment)) return;
+    if (assignment.starts_with("parentLang=")) applyLanguage();
+    showChoices();
+}
+
+void Parents::onStepClick(ObjectRef o) {
+    Object* b = engine().get(o);
+    std::string data = b && b->userData ? b->userData->data : "";
+    logCall("onStepClick " + data);
+    auto eq = data.find('=');
+    const ChoiceKey* k = eq == std::string::npos ? nullptr : findChoiceKey(data.substr(0, eq));
+    if (!k || k->step <= 0) {
+        log::warn("parent area: button \"" + data + "\" names no - and + choice");
+        return;
+    }
+    int step = data.substr(eq + 1).starts_with('-') ? -k->step : k->step;
+    std::int64_t now = std::stoll(choiceValue(engine().settings(), k->key));
+    std::int64_t next = std::clamp<std::int64_t>(now + step, k->min, k->max);
+    storeChoice(engine().settings(), std::string(k->key) + "=" + std::to_string(next));
+    showNumbers();
+    // Heard at once, at the new volume.
+    if (Json sample = cfg["choices"][std::string(k->key)]["sample"]; sample.isText())
+        PlayAudioFile(sample.str());
+}
+
+void Parents::onPageClick(ObjectRef o) {
+    Object* b = engine().get(o);
+    bool back = b && b->userData && b->userData->data == "-";
+    logCall(back ? "onPageClick -" : "onPageClick +");
+    // Round from the last page to the first, so one button alone reaches every page.
+    int pages = pageCount();
+    showPage((page + (back ? pages - 1 : 1)) % pages);
+}
+
+void Parents::onResetClick() {
+    logCall("onResetClick");
+    if (Object* c = engine().get(confirm)) c->active = true;
+}
+
+void Parents::onResetYesClick() {
+    logCall("onResetYesClick");
+    resetChoices(engine().settings());
+    if (Object* c = engine().get(confirm)) c->active = false;
+    applyLanguage();
+    showChoices();
+}
+
+void Parents::onResetNoClick() {
+    logCall("onResetNoClick");
+    if (Object* c = engine().get(confirm)) c->active = false;
+}
+
+void Parents::onHomeClick() {
+    logCall("onHomeClick");
+    Initiate::Fade(engine(), lang + "Mainmenu", kBlack, 6);
+}
+
+// The language takes effect at once: stored for every scene, the menu's buttons following it as
+// the splash would decide, and this page shown again in it.
+void Parents::applyLanguage() {
+    std::string chosen = ParentChoices::read(engine().settings()).lang;
+    std::string code = chosen.empty() ? deviceLanguage() : chosen;
+    Settings& s = engine().settings();
+    s.setText("lang", code);
+    s.setInt("disableLangSwitch", code != "ru" ? 1 : 0);
+    if (code == lang) return;
+    lang = code;
+    Initiate::Fade(engine(), "Parents", kBlack, 6);
+}
+
+// What the splash gives this device: its entry in the splash's "langs", else the language now.
+std::string Parents::deviceLanguage() {
+    Json code = loadCfgFile("JSON/Splash")["langs"][engine().app().deviceLanguage];
+    return code.isText() && !code.str().empty() ? code.str() : lang;
+}
+
+}  // namespace abc

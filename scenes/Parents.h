@@ -1,0 +1,50 @@
+#pragma once
+
+#include "framework/my_scene_script.h"
+
+namespace abc {
+
+struct ChoiceKey;
+
+// The parent area, reached only through the gate: the family's choices, each stored at once and
+// shown chosen. Its rows are built from the table of choices, a page at a time, out of the
+// scene's inactive templates; its texts come from its document. Option buttons carry
+// "key=value" in their UserData data, the - and + buttons "key=-" and "key=+".
+class Parents : public MySceneScript {
+  public:
+    ObjectRef confirm;    // the second question before a reset, inactive until asked
+    ObjectRef rows;       // where the rows go; its position is the first row's
+    ObjectRef templates;  // label, option, minus, value and plus, copied into each row
+
+    Parents();
+    void bind(FieldBinder& b) override;
+
+    void start() override;
+    void onGui(const GuiEvent& e) override;
+    void onChoiceClick(ObjectRef o);
+    void onStepClick(ObjectRef o);
+    void onPageClick(ObjectRef o);
+    void onResetClick();
+    void onResetYesClick();
+    void onResetNoClick();
+    void onHomeClick();
+
+  private:
+    void fillTexts();
+    void buildRows();
+    void buildRow(const ChoiceKey& k, ObjectRef row);
+    ObjectRef copyTemplate(std::string_view name, std::string objectName, ObjectRef parent);
+    void showPage(int p);
+    void showChoices();
+    void showChoice(Object& button);
+    void showNumbers();
+    void setText(std::string_view object, std::string text);
+    void applyLanguage();
+    std::string deviceLanguage();
+    ObjectRef canvasObject(std::string_view name) const;
+
+    std::vector<ObjectRef> rowObjects;  // one per choice, in the table's order
+    int page = 0;
+};
+
+}  // namespace abc

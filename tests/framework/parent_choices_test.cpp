@@ -1,0 +1,123 @@
+#include "framework/parent_choices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace abc {
+namespace {
+
+struct Logs {
+    Logs() {
+        log::setSink([this](log::Level, std::string_view t) { lines.emplace_back(t); });
+    }
+    ~Logs() { log::setSink({}); }
+    bool has(std::string_view part) const {
+        for (const auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+TEST(ParentChoices, AbsentValuesAreTodaysBehaviour) {
+    Settings s;
+    ParentChoices c = ParentChoices::read(s);
+    EXPECT_EQ(c.lang, "");
+    EXPECT_EQ(c.langButtons, LangButtons::Auto);
+    EXPECT_EQ(c.letters, LetterCase::Scene);
+    EXPECT_EQ(c.voiceVolume, 100);
+    EXPECT_EQ(c.effectsVolume, 100);
+    EXPECT_EQ(c.backKey, BackKey::Quit);
+    EXPECT_EQ(c.timeLimit, 0);
+}
+
+TEST(ParentChoices, AValueThatCannotBeReadIsTheDefaultWithALogLine) {
+    struct Case {
+        const char* key;
+        Settings::Value stored;
+    };
+    const Case cases[] = {
+        {"parentLang", std::string("de")}, {"parentLang", std::int64_t{1}},  {"letterCase", std::string("UPPER")},
+        {"voiceVolume", std::int64_t{101}}, {"voiceVolume", std::string("50")}, {"timeLimit", std::int64_t{-10}},
+        {"backKey", std::string("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Settings s;
+        if (auto* t = std::get_if<std::string>(&c.stored))
+            s.setText(c.key, *t);
+        else
+            s.setInt(c.key, std::get<std::int64_t>(c.stored));
+        Logs logs;
+        ParentChoices read = ParentChoices::read(s);
+        ParentChoices defaults;
+        EXPECT_EQ(read.lang, defaults.lang);
+        EXPECT_EQ(read.letters, defaults.letters);
+        EXPECT_EQ(read.voiceVolume, defaults.voiceVolume);
+        EXPECT_EQ(read.timeLimit, defaults.timeLimit);
+        EXPECT_EQ(read.backKey, defaults.backKey);
+        EXPECT_TRUE(logs.has(std::string("\"") + c.key + "\" cannot be read"));
+    }
+}
+
+TEST(ParentChoices, StoresOnlyTheAreasKeysAndValues) {
+    Settings s;
+    Logs logs;
+    EXPECT_TRUE(storeChoice(s, "parentLang=ru"));
+    EXPECT_TRUE(storeChoice(s, "timeLimit=20"));
+    EXPECT_TRUE(storeChoice(s, "voiceVolume=0"));
+    for (const char* bad : {"parentLang=de", "timeLimit=31", "timeLimit=1x", "voiceVolume=", "lang=ru", "letterCase"})
+        EXPECT_FALSE(storeChoice(s, bad)) << bad;
+    EXPECT_FALSE(s.has("lang"));
+    ParentChoices c = ParentChoices::read(s);
+    EXPECT_EQ(c.lang, "ru");
+    EXPECT_EQ(c.timeLimit, 20);
+    EXPECT_EQ(c.voiceVolume, 0);
+    EXPECT_TRUE(choiceIs(s, "timeLimit", "20"));
+    EXPECT_TRUE(choiceIs(s, "letterCase", "scene"));  // absent reads as its default
+    resetChoices(s);
+    EXPECT_TRUE(choiceIs(s, "parentLang", "device"));
+    EXPECT_TRUE(choiceIs(s, "voiceVolume", "100"));
+}
+
+TEST(ParentChoices, LetterPicturesSwapTheirCasePrefixOnly) {
+    struct Case {
+        const char* picture;
+        LetterCase c;
+        int inWord;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Pictures/Letters/en/upper_a", LetterCase::Scene, -1, "Pictures/Letters/en/upper_a"},
+        {"Pictures/Letters/en/upper_a", LetterCase::Lower, -1, "Pictures/Letters/en/lower_a"},
+        {"Pictures/Letters/ru/upper_sha", LetterCase::Both, -1, "Pictures/Letters/ru/pair_sha"},
+        {"Pictures/Letter/en/pair_b", LetterCase::Upper, -1, "Pictures/Letter/en/upper_b"},
+        {"Letters/en/upper_c", LetterCase::Both, 0, "Letters/en/upper_c"},
+        {"Letters/en/upper_c", LetterCase::Both, 2, "Letters/en/lower_c"},
+        {"Pictures/Words/apple", LetterCase::Lower, -1, "Pictures/Words/apple"},
+        {"Pictures/upper_deck/cat", LetterCase::Lower, -1, "Pictures/upper_deck/cat"},  // folders stay
+    };
+    for (const auto& c : cases) EXPECT_EQ(letterPicture(c.picture, c.c, c.inWord), c.shown) << c.picture;
+}
+
+TEST(ParentChoices, LettersCompareWithoutRegardToCase) {
+    EXPECT_TRUE(sameLetter("A", "a"));
+    EXPECT_TRUE(sameLetter("Ж", "ж"));
+    EXPECT_TRUE(sameLetter("Ё", "ё"));
+    EXPECT_TRUE(sameLetter("Я", "я"));
+    EXPECT_FALSE(sameLetter("A", "А"));  // Latin and Cyrillic look alike and are not the same
+    EXPECT_FALSE(sameLetter("Е", "Ё"));
+    EXPECT_FALSE(sameLetter("a", "ab"));
+    EXPECT_FALSE(sameLetter("\xD0", "\xD0\x90"));  // a broken byte is itself
+    EXPECT_TRUE(isVoiceClip("en_word_cat"));
+    EXPECT_TRUE(isVoiceClip("ru_praise_1"));
+    EXPECT_FALSE(isVoiceClip("correct"));
+    EXPECT_FALSE(isVoiceClip("fx_letter_a"));
+}
+
+}  // namespace
+}  // namespace abc

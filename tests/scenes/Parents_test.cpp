@@ -1,0 +1,391 @@
+// The gate and the parent area on the real content: how the gate opens and closes, each choice
+// stored and applied in the scenes it changes, the daily limit and the reset.
+#include <filesystem>
+#include <map>
+
+#include "framework/parent_choices.h"
+#include "scenes/Gate.h"
+#include "tests/scenes/nav_support.h"
+#include "tests/support/scratch.h"
+
+namespace abc::testing {
+namespace {
+
+std::string pressAt(SceneRun& run, const std::string& name, double seconds) {
+    Json s = run.dump(name)["screen"];
+    std::string at = std::to_string(s.at(0).f()) + " " + std::to_string(s.at(1).f());
+    return "press " + at + "\nwait " + std::to_string(seconds) + "\nrelease " + at + "\nframes 2";
+}
+
+bool gateOpen(SceneRun& run) {
+    return run.dump("gate")["active"].b();
+}
+
+// The question's digits tapped in order; a wrong answer goes wrong at the second digit.
+void answer(SceneRun& run, bool right) {
+    std::string digits = run.dump("gate_question")["data"].str();
+    ASSERT_EQ(digits.size(), 3u);
+    if (!right) digits = {digits[0], static_cast<char>('0' + (digits[1] - '0' + 1) % 10)};
+    for (char d : digits) run.run(std::string("tap key_") + d);
+}
+
+// The pictures of the scene's letters (every picture under Letters/ or a letter page's letter).
+std::vector<std::string> letterPictures(SceneRun& run, std::string_view folder) {
+    std::vector<std::string> out;
+    run.engine().world().forEach([&](Object& o) {
+        if (o.image && o.image->source.find(folder) != std::string::npos &&
+            !letterCasePrefix(o.image->source).empty())
+            out.push_back(o.image->source);
+    });
+    return out;
+}
+
+SceneRun& menu(SceneRun& run, const std::string& lang) {
+    run.engine().settings().setText("lang", lang);
+    run.start(lang + "Mainmenu");
+    run.run("wait 1");
+    return run;
+}
+
+void openArea(SceneRun& run) {
+    run.run(pressAt(run, "lock", 2.1));
+    ASSERT_TRUE(gateOpen(run));
+    answer(run, true);
+    run.run("wait 1");
+    ASSERT_EQ(sceneNames(run).back(), "Parents");
+}
+
+TEST(Gate, OpensOnlyForATwoSecondHoldAndTheDigitsInOrder) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content");
+    menu(run, "en");
+    run.run(pressAt(run, "lock", 0.05));  // a child's tap: the lock wiggles, nothing opens
+    EXPECT_FALSE(gateOpen(run));
+    EXPECT_NE(run.dump("lock")["rot"].f(), 0.0f);
+    run.run("wait 1");
+    EXPECT_EQ(run.dump("lock")["rot"].f(), 0.0f);
+    run.run(pressAt(run, "lock", 1.5));  // too short
+    EXPECT_FALSE(gateOpen(run));
+
+    run.run(pressAt(run, "lock", 2.1));
+    ASSERT_TRUE(gateOpen(run));
+    Json q = run.dump("gate_question");
+    static const char* words[] = {"zero", "one", "two",   "three", "four",
+                                  "five", "six", "seven", "eight", "nine"};
+    std::string expected = "Tap the numbers: ";
+    for (std::size_t i = 0; i < 3; ++i)
+        expected += std::string(i ? ", " : "") + words[q["data"].str()[i] - '0'];
+    EXPECT_EQ(q["text"].str(), expected);
+    answer(run, false);  // a wrong digit closes the gate
+    EXPECT_FALSE(gateOpen(run));
+    run.run("wait 1");
+    EXPECT_TRUE(fades(run).empty());
+
+    run.run(pressAt(run, "lock", 2.1));
+    ASSERT_TRUE(gateOpen(run));
+    answer(run, true);
+    run.run("wait 1");
+    ASSERT_EQ(fades(run).size(), 1u);
+    EXPECT_EQ(fades(run)[0].scene, "Parents");
+    EXPECT_EQ(run.dump("title")["text"].str(), "For parents");
+}
+
+TEST(Gate, AsksInTheMenusLanguageOnKeysThatMoveEachTime) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content");
+    menu(run, "ru");
+    std::vector<std::string> layouts;
+    for (int i = 0; i < 3; ++i) {
+        run.run(pressAt(run, "lock", 2.1));
+        ASSERT_TRUE(gateOpen(run));
+        EXPECT_EQ(run.dump("gate_question")["text"].str().rfind("Нажмите цифры: ", 0), 0u);
+        std::string layout;
+        for (int d = 0; d < 10; ++d) layout += run.dump("key_" + std::to_string(d))["local"].dump();
+        layouts.push_back(layout);
+        run.run("tap gate_close");
+        EXPECT_FALSE(gateOpen(run));
+    }
+    EXPECT_TRUE(layouts[0] != layouts[1] || layouts[1] != layouts[2]);
+}
+
+TEST(Gate, TheBackKeyQuitsOrAsksFirstAsTheFamilyChose) {
+    ASSERT_TRUE(contentGenerated());
+    {
+        SceneRun run("content");
+        menu(run, "en").run("key back\nframes 1");
+        EXPECT_EQ(run.of("quit").size(), 1u);
+    }
+    SceneRun run("content");
+    run.engine().settings().setText("backKey", "gate");
+    menu(run, "en").run("key back\nframes 1");
+    EXPECT_TRUE(run.of("quit").empty());
+    ASSERT_TRUE(gateOpen(run));
+    run.run("key back\nframes 1");  // the back key closes the question
+    EXPECT_FALSE(gateOpen(run));
+    EXPECT_TRUE(run.of("quit").empty());
+    run.run("key back\nframes 1");
+    answer(run, true);
+    run.run("frames 1");
+    EXPECT_EQ(run.of("quit").size(), 1u);
+    EXPECT_TRUE(fades(run).empty());
+}
+
+TEST(ParentArea, AChosenLanguageWinsOverTheDeviceAtEveryStart) {
+    ASSERT_TRUE(contentGenerated());
+    struct Case {
+        const char* device;
+        const char* button;
+        const char* menu;
+    };
+    for (auto c : {Case{"English", "parentLang_ru", "ruMainmenu"},
+                   Case{"Russian", "parentLang_en", "enMainmenu"}}) {
+        SCOPED_TRACE(c.device);
+        auto file = (scratchDir() / (std::string(c.device) + ".json")).string();
+        {
+            SceneRun run("content", device(c.device), std::make_unique<FileSettingsStorage>(file));
+            run.start("Splash");
+            run.run("wait 3");
+            openArea(run);
+            run.run(std::string("tap ") + c.button + "\nwait 1.5");
+            EXPECT_EQ(run.dump("title")["text"].str(),
+                      std::string(c.menu) == "ruMainmenu" ? "Для родителей" : "For parents");
+            run.run("tap home\nwait 1");
+            EXPECT_EQ(sceneNames(run).back(), c.menu);
+        }
+        for (int start = 0; start < 2; ++start) {
+            SceneRun run("content", device(c.device), std::make_unique<FileSettingsStorage>(file));
+            run.start("Splash");
+            run.run("wait 3");
+            EXPECT_EQ(sceneNames(run).back(), c.menu);
+        }
+    }
+}
+
+// Every row of the table of choices, in both languages: labelled, its buttons labelled, each on
+// exactly one page, reached with the page buttons (round from the last page to the first).
+TEST(ParentArea, ShowsEveryChoiceLabelledPageByPage) {
+    ASSERT_TRUE(contentGenerated());
+    for (const char* lang : {"en", "ru"}) {
+        SCOPED_TRACE(lang);
+        SceneRun run("content");
+        run.engine().settings().setText("lang", lang);
+        run.start("Parents");
+        run.run("wait 1");
+        std::map<std::string, int> shownOn;
+        std::string firstPage = run.dump("page_label")["text"].str();
+        for (int page = 0;
+             page < 4 && (page == 0 || run.dump("page_label")["text"].str() != firstPage); ++page) {
+            for (const ChoiceKey& k : choiceKeys()) {
+                std::string key(k.key);
+                if (!run.dump(key)["active"].b()) continue;
+                ++shownOn[key];
+                std::string label = run.dump(key + "_label")["text"].str();
+                EXPECT_TRUE(!label.empty() && label != key) << key;
+                for (const std::string& v : k.buttonValues()) {
+                    Json b = run.dump(key + "_" + v);
+                    EXPECT_TRUE(b["active"].b()) << key << "=" << v;
+                    EXPECT_FALSE(b["text"].str().empty()) << key << "=" << v;
+                }
+                if (k.buttonValues().empty()) {
+                    EXPECT_EQ(run.dump(key + "_value")["text"].str(), "100 %") << key;
+                }
+            }
+            run.run("tap page_next\nframes 1");
+        }
+        EXPECT_EQ(run.dump("page_label")["text"].str(), firstPage);
+        for (const ChoiceKey& k : choiceKeys()) EXPECT_EQ(shownOn[std::string(k.key)], 1) << k.key;
+        EXPECT_FALSE(logged(run, "parent area:"));
+        run.run("tap page_prev\nframes 1");
+        EXPECT_NE(run.dump("page_label")["text"].str(),
+                  firstPage);  // back from the first: the last
+    }
+}
+
+TEST(ParentArea, ShowsOrHidesTheMenusLanguageButtons) {
+    ASSERT_TRUE(contentGenerated());
+    struct Case {
+        const char* choice;
+        int disableLangSwitch;
+        bool shown;
+    };
+    for (auto c : {Case{"auto", 1, false}, Case{"auto", 0, true}, Case{"shown", 1, true},
+                   Case{"hidden", 0, false}, Case{"purple", 1, false}}) {
+        SCOPED_TRACE(std::string(c.choice) + " " + std::to_string(c.disableLangSwitch));
+        SceneRun run("content");
+        run.engine().settings().setText("langButtons", c.choice);
+        run.engine().settings().setInt("disableLangSwitch", c.disableLangSwitch);
+        menu(run, "en");
+        EXPECT_EQ(run.dump("langs")["parent"].isNull(), !c.shown);
+        if (std::string(c.choice) == "purple") {
+            EXPECT_TRUE(logged(run, "\"langButtons\" cannot be read"));
+        }
+    }
+}
+
+// The picture each scene shows for a letter, in each case the family may choose.
+TEST(ParentArea, ShowsLettersInTheChosenCaseOnTheBoardThePageAndTheGames) {
+    ASSERT_TRUE(contentGenerated());
+    struct Case {
+        const char* choice;
+        const char* board;   // card_0's letter
+        const char* page;    // the letter page's big letter
+        const char* prefix;  // the puzzle's letters
+    };
+    const Case cases[] = {
+        {"scene", "upper_a", "pair_a", "upper_"},
+        {"upper", "upper_a", "upper_a", "upper_"},
+        {"lower", "lower_a", "lower_a", "lower_"},
+        {"both", "pair_a", "pair_a", "pair_"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        SceneRun run("content");
+        run.engine().settings().setText("letterCase", c.choice);
+        menu(run, "en").run("tap item1\nwait 1");
+        EXPECT_EQ(run.dump("card_0/upper_a")["image"].str(),
+                  std::string("Pictures/Letters/en/") + c.board);
+        run.run("tap card_0\nwait 1");
+        EXPECT_EQ(letterPictures(run, "/Letter/"),
+                  std::vector<std::string>{std::string("Pictures/Letter/en/") + c.page});
+
+        run.engine().settings().setText("lang", "en");
+        run.start("Puzzle");
+        run.run("wait 2");
+        auto letters = letterPictures(run, "/Letters/");
+        EXPECT_EQ(letters.size(), 3u);
+        for (const auto& l : letters)
+            EXPECT_NE(l.find(std::string("/") + c.prefix), std::string::npos) << l;
+    }
+}
+
+TEST(ParentArea, WritesAWordInTheGamesAsWordsAreWrittenWithBothCases) {
+    ASSERT_TRUE(contentGenerated());
+    for (const char* choice : {"scene", "lower", "both"}) {
+        SCOPED_TRACE(choice);
+        SceneRun run("content");
+        run.engine().settings().setText("lang", "en");
+        run.engine().settings().setText("letterCase", choice);
+        run.start("Words");
+        run.run("wait 3");
+        int seen = 0;
+        run.engine().world().forEach([&](Object& o) {
+            if (!o.image || !o.userData || !o.userData->json.isObject() ||
+                !o.userData->json.has("in_word"))
+                return;
+            ++seen;
+            int place = static_cast<int>(o.userData->json["in_word"].i());
+            std::string want = std::string(choice) == "scene"   ? "/upper_"
+                               : std::string(choice) == "lower" ? "/lower_"
+                               : place == 0                     ? "/upper_"
+                                                                : "/lower_";
+            EXPECT_NE(o.image->source.find(want), std::string::npos)
+                << o.image->source << " at " << place;
+        });
+        EXPECT_GE(seen, 2);
+    }
+    SceneRun run("content");
+    run.engine().settings().setText("lang", "en");
+    run.engine().settings().setText("letterCase", "lower");
+    run.start("Balloons");
+    run.run("wait 4");
+    Object* card = run.engine().get(run.engine().world().find("card", false));
+    ASSERT_TRUE(card && !card->children.empty());
+    EXPECT_NE(run.engine().get(card->children.front())->image->source.find("/lower_"),
+              std::string::npos);
+}
+
+TEST(ParentArea, VolumesScaleEveryVoiceAndEffectInTheTrace) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content");
+    run.engine().settings().setText("lang", "en");
+    run.start("Parents");
+    run.run("wait 1");
+    run.clearEvents();
+    run.run("tap voiceVolume_minus\ntap voiceVolume_minus\ntap effectsVolume_minus\nwait 1");
+    auto sounds = run.of("sound");
+    ASSERT_EQ(sounds.size(), 3u);
+    EXPECT_EQ(sounds[0]["clip"].str(), "en_praise_1");
+    EXPECT_NEAR(sounds[0]["vol"].f(), 0.9f, 1e-4);
+    EXPECT_NEAR(sounds[1]["vol"].f(), 0.8f, 1e-4);
+    EXPECT_EQ(sounds[2]["clip"].str(), "correct");
+    EXPECT_NEAR(sounds[2]["vol"].f(), 0.9f, 1e-4);
+    EXPECT_EQ(run.dump("voiceVolume_value")["text"].str(), "80 %");
+    EXPECT_EQ(run.engine().settings().getInt("voiceVolume", -1), 80);
+
+    // In a game: the words game's title (a voice) and a wrong drop's hum (an effect).
+    run.engine().settings().setInt("effectsVolume", 0);
+    run.clearEvents();
+    run.start("Words");
+    run.run("wait 2");
+    ASSERT_FALSE(run.of("sound").empty());
+    EXPECT_NEAR(run.of("sound")[0]["vol"].f(), 0.8f, 1e-4);
+    run.engine().settings().setInt("voiceVolume", 250);  // unreadable: the default, 100 %
+    run.clearEvents();
+    run.start("Words");
+    run.run("wait 2");
+    EXPECT_NEAR(run.of("sound")[0]["vol"].f(), 1.0f, 1e-4);
+    EXPECT_TRUE(logged(run, "\"voiceVolume\" cannot be read"));
+}
+
+TEST(ParentArea, TheDailyLimitSendsTheChildToRestWhereOnlyTheGateGoesOn) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content");
+    run.engine().settings().setInt("timeLimit", 10);
+    menu(run, "en").run("tap item2\nwait 2");
+    run.run("wait 590");
+    EXPECT_EQ(sceneNames(run).back(), "Puzzle");
+    run.run("wait 10");
+    ASSERT_EQ(sceneNames(run).back(), "Rest");
+    EXPECT_EQ(run.sounds().back(), "en_rest_time");
+    EXPECT_GE(run.engine().settings().getInt("playSeconds", 0), 600);
+    run.run("wait 30");
+    EXPECT_EQ(sceneNames(run).back(), "Rest");  // nothing plays on by itself
+    openArea(run);
+    EXPECT_EQ(run.dump("played_value")["text"].str(), "10 min");
+    run.run("tap page_next\ntap timeLimit_20\ntap home\nwait 1");
+    EXPECT_EQ(sceneNames(run).back(), "enMainmenu");
+    run.run("wait 5");
+    EXPECT_EQ(sceneNames(run).back(), "enMainmenu");
+}
+
+TEST(ParentArea, ANewDayStartsTheCountAgain) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content");
+    run.engine().settings().setInt("timeLimit", 10);
+    run.engine().settings().setText("playDay", "2000-01-01");
+    run.engine().settings().setInt("playSeconds", 5000);
+    menu(run, "en").run("wait 5");
+    EXPECT_EQ(sceneNames(run).back(), "enMainmenu");
+    EXPECT_EQ(run.engine().settings().getText("playDay", ""), run.engine().app().today);
+    run.engine().settings().setInt("playSeconds", 5000);  // today's play already over the limit
+    run.start("enMainmenu");
+    run.run("wait 2");
+    EXPECT_EQ(sceneNames(run).back(), "Rest");
+}
+
+TEST(ParentArea, ResetAsksASecondTimeThenRestoresEveryDefault) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content");
+    run.engine().settings().setText("lang", "en");
+    run.start("Parents");
+    run.run(
+        "wait 1\ntap letterCase_lower\ntap backKey_gate\ntap page_next\ntap timeLimit_30\ntap "
+        "page_prev\ntap voiceVolume_minus");
+    EXPECT_EQ(run.dump("letterCase_lower")["image"].str(), "Pictures/UI/option_on");
+    run.run("tap reset");
+    EXPECT_TRUE(run.dump("confirm")["active"].b());
+    run.run("tap confirm_no");
+    EXPECT_FALSE(run.dump("confirm")["active"].b());
+    EXPECT_EQ(run.engine().settings().getText("letterCase", ""), "lower");
+    run.run("tap reset\ntap confirm_yes\nframes 1");
+    for (auto [key, value] :
+         {std::pair{"letterCase", "scene"}, {"backKey", "quit"}, {"parentLang", "device"}})
+        EXPECT_EQ(run.engine().settings().getText(key, "?"), value) << key;
+    EXPECT_EQ(run.engine().settings().getInt("timeLimit", -1), 0);
+    EXPECT_EQ(run.engine().settings().getInt("voiceVolume", -1), 100);
+    EXPECT_EQ(run.dump("letterCase_scene")["image"].str(), "Pictures/UI/option_on");
+    EXPECT_EQ(run.dump("letterCase_lower")["image"].str(), "Pictures/UI/option");
+}
+
+}  // namespace
+}  // namespace abc::testing
