@@ -80,8 +80,8 @@ void Engine::frame(double dt) {
     ui_.handleClicks(input_);                 // 2, 3: input was latched by the backend
     runUpdates();                             // 4
     for (auto& hook : frameHooks_) hook();
-    routines_.resume(time_, frame_);          // 5
-    tweens_.advance(dt_);                     // 6
+    routines_.resume(time_, frame_);  // 5
+    tweens_.advance(dt_);             // 6
     particles_.advance(static_cast<float>(dt_));
     ui_.runGuiEvents(input_);  // 7
     world_.flushDestroyed();   // 8
@@ -117,31 +117,46 @@ bool Engine::sceneExists(std::string_view name) const {
 
 void Engine::prefetchScene(std::string_view name) {
     if (!backend_.textures || !backend_.textures->decodesAhead() || name.empty()) return;
-    auto text = resources_.text("Scenes/" + std::string(name));
-    if (!text) return;
+    auto pictures = scenePicturesAhead(name);
+    if (!pictures) return;   // no such scene: what is decoding stays
     picturesAhead_.clear();  // a new scene is coming: what an earlier one wanted is not
+    prefetchPictures(*pictures);
+}
+
+// The scene file's pictures and those its scripts name as they start.
+std::optional<std::vector<std::string>> Engine::scenePicturesAhead(std::string_view name) {
+    auto text = resources_.text("Scenes/" + std::string(name));
+    if (!text) return std::nullopt;
     Json doc = Json::parse(*text);
     std::vector<std::string> pictures = scenePictures(doc);
     for (const std::string& cls : sceneScriptClasses(doc)) {
         std::vector<std::string> more = registry_.picturesAhead(cls, *this);
         pictures.insert(pictures.end(), more.begin(), more.end());
     }
-    prefetchPictures(pictures);
+    return pictures;
+}
+
+std::vector<std::string> Engine::sceneFilesAhead(std::string_view name) {
+    return pictureFiles(scenePicturesAhead(name).value_or(std::vector<std::string>{}));
 }
 
 void Engine::prefetchPictures(const std::vector<std::string>& pictures) {
     TextureLoader* loader = backend_.textures;
     if (!loader || !loader->decodesAhead()) return;
-    resources_.setPixelDensity(view_.viewport().h / view_.canvasSize.y);
     picturesAhead_.insert(picturesAhead_.end(), pictures.begin(), pictures.end());
     // The whole list each time: the loader drops what it decoded ahead and is not asked for.
+    loader->prefetch(pictureFiles(picturesAhead_));
+}
+
+std::vector<std::string> Engine::pictureFiles(const std::vector<std::string>& pictures) {
+    resources_.setPixelDensity(view_.viewport().h / view_.canvasSize.y);
     std::vector<std::string> files;
-    for (const std::string& picture : picturesAhead_) {
+    for (const std::string& picture : pictures) {
         // Refused, with its log line, when it is loaded; already loaded art is not decoded again.
         if (!Resources::safeRelative(picture) || resources_.hasTexture(picture)) continue;
         if (auto file = resources_.pictureFile(picture)) files.push_back(file->string());
     }
-    loader->prefetch(files);
+    return files;
 }
 
 // Textures nobody shows any more go back while the cache is over its limit; what the current

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,8 +59,8 @@ struct UsageStatistics {
 
 struct AppServices {
     std::string deviceLanguage = "English";  // English name of the system language
-    int reachability = 0;                     // 0 none, 1 carrier data, 2 local network
-    std::string today;                        // the device's date at start-up, "YYYY-MM-DD"
+    int reachability = 0;                    // 0 none, 1 carrier data, 2 local network
+    std::string today;                       // the device's date at start-up, "YYYY-MM-DD"
     UsageStatistics statistics;
     bool quitRequested = false;
 };
@@ -120,6 +121,8 @@ class Engine {
     // Lets the texture loader decode a scene's pictures ahead of its load (a fade asks as it
     // starts covering the screen, so the covered frame that builds the scene does not stall).
     void prefetchScene(std::string_view name);
+    // The picture files prefetchScene() asks for, before there is a loader to ask (start-up).
+    std::vector<std::string> sceneFilesAhead(std::string_view name);
     // The same for pictures a script knows it will load soon (the page a tap leads to, a game's
     // next task), by path: added to what the last prefetchScene() asked for.
     void prefetchPictures(const std::vector<std::string>& pictures);
@@ -164,6 +167,8 @@ class Engine {
     void performSceneLoad();
     void tearDownScene();
     void trimTextures();
+    std::optional<std::vector<std::string>> scenePicturesAhead(std::string_view name);
+    std::vector<std::string> pictureFiles(const std::vector<std::string>& pictures);
     void runUpdates();
     void draw();
 

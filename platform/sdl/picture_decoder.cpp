@@ -56,10 +56,15 @@ SDL_Surface* PictureDecoder::take(const std::string& file) {
     return s;
 }
 
-std::optional<std::pair<std::string, SDL_Surface*>> PictureDecoder::takeReady() {
+std::optional<std::pair<std::string, SDL_Surface*>> PictureDecoder::takeReady(
+    std::size_t maxBytes) {
     std::lock_guard lock(mutex_);
-    if (decoded_.empty()) return std::nullopt;
-    auto it = decoded_.begin();
+    auto it = std::find_if(decoded_.begin(), decoded_.end(), [&](const auto& d) {
+        SDL_Surface* s = d.second;
+        return !s ||
+               static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4 <= maxBytes;
+    });
+    if (it == decoded_.end()) return std::nullopt;
     std::pair<std::string, SDL_Surface*> ready = *it;
     decoded_.erase(it);
     return ready;

@@ -30,8 +30,9 @@ class PictureDecoder {
     // nothing (and the file leaves the queue) when it was not decoded ahead, so the caller
     // decodes it itself at once rather than queue behind other pictures.
     SDL_Surface* take(const std::string& file);
-    // Any surface decoded ahead and not yet taken, with its file; nothing when none is ready.
-    std::optional<std::pair<std::string, SDL_Surface*>> takeReady();
+    // A surface decoded ahead and not yet taken, of at most maxBytes of pixels, with its file;
+    // nothing when none such is ready.
+    std::optional<std::pair<std::string, SDL_Surface*>> takeReady(std::size_t maxBytes);
     // Decodes a file into the pixel format textures are kept in (no conversion at upload).
     static SDL_Surface* decode(const std::string& file);
     // Blocks until every queued file is decoded.

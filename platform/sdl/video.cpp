@@ -67,7 +67,7 @@ void SdlTextures::prefetch(const std::vector<std::string>& files) {
     std::vector<std::string> toDecode;
     for (const std::string& f : files)
         if (!ready_.count(f)) toDecode.push_back(f);
-    decoder_.prefetch(toDecode);
+    decoder_->prefetch(toDecode);
 }
 
 void SdlTextures::dropReady() {
@@ -90,9 +90,10 @@ SdlTextures::Ready SdlTextures::upload(SDL_Surface* picture) {
 }
 
 void SdlTextures::uploadAhead(std::size_t budget) {
+    // A picture larger than the whole budget goes up alone, in a frame of its own.
     std::size_t spent = 0;
     while (spent < budget) {
-        auto decoded = decoder_.takeReady();
+        auto decoded = decoder_->takeReady(spent == 0 ? SIZE_MAX : budget - spent);
         if (!decoded) return;
         seen_.insert(decoded->first);
         SDL_Surface* s = decoded->second;
@@ -108,7 +109,7 @@ std::optional<TextureInfo> SdlTextures::load(const std::string& file) {
         r = it->second;
         ready_.erase(it);
     } else {
-        SDL_Surface* picture = decoder_.take(file);
+        SDL_Surface* picture = decoder_->take(file);
         if (picture) seen_.insert(file);
         // Only what passes the verdict is decoded: a header claiming 20000 x 20000 costs nothing.
         if (!picture && acceptPicture(file)) {
@@ -268,7 +269,10 @@ bool SdlRenderer::screenshot(const std::string& file) {
 
 // ---- Window ----
 
-std::unique_ptr<SdlVideo> SdlVideo::open(const Setup& setup) {
+std::unique_ptr<SdlVideo> SdlVideo::open(const Setup& setup,
+                                         const std::vector<std::string>& firstPictures) {
+    auto decoder = std::make_unique<PictureDecoder>();
+    decoder->prefetch(firstPictures);
     if (!setup.window)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // the environment's choice still wins
     bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -304,7 +308,7 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const Setup& setup) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(v->renderer_, SDL_BLENDMODE_BLEND);
-    v->textures_ = std::make_unique<SdlTextures>(v->renderer_);
+    v->textures_ = std::make_unique<SdlTextures>(v->renderer_, std::move(decoder));
     v->drawing_ = std::make_unique<SdlRenderer>(v->renderer_, *v->textures_);
     return v;
 }

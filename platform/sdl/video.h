@@ -21,7 +21,10 @@ namespace abc {
 // Pictures as textures of one SDL renderer, by id.
 class SdlTextures : public TextureLoader {
   public:
-    explicit SdlTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // decoder: one already at work on the first pictures, or nothing for a new one.
+    SdlTextures(SDL_Renderer* renderer, std::unique_ptr<PictureDecoder> decoder)
+        : renderer_(renderer),
+          decoder_(decoder ? std::move(decoder) : std::make_unique<PictureDecoder>()) {}
     ~SdlTextures() override;
     SdlTextures(const SdlTextures&) = delete;
     SdlTextures& operator=(const SdlTextures&) = delete;
@@ -33,14 +36,14 @@ class SdlTextures : public TextureLoader {
     // Makes textures of pictures decoded ahead, up to `budget` bytes of pixels, so the frame
     // that builds a scene finds them uploaded (the frames a fade covers spread the uploads).
     void uploadAhead(std::size_t budget) override;
-    void waitForDecoding() { decoder_.waitUntilIdle(); }
+    void waitForDecoding() { decoder_->waitUntilIdle(); }
     SDL_Texture* get(int id) const;
     bool opaque(int id) const { return opaque_.count(id) > 0; }
     std::size_t live() const { return live_.size(); }
 
     // Since the start: pictures decoded (on the worker or, not asked for ahead, on this thread)
     // and bytes of pixels uploaded.
-    std::size_t picturesDecoded() const { return decoder_.decodedCount() + decodedHere_; }
+    std::size_t picturesDecoded() const { return decoder_->decodedCount() + decodedHere_; }
     std::size_t picturesDecodedHere() const { return decodedHere_; }
     std::size_t picturesDistinct() const { return seen_.size(); }  // files among those decoded
     std::size_t bytesUploaded() const { return uploaded_; }
@@ -54,7 +57,7 @@ class SdlTextures : public TextureLoader {
     void dropReady();
 
     SDL_Renderer* renderer_;
-    PictureDecoder decoder_;
+    std::unique_ptr<PictureDecoder> decoder_;
     std::map<int, SDL_Texture*> live_;
     std::set<int> opaque_;                // drawn without blending when not faded
     std::map<std::string, Ready> ready_;  // uploaded ahead, not yet loaded
@@ -141,7 +144,10 @@ class SdlVideo {
         bool fullscreen = false;
     };
     // Nothing, with a log line, when no window or renderer can be made.
-    static std::unique_ptr<SdlVideo> open(const Setup& setup);
+    // firstPictures: picture files to decode from the start, while the window and renderer are
+    // made.
+    static std::unique_ptr<SdlVideo> open(const Setup& setup,
+                                          const std::vector<std::string>& firstPictures = {});
     ~SdlVideo();
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;

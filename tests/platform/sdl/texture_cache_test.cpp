@@ -98,7 +98,8 @@ TEST(TextureCache, AGamesNextTaskIsDecodedAheadOfItsBuild) {
 }
 
 // The board's tap names the letter page's pictures with the fade, and the page's own steps the
-// next page's: none is decoded on the main thread when the page is built.
+// next page's: none is decoded on the main thread when the page is built, and the covered
+// frames upload them a budget at a time.
 TEST(TextureCache, ALetterPageIsDecodedAheadOfItsBuild) {
     ASSERT_TRUE(testing::contentGenerated());
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -110,6 +111,12 @@ TEST(TextureCache, ALetterPageIsDecodedAheadOfItsBuild) {
     run.start("enAlphabet");
     run.frames(2);
     std::size_t here = textures.picturesDecodedHere();
+    // The page's background and pictures together are more than a frame may upload.
+    std::size_t before = textures.bytesUploaded(), mostInAFrame = 0;
+    run.runner().afterFrame = [&] {
+        mostInAFrame = std::max(mostInAFrame, textures.bytesUploaded() - before);
+        before = textures.bytesUploaded();
+    };
     // The card fades at once; a page's button pulses for 24 frames first.
     for (auto [tap, untilFade] :
          {std::pair{"card_3", 1}, {"next", 26}, {"next", 26}, {"prev", 26}}) {
@@ -120,6 +127,8 @@ TEST(TextureCache, ALetterPageIsDecodedAheadOfItsBuild) {
         ASSERT_EQ(run.engine().sceneName(), "enLetter");
         EXPECT_EQ(textures.picturesDecodedHere(), here) << "after " << tap;
     }
+    EXPECT_GT(mostInAFrame, 0u);
+    EXPECT_LE(mostInAFrame, Engine::kUploadBudget);
     run.engine().resources().releaseAll();
 }
 
