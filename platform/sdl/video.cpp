@@ -55,14 +55,22 @@ SdlTextures::~SdlTextures() {
     for (auto& [_, t] : live_) SDL_DestroyTexture(t);
 }
 
+// Uploaded pictures a new list does not name stay for a later scene (a game's balloons that
+// have not risen yet, say), up to kReadyLimit bytes; beyond it the oldest go.
 void SdlTextures::prefetch(const std::vector<std::string>& files) {
-    for (auto it = ready_.begin(); it != ready_.end();) {
-        if (std::find(files.begin(), files.end(), it->first) != files.end()) {
-            ++it;
-            continue;
-        }
-        SDL_DestroyTexture(it->second.texture);
-        it = ready_.erase(it);
+    auto wanted = [&](const std::string& f) {
+        return std::find(files.begin(), files.end(), f) != files.end();
+    };
+    while (readyBytes_ > kReadyLimit) {
+        auto oldest = ready_.end();
+        for (auto it = ready_.begin(); it != ready_.end(); ++it)
+            if (!wanted(it->first) &&
+                (oldest == ready_.end() || it->second.order < oldest->second.order))
+                oldest = it;
+        if (oldest == ready_.end()) break;
+        readyBytes_ -= oldest->second.bytes;
+        SDL_DestroyTexture(oldest->second.texture);
+        ready_.erase(oldest);
     }
     std::vector<std::string> toDecode;
     for (const std::string& f : files)
@@ -73,16 +81,18 @@ void SdlTextures::prefetch(const std::vector<std::string>& files) {
 void SdlTextures::dropReady() {
     for (auto& [_, r] : ready_) SDL_DestroyTexture(r.texture);
     ready_.clear();
+    readyBytes_ = 0;
 }
 
 SdlTextures::Ready SdlTextures::upload(SDL_Surface* picture) {
     Ready r;
     if (!picture) return r;
     r.opaque = picture->format->Amask == 0;
+    r.bytes = static_cast<std::size_t>(picture->w) * static_cast<std::size_t>(picture->h) * 4;
+    r.order = ++uploads_;
     r.texture = SDL_CreateTextureFromSurface(renderer_, picture);
     if (r.texture) {
-        uploaded_ +=
-            static_cast<std::size_t>(picture->w) * static_cast<std::size_t>(picture->h) * 4;
+        uploaded_ += r.bytes;
         SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_FreeSurface(picture);
@@ -99,7 +109,13 @@ void SdlTextures::uploadAhead(std::size_t budget) {
         SDL_Surface* s = decoded->second;
         if (s) spent += static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
         Ready r = upload(s);
-        if (r.texture) ready_[decoded->first] = r;
+        if (!r.texture) continue;
+        if (auto old = ready_.find(decoded->first); old != ready_.end()) {
+            readyBytes_ -= old->second.bytes;
+            SDL_DestroyTexture(old->second.texture);
+        }
+        ready_[decoded->first] = r;
+        readyBytes_ += r.bytes;
     }
 }
 
@@ -107,6 +123,7 @@ std::optional<TextureInfo> SdlTextures::load(const std::string& file) {
     Ready r;
     if (auto it = ready_.find(file); it != ready_.end()) {
         r = it->second;
+        readyBytes_ -= r.bytes;
         ready_.erase(it);
     } else {
         SDL_Surface* picture = decoder_->take(file);

@@ -52,7 +52,10 @@ class SdlTextures : public TextureLoader {
     struct Ready {
         SDL_Texture* texture = nullptr;
         bool opaque = false;
+        std::size_t bytes = 0;
+        std::uint64_t order = 0;  // of upload
     };
+    static constexpr std::size_t kReadyLimit = 8u << 20;
     Ready upload(SDL_Surface* picture);
     void dropReady();
 
@@ -61,6 +64,8 @@ class SdlTextures : public TextureLoader {
     std::map<int, SDL_Texture*> live_;
     std::set<int> opaque_;                // drawn without blending when not faded
     std::map<std::string, Ready> ready_;  // uploaded ahead, not yet loaded
+    std::size_t readyBytes_ = 0;
+    std::uint64_t uploads_ = 0;
     int next_ = 1;
     std::size_t decodedHere_ = 0, uploaded_ = 0;
     std::set<std::string> seen_;  // every file decoded, here or by the worker
