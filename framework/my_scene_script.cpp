@@ -93,7 +93,9 @@ LetterCase MySceneScript::chosenCase(Engine& engine) {
 
 void MySceneScript::start() {
     lang = shownLanguage(engine());
-    letterCase = chosenCase(engine());
+    ParentChoices choices = ParentChoices::read(engine().settings());
+    letterVoice = choices.letterVoice;
+    letterCase = choices.letters;
     cfgName = replaceAll(cfgName, "{%LANG%}", lang);
     audio = &engine().audioChannel(object());
     cfg = loadCfgFile(cfgName);
@@ -116,6 +118,7 @@ float MySceneScript::PlayAudioFile(std::string_view filename) {
 
 float MySceneScript::PlayAudioFile(std::string_view filename, float vol) {
     logCall("PlayAudioFile " + std::string(filename));
+    if (!inLetter_) stopRoutine(sayingLetter_);
     if (filename.empty() || !audio) return 0;
     std::string name(filename);
     auto pieces = split(filename, ':');
@@ -137,9 +140,10 @@ float MySceneScript::PlayAudioFile(std::string_view filename, float vol) {
     return audio->clip ? audio->clip.length : 0.0f;
 }
 
-Routine MySceneScript::PlaySoundList(std::vector<std::string> arr, float interval,
-                                     Routine chained) {
+Routine MySceneScript::PlaySoundList(std::vector<std::string> arr, float interval, Routine chained,
+                                     std::function<void(const std::string&)> onClip) {
     for (const std::string& item : arr) {
+        if (onClip) onClip(item);
         auto pieces = split(item, ':');
         float vol = 1;
         if (pieces.size() >= 2) {
@@ -190,6 +194,35 @@ ObjectRef MySceneScript::createImageObject(Json json, std::string_view name) {
     made->localPos = {p.x, p.y, 0};
     engine().userData(o).json = json;
     return o;
+}
+
+std::vector<std::string> MySceneScript::letterClips(const Json& letter,
+                                                    std::string_view nameKey) const {
+    return abc::letterClips(letterVoice, letter[nameKey].str(), letter["sound"].str());
+}
+
+namespace {
+constexpr float kNameToSoundGap = 0.25f;  // between a letter's name and its sound
+}  // namespace
+
+float MySceneScript::sayLetter(const Json& letter, float vol, std::string_view nameKey) {
+    std::vector<std::string> clips = letterClips(letter, nameKey);
+    float first = PlayAudioFile(clips.front(), vol);
+    if (clips.size() == 1) return first;
+    float rest = 0;
+    if (ClipRef second = engine().resources().clip(split(clips[1], ':')[0])) rest = second.length;
+    sayingLetter_ = startRoutine(sayInTurn({clips.begin() + 1, clips.end()}, vol, first));
+    return first + kNameToSoundGap + rest;
+}
+
+// The pause is counted from the start of the clip before, as a sound list's is.
+Routine MySceneScript::sayInTurn(std::vector<std::string> clips, float vol, float wait) {
+    for (const std::string& clip : clips) {
+        co_await seconds(wait + kNameToSoundGap);
+        inLetter_ = true;
+        wait = PlayAudioFile(clip, vol);
+        inLetter_ = false;
+    }
 }
 
 std::string MySceneScript::letterImage(std::string_view picture, int inWord) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,8 @@ class MySceneScript : public ScriptNoAnalitics {
     std::string cfgName;
     float delay = 0;
     std::string lang = "en";
-    LetterCase letterCase = LetterCase::Scene;  // the family's choice, read at scene start
+    LetterVoice letterVoice = LetterVoice::Names;  // the family's choice, read at scene start
+    LetterCase letterCase = LetterCase::Scene;     // the family's choice, read at scene start
 
     void bind(FieldBinder& b) override;
     void start() override;  // the base scene-start step
@@ -31,7 +33,9 @@ class MySceneScript : public ScriptNoAnalitics {
     static LetterCase chosenCase(Engine& engine);  // the family's, as start() reads it
     float PlayAudioFile(std::string_view filename);
     float PlayAudioFile(std::string_view filename, float vol);
-    Routine PlaySoundList(std::vector<std::string> arr, float interval, Routine chained = {});
+    // `onClip`, when given, hears each sound name of the list as it starts (an empty piece too).
+    Routine PlaySoundList(std::vector<std::string> arr, float interval, Routine chained = {},
+                          std::function<void(const std::string&)> onClip = {});
     Vec2 parseStringToVector2(std::string_view s);
     // The games' picture factory: a new object at the scene root showing the picture the
     // descriptor names (its "path", empty when absent, followed by its "img"), at its "scale"
@@ -41,6 +45,13 @@ class MySceneScript : public ScriptNoAnalitics {
     // the family's chosen case; the descriptor's "in_word" is the letter's place in a word.
     ObjectRef createImageObject(Json json, std::string_view name = {});
     static std::string pictureOf(const Json& json);  // the picture a descriptor names
+    // The clips that say the letter a description holds, as the family chose: its name (the
+    // clip under `nameKey`), its sound (the clip under "sound"), or both.
+    std::vector<std::string> letterClips(const Json& letter,
+                                         std::string_view nameKey = "snd") const;
+    // Says that letter at `vol` (a clip's own volume suffix wins); a name and a sound follow
+    // each other, and any other sound played meanwhile ends the pair. Returns how long it takes.
+    float sayLetter(const Json& letter, float vol = 1, std::string_view nameKey = "snd");
     // A letter picture in the family's chosen case (itself when the content has none such).
     std::string letterImage(std::string_view picture, int inWord = -1) const;
     // Every letter picture of the scene's canvas shown in the chosen case.
@@ -50,6 +61,11 @@ class MySceneScript : public ScriptNoAnalitics {
 
   protected:
     void logCall(std::string_view what) const;
+
+  private:
+    Routine sayInTurn(std::vector<std::string> clips, float vol, float wait);
+    RoutineHandle sayingLetter_;  // the rest of a name and a sound still to be said
+    bool inLetter_ = false;       // the pair itself is playing its next clip
 };
 
 // A decimal number with '.' as the point; nothing when the text is not one.

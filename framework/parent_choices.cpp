@@ -12,13 +12,15 @@ constexpr std::array<std::string_view, 3> kLangs{"device", "en", "ru"};
 constexpr std::array<std::string_view, 3> kLangButtons{"auto", "shown", "hidden"};
 constexpr std::array<std::string_view, 4> kLetters{"scene", "upper", "lower", "both"};
 constexpr std::array<std::string_view, 2> kBackKey{"quit", "gate"};
+constexpr std::array<std::string_view, 3> kLetterVoices{"names", "sounds", "name_sound"};
+constexpr std::array<std::string_view, 3> kWordsHelps{"off", "after_miss", "from_start"};
 
 constexpr std::array<std::int64_t, 4> kLimits{0, 10, 20, 30};
 constexpr int kVolumeStep = 10;
 
 // The area's rows, in the order it shows them. A new row is one entry here and its labels in the
 // area's documents.
-const std::array<ChoiceKey, 7> kKeys{{
+const std::array<ChoiceKey, 9> kKeys{{
     {.key = "parentLang",
      .texts = kLangs,
      .meaning = "the app's language: \"device\" (as the device), \"en\" or \"ru\""},
@@ -47,6 +49,14 @@ const std::array<ChoiceKey, 7> kKeys{{
      .max = 30,
      .offers = kLimits,
      .meaning = "minutes of play a day, 0 for no limit (the area offers 10, 20, 30)"},
+    {.key = "letterVoice",
+     .texts = kLetterVoices,
+     .meaning = "a letter said by its name (\"names\"), its sound (\"sounds\") or both "
+                "(\"name_sound\")"},
+    {.key = "wordsHelp",
+     .texts = kWordsHelps,
+     .meaning = "the word game's faint letters on its cards: \"off\", \"after_miss\" (after a "
+                "wrong drop, which also names the letter) or \"from_start\""},
 }};
 
 // The stored text of a text key, or its default with a log line when the stored value is of the
@@ -126,6 +136,8 @@ ParentChoices ParentChoices::read(const Settings& s) {
     c.effectsVolume = static_cast<int>(readNumber(s, *findChoiceKey("effectsVolume")));
     c.backKey = static_cast<BackKey>(indexOf(s, "backKey"));
     c.timeLimit = static_cast<int>(readNumber(s, *findChoiceKey("timeLimit")));
+    c.letterVoice = static_cast<LetterVoice>(indexOf(s, "letterVoice"));
+    c.wordsHelp = static_cast<WordsHelp>(indexOf(s, "wordsHelp"));
     return c;
 }
 
@@ -184,6 +196,21 @@ void resetChoices(Settings& s) {
         else
             s.setInt(k.key, k.fallback);
     }
+}
+
+std::vector<std::string> letterClips(LetterVoice v, const std::string& name,
+                                     const std::string& sound) {
+    if (sound.empty()) return {name};
+    if (name.empty()) return {sound};
+    switch (v) {
+        case LetterVoice::Sounds:
+            return {sound};
+        case LetterVoice::NameThenSound:
+            return {name, sound};
+        case LetterVoice::Names:
+            break;
+    }
+    return {name};
 }
 
 std::string_view letterCasePrefix(std::string_view picture) {

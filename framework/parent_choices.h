@@ -17,6 +17,12 @@ namespace abc {
 enum class LetterCase { Scene, Upper, Lower, Both };  // Scene: what each scene shows by itself
 enum class LangButtons { Auto, Shown, Hidden };       // Auto: as the splash decides
 enum class BackKey { Quit, Gate };
+// What the app says for a letter: its name ("bee"), its sound ("b"), or the name, then the sound.
+enum class LetterVoice { Names, Sounds, NameThenSound };
+// How much the word game helps a child who cannot spell yet: blank cards and a buzz for a miss;
+// after the first miss of a word each empty card shows its letter faintly and a miss names the
+// dropped letter after its buzz; or the faint letters from the start of every word.
+enum class WordsHelp { Off, AfterMiss, FromStart };
 
 struct ParentChoices {
     std::string lang;  // "en" or "ru"; empty: as the device
@@ -26,6 +32,8 @@ struct ParentChoices {
     int effectsVolume = 100;
     BackKey backKey = BackKey::Quit;
     int timeLimit = 0;  // minutes of play a day; 0: no limit
+    LetterVoice letterVoice = LetterVoice::Names;
+    WordsHelp wordsHelp = WordsHelp::Off;
 
     static ParentChoices read(const Settings& s);
 };
@@ -76,6 +84,11 @@ inline constexpr std::string_view kPlaySecondsKey = "playSeconds";
 std::string letterPicture(std::string_view picture, LetterCase c, int inWord = -1);
 // The case prefix a letter picture's file name starts with, or empty.
 std::string_view letterCasePrefix(std::string_view picture);
+
+// The clips that say a letter whose name clip is `name` and sound clip `sound`, as `v` asks.
+// A letter without a sound clip is said by its name, and one without a name by its sound.
+std::vector<std::string> letterClips(LetterVoice v, const std::string& name,
+                                     const std::string& sound);
 
 // A voice is a clip named after one of the app's languages ("en_word_cat", "ru_praise_1");
 // everything else is an effect.

@@ -1,9 +1,48 @@
 #include "scenes/Letter.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "framework/initiate.h"
 #include "platform/log.h"
 
 namespace abc {
+namespace {
+
+constexpr float kNamedScale = 1.12f;  // a named picture grows this much
+constexpr float kGrowSeconds = 0.35f;
+constexpr float kShrinkSeconds = 0.3f;
+constexpr float kGlowSize = 290;  // the glow behind a named picture, canvas units
+constexpr float kGlowOpacity = 0.9f;
+constexpr float kWordY = -112;      // the written word, under the picture's centre
+constexpr float kWordHeight = 58;   // a letter's line, canvas units
+constexpr float kWordWidth = 300;   // at most: a long word is set smaller
+constexpr float kWordPad = 20;      // ground around the word's letters, each side
+constexpr float kSpace = 0.3f;      // a space, as a share of the letters' line height
+constexpr float kTapLinger = 0.4f;  // a tapped picture stays named this long after its sound
+constexpr Color kInk{0.22f, 0.27f, 0.42f, 1};
+
+// "#rrggbb" as a colour; nothing for any other text.
+std::optional<Color> hexColour(const std::string& s) {
+    if (s.size() != 7 || s[0] != '#') return std::nullopt;
+    unsigned v = 0;
+    for (char c : s.substr(1)) {
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+        if (d < 0) return std::nullopt;
+        v = v * 16 + static_cast<unsigned>(d);
+    }
+    return Color{static_cast<float>((v >> 16) & 255) / 255,
+                 static_cast<float>((v >> 8) & 255) / 255, static_cast<float>(v & 255) / 255, 1};
+}
+
+std::string clipOf(const std::string& sound) {
+    return split(sound, ':')[0];
+}
+
+}  // namespace
 
 Letter::Letter() {
     onClick("onPlayClick", [this](ObjectRef o) { onPlayClick(o); });
@@ -55,20 +94,44 @@ void Letter::createLetterLayout(int n) {
     else
         hideImagesStickers(true, false);
     for (const Json& p : entry["items"].children()) placePictures(p, base);
-    auto sounds = split(entry["startsnd"].str(), ',');
     isPlayng = true;
-    sndCoroutine = startRoutine(PlaySoundList(std::move(sounds), 0.3f, playEnded()));
+    sndCoroutine = startRoutine(PlaySoundList(narration(entry), 0.3f, playEnded(),
+                                              [this](const std::string& s) { showNamed(s); }));
+}
+
+// The page's sound list, with the letter said as the family chose: a piece that is the name
+// of a picture entry with a "sound" (the letter's own) becomes its name, its sound, or both.
+std::vector<std::string> Letter::narration(const Json& entry) const {
+    std::vector<std::string> out;
+    for (const std::string& piece : split(entry["startsnd"].str(), ',')) {
+        std::vector<std::string> said{piece};
+        std::string clip = clipOf(piece);
+        for (const Json& p : entry["items"].children())
+            if (!clip.empty() && p.has("sound") && p["snd"].str() == clip) said = letterClips(p);
+        out.insert(out.end(), said.begin(), said.end());
+    }
+    return out;
 }
 
 std::vector<std::string> Letter::pagePictures(const Json& cfg, int n, const std::string& lang,
                                               LetterCase c) {
     std::vector<std::string> pictures;
     std::string base = cfg["path"].str() + lang + "/";
+    bool words = false;
     for (const Json& p : cfg["list"].at(static_cast<std::size_t>(n))["items"].children()) {
         if (p.has("img")) pictures.push_back(letterPicture(base + p["img"].str(), c));
         for (const Json& x : p["items"].children())
             pictures.push_back(letterPicture(base + x["img"].str(), c));
+        // The word writeWord() sets under a named picture, a letter picture for each character.
+        int placed = 0;
+        for (const std::string& ch : utf8Characters(p["word"].str()))
+            if (std::string glyph = cfg["glyphs"][ch].str(); !glyph.empty()) {
+                pictures.push_back(letterPicture(glyph, c, placed++));
+                words = true;
+            }
     }
+    pictures.push_back("Pictures/UI/glow");  // behind a picture as it is named
+    if (words) pictures.push_back("Pictures/UI/word_pill");
     return pictures;
 }
 
@@ -159,6 +222,7 @@ void Letter::onPlayClick(ObjectRef o) {
 Routine Letter::playEnded() {
     co_await seconds(0.01f);
     isPlayng = false;
+    unhighlight();
     if (isNeedAuto) {
         playCoroutine = startRoutine(autoPlay(0.5f));
         isNeedAuto = false;
@@ -211,7 +275,11 @@ void Letter::playContainerSound(ObjectRef o, float vol) {
         onPlayClick(stop);
     }
     Object* c = engine().get(o);
-    PlayAudioFile(c && c->userData ? c->userData->json["snd"].str() : "", vol);
+    Json p = c && c->userData ? c->userData->json : Json();
+    float length = p.has("sound") ? sayLetter(p, vol) : PlayAudioFile(p["snd"].str(), vol);
+    highlight(o);
+    stopRoutine(shownCoroutine);
+    shownCoroutine = startRoutine(unhighlightAfter(length + kTapLinger));
 }
 
 void Letter::onHomeClick() {
@@ -222,6 +290,147 @@ void Letter::onHomeClick() {
 
 void Letter::onDestroy() {
     logCall("Letter onDestroy");
+}
+
+// ---- Showing what the page says ----
+
+// An empty piece is a pause: what is shown stays. A sound that names no picture (the "no word
+// starts with it" line) shows none.
+void Letter::showNamed(const std::string& sound) {
+    std::string clip = clipOf(sound);
+    if (clip.empty()) return;
+    ObjectRef c = containerNamedBy(clip);
+    if (c.empty())
+        unhighlight();
+    else
+        highlight(c);
+}
+
+ObjectRef Letter::containerNamedBy(const std::string& clip) const {
+    for (const Json& p : page()["items"].children())
+        for (const char* key : {"snd", "intro", "sound"})
+            if (p[key].str() == clip) return named(p["container"].str());
+    return {};
+}
+
+void Letter::highlight(ObjectRef container) {
+    if (container == shown || !engine().get(container)) return;
+    unhighlight();
+    shown = container;
+    logCall("highlight " + nameOf(container));
+    engine().tweens().kill(container);
+    engine()
+        .tweens()
+        .play(tw::scale(container, kNamedScale, kGrowSeconds).setEase(Ease::OutBack))
+        .ownedBy(object());
+
+    ObjectRef glow = engine().create("glow", container);
+    engine().setImage(glow, "Pictures/UI/glow");
+    Object* g = engine().get(glow);
+    if (g->image) {
+        g->image->size = {kGlowSize, kGlowSize};
+        g->image->takesHits = false;
+        g->image->color.a = 0;
+    }
+    engine().world().setSiblingIndex(glow, 0);  // behind the picture
+    engine().tweens().play(tw::fade(glow, kGlowOpacity, kGrowSeconds)).ownedBy(object());
+
+    Object* c = engine().get(container);
+    Json p = c->userData ? c->userData->json : Json();
+    if (p["word"].isText()) {
+        ObjectRef word = writeWord(p, container);
+        engine().get(word)->localScale = {0, 0, 1};
+        engine()
+            .tweens()
+            .play(tw::scale(word, 1, kGrowSeconds).setEase(Ease::OutBack))
+            .ownedBy(object());
+    }
+}
+
+// The picture shrinks back; its glow and word go (renamed, so that a new highlight's are the
+// ones found by name while the old ones fade).
+void Letter::unhighlight() {
+    ObjectRef container = shown;
+    shown = {};
+    Object* c = engine().get(container);
+    if (!c) return;
+    engine().tweens().kill(container);
+    engine().tweens().play(tw::scale(container, 1, kShrinkSeconds)).ownedBy(object());
+    for (ObjectRef child : std::vector<ObjectRef>(c->children)) {
+        Object* o = engine().get(child);
+        if (!o || (o->name != "glow" && o->name != "word")) continue;
+        o->name = "fading";
+        auto gone = [this, child] { engine().destroy(child); };
+        if (o->image)
+            engine().tweens().play(tw::fade(child, 0, kShrinkSeconds), gone).ownedBy(object());
+        else
+            engine().tweens().play(tw::scale(child, 0, kShrinkSeconds), gone).ownedBy(object());
+    }
+}
+
+// The picture's word on a light ground, set from the document's letter pictures ("glyphs") in
+// the family's chosen case, the page's letter in the page's colour and the rest in ink. The
+// engine's text draws a whole text in one colour and is measured only where it is drawn, so it
+// cannot pick one letter of a word out.
+ObjectRef Letter::writeWord(const Json& p, ObjectRef container) {
+    ObjectRef word = engine().create("word", container);
+    engine().get(word)->localPos = {0, kWordY, 0};
+    ObjectRef ground = engine().create("ground", word);
+    engine().setImage(ground, "Pictures/UI/word_pill");
+
+    Json glyphs = cfg["glyphs"];
+    std::vector<std::string> marks = utf8Characters(page()["letter"].str());
+    Color mark = hexColour(page()["color"].str()).value_or(kInk);
+    struct Placed {
+        ObjectRef o;
+        float x, w;
+    };
+    std::vector<Placed> placed;
+    float x = 0, lineHeight = 0;
+    for (const std::string& ch : utf8Characters(p["word"].str())) {
+        if (ch == " ") {
+            x += kSpace * (lineHeight > 0 ? lineHeight : 150);
+            continue;
+        }
+        std::string picture = glyphs[ch].str();
+        if (picture.empty()) {
+            log::warn("letter page: no letter picture for \"" + ch + "\" of the word \"" +
+                      p["word"].str() + "\" in " + cfgName + "; it is left out");
+            continue;
+        }
+        ObjectRef g = engine().create("glyph", word);
+        engine().setImage(g, letterImage(picture, static_cast<int>(placed.size())));
+        Object* o = engine().get(g);
+        if (!o->image) continue;
+        o->image->takesHits = false;
+        o->image->color = std::find(marks.begin(), marks.end(), ch) != marks.end() ? mark : kInk;
+        float w = o->image->size.x;
+        lineHeight = std::max(lineHeight, o->image->size.y);
+        placed.push_back({g, x, w});
+        x += w;
+    }
+    float s = lineHeight > 0 ? kWordHeight / lineHeight : 1;
+    if (x * s > kWordWidth) s = kWordWidth / x;
+    for (const Placed& g : placed) {
+        Object* o = engine().get(g.o);
+        o->localPos = {(g.x + g.w / 2 - x / 2) * s, 0, 0};
+        o->localScale = {s, s, 1};
+    }
+    if (Object* o = engine().get(ground); o && o->image) {
+        o->image->size = {x * s + 2 * kWordPad,
+                          std::max(lineHeight * s, kWordHeight) + kWordPad / 2};
+        o->image->takesHits = false;
+    }
+    return word;
+}
+
+Routine Letter::unhighlightAfter(float tm) {
+    co_await seconds(tm);
+    unhighlight();
+}
+
+Json Letter::page() const {
+    return cfg["list"].at(static_cast<std::size_t>(letter_num));
 }
 
 // Stickers, the title and the buttons may be inactive when looked up.

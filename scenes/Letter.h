@@ -11,14 +11,16 @@ namespace abc {
 // that narrates letter after letter. The page reloads its own scene to show another letter.
 class Letter : public MySceneScript {
   public:
-    ObjectRef play;               // switches automatic play on
-    ObjectRef stop;               // switches automatic play off
-    int letter_num = 0;           // position of the shown letter in "list"
-    RoutineHandle playCoroutine;  // the pending automatic advance
-    RoutineHandle sndCoroutine;   // the narration
-    bool isPlayng = false;        // the narration is running
-    bool isNeedAuto = false;      // advance when the narration ends
-    Tween naviStep;               // the button's pulse before the fade to the next page
+    ObjectRef play;                // switches automatic play on
+    ObjectRef stop;                // switches automatic play off
+    int letter_num = 0;            // position of the shown letter in "list"
+    RoutineHandle playCoroutine;   // the pending automatic advance
+    RoutineHandle sndCoroutine;    // the narration
+    bool isPlayng = false;         // the narration is running
+    bool isNeedAuto = false;       // advance when the narration ends
+    Tween naviStep;                // the button's pulse before the fade to the next page
+    ObjectRef shown;               // the container whose picture is being named, if any
+    RoutineHandle shownCoroutine;  // ends a tapped picture's highlight when its sound has played
 
     Letter();
     // The pictures of page n of a letter document, as createLetterLayout() places them.
@@ -41,9 +43,19 @@ class Letter : public MySceneScript {
     void onHomeClick();
     void onDestroy() override;
 
+    // Showing what the page says: the named picture grows and glows, its word beneath it.
+    void showNamed(const std::string& sound);
+    void highlight(ObjectRef container);
+    void unhighlight();
+    ObjectRef writeWord(const Json& p, ObjectRef container);
+    Routine unhighlightAfter(float tm);
+
   private:
     int storedLetter() const;
     static std::optional<int> storedPage(Engine& engine, const Json& cfg);
+    std::vector<std::string> narration(const Json& entry) const;
+    ObjectRef containerNamedBy(const std::string& clip) const;
+    Json page() const;
     void placePictures(const Json& p, const std::string& base);
     void placeExtraPicture(const Json& x, const std::string& base);
     void putInto(ObjectRef picture, const Json& pos, ObjectRef container);

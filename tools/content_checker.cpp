@@ -14,6 +14,7 @@
 #endif
 
 #include "framework/my_scene_script.h"
+#include "games/finish_sounds.h"
 #include "platform/media_check.h"
 #include "platform/number_text.h"
 #include "platform/resources.h"
@@ -296,6 +297,8 @@ private:
             for (std::size_t k = 0; k < images.size(); ++k) descriptor(images.at(k), "", f, at + "." + idx("images", k), false);
         }
         checkSounds(d, f, false);
+        checkFinishSounds(f, "a finished task", {{"crystal"}, texts(d["sounds"]["valid"])},
+                          kPuzzleFinish, "the next title");
     }
 
     void checkWords(const std::string& cfg, const std::string& scene, bool asWordsGame) {
@@ -346,6 +349,62 @@ private:
             checkSounds(d, f, false);
         }
         checkWords("JSON/" + lang + "Words", scene, false);
+        if (d)
+            checkFinishSounds(cfg + ".json", "a finished word",
+                              {{"crystal"},
+                               texts(d["sounds"]["valid"]),
+                               wordSounds(document("JSON/" + lang + "Words", scene)["words"])},
+                              kBalloonsFinish, "the next word");
+    }
+
+    // ---- a finished task's sounds, within the pause before the game speaks again ----
+
+    static std::vector<std::string> texts(const Json& list) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < list.size(); ++i) out.push_back(list.at(i).str());
+        return out;
+    }
+
+    static std::vector<std::string> wordSounds(const Json& words) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < words.size(); ++i) out.push_back(words.at(i)["snd"].str());
+        return out;
+    }
+
+    // A clip's length as the app plays it; 0 for one that is missing or refused, which is
+    // reported where a document names it or as a file.
+    float clipSeconds(const std::string& name) const {
+        std::string clip = split(name, ':')[0];
+        if (clip.empty()) return 0;
+        auto file = res_.resolve("Sounds/" + clip, {".ogg", ".wav"});
+        if (!file) return 0;
+        ClipVerdict v = inspectClip(file->string());
+        return v ? v.length : 0;
+    }
+
+    // Each place of the list holds one of its choices (the praise is one of several, the word
+    // any of the game's); the longest list they allow, the gaps between its clips counted,
+    // must end before the game speaks again.
+    void checkFinishSounds(const std::string& f, const std::string& what,
+                           const std::vector<std::vector<std::string>>& places, FinishSounds timing,
+                           const std::string& next) {
+        float total = 0;
+        std::string parts;
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            float longest = 0;
+            std::string clip;
+            for (const std::string& name : places[k])
+                if (float s = clipSeconds(name); s > longest)
+                    longest = s, clip = split(name, ':')[0];
+            if (clip.empty()) continue;
+            total += longest + (k + 1 < places.size() ? timing.gap : 0);
+            parts += (parts.empty() ? "" : " + ") + clip + " " + formatFixed(longest, 2) + " s";
+        }
+        if (total > timing.pause)
+            fault(f, "sounds",
+                  "the sounds of " + what + " can last " + formatFixed(total, 2) + " s (" + parts +
+                      ", " + formatFloat(timing.gap) + " s apart), longer than the game's " +
+                      formatFloat(timing.pause) + " s before " + next);
     }
 
     // ---- pictures and sounds: the app's own verdict, then a whole decode ----

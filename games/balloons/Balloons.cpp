@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "framework/initiate.h"
+#include "games/finish_sounds.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
@@ -204,12 +205,12 @@ void Balloons::showCurLetter(float sayAfter) {
     if (sayAfter > 0)
         letterCoroutine = startRoutine(sayCurLetter(sayAfter));
     else
-        PlayAudioFile(d["snd"].str(), kLetterVolume);
+        sayLetter(d, kLetterVolume);
 }
 
 Routine Balloons::sayCurLetter(float after) {
     co_await seconds(after);
-    PlayAudioFile(engine().userData(o_card).json["snd"].str(), kLetterVolume);
+    sayLetter(engine().userData(o_card).json, kLetterVolume);
 }
 
 float Balloons::playTitleSound() {
@@ -244,7 +245,7 @@ Routine Balloons::restartTask() {
         p->localScale = {1, 1, 1};
         p->image->color.a = 1;
     }
-    co_await seconds(4);
+    co_await seconds(kBalloonsFinish.pause);
     engine()
         .tweens()
         .play(tw::fade(picture, 0, 0.2f), [this, picture] { engine().destroy(picture); })
@@ -271,7 +272,7 @@ void Balloons::onHomeClick() {
 
 void Balloons::onCardClick() {
     logCall("onCardClick");
-    PlayAudioFile(engine().userData(o_card).json["snd"].str(), kLetterVolume);
+    sayLetter(engine().userData(o_card).json, kLetterVolume);
 }
 
 // ---- The launcher ----
@@ -453,7 +454,8 @@ void Balloons::pop(ObjectRef b) {
                           .setEase(Ease::OutSine));
         sounds.push_back("wrong:0.3");
         // After its buzz, the letter that was popped is named, so the child learns it too.
-        sounds.push_back(atVolume(letter.json["snd"].str(), kLetterVolume));
+        for (const std::string& clip : letterClips(letter.json))
+            sounds.push_back(atVolume(clip, kLetterVolume));
     }
     flight.onComplete([this, l] { land(l); });
     startRoutine(PlaySoundList(sounds, 0));
@@ -488,7 +490,7 @@ void Balloons::land(ObjectRef l) {
     }
     std::vector<std::string> praise{"crystal", getValidSound() + ":1.0",
                                     currentWord()["snd"].str()};
-    startRoutine(PlaySoundList(praise, 0.1f));
+    startRoutine(PlaySoundList(praise, kBalloonsFinish.gap));
     startRoutine(restartTask());
 }
 

@@ -5,6 +5,7 @@
 
 #include "framework/initiate.h"
 #include "framework/saved_sibling_index.h"
+#include "games/finish_sounds.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -235,9 +236,9 @@ Routine Puzzle::restartTask() {
     prefetchNextTask();
     isHelpBlocked = true;
     stopRoutine(helpCoroutine);
-    co_await seconds(1.0f);
+    co_await seconds(kPuzzlePiecesLeave);
     startRoutine(animatePuzzles2(false));
-    co_await seconds(1.5f);
+    co_await seconds(kPuzzleNextTask);
     restartPuzzle2X();
     initPuzzlesPositions();
     createTask(false);
@@ -337,7 +338,7 @@ bool Puzzle::onItsLetter(ObjectRef piece, const Json& d) {
 
 void Puzzle::playValidSound() {
     Json valid = cfg["sounds"]["valid"];
-    startRoutine(PlaySoundList({"crystal", valid.at(validSndNum).str()}, 0.2f));
+    startRoutine(PlaySoundList({"crystal", valid.at(validSndNum).str()}, kPuzzleFinish.gap));
     validSndNum = validSndNum >= static_cast<int>(valid.size()) - 1 ? 0 : validSndNum + 1;
 }
 
@@ -356,7 +357,7 @@ void Puzzle::onNextClick() {
 
 void Puzzle::onCardClick(ObjectRef o) {
     logCall("onCardClick");
-    PlayAudioFile(descriptionOf(o)["letter"]["snd"].str());
+    sayLetter(descriptionOf(o)["letter"]);
 }
 
 // ---- Help hand ----

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/initiate.h"
+#include "games/finish_sounds.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -14,6 +15,9 @@ constexpr float kCardY = -245.7f;
 constexpr Vec3 kCardParking{750, kCardY, 0};
 constexpr float kDropRadius = 70;
 constexpr float kHelpWait = 10;
+constexpr float kGhostOpacity = 0.3f;
+constexpr float kGhostFade = 0.4f;
+constexpr float kAfterBuzz = 0.1f;       // between a miss's buzz and the dropped letter's name
 
 }  // namespace
 
@@ -40,6 +44,7 @@ void Words::start() {
     MySceneScript::start();
     path = replaceAll(cfg["path"].str(), "{0}", lang);
     drag.canvas = canvas;
+    help = ParentChoices::read(engine().settings()).wordsHelp;
     showHelpCursor(false, 0);
     hideLayuot(false);
     createTask();
@@ -169,7 +174,9 @@ void Words::showTaskImage() {
 
     aniCounter = 0;
     isAnimating = true;
+    ghostsShown = false;
     for (int c = 1; c <= kCards; ++c) layOutCard(c, n, chars, apples);
+    if (help == WordsHelp::FromStart) showGhosts();
 }
 
 // Card c slides into the row when the word has a c-th character, which then gets its letter.
@@ -181,6 +188,8 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
         // A slide left over from an earlier task must not count as an arrival of this one.
         engine().tweens().kill(card);
         o->localPos = kCardParking;
+        for (ObjectRef child : std::vector<ObjectRef>(o->children))
+            if (Object* g = engine().get(child); g && g->name == "ghost") engine().destroy(child);
     }
     if (c > n) return;
     float b = n % 2 == 1 ? 27.0f : 115.0f;
@@ -207,6 +216,7 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
     d.set("scale2", d["scale2"].isNumber() ? d["scale2"].f() : 0.35f);
     d.set("blocked", false);
     engine().userData(card).json = d.copy();
+    makeGhost(card, d);
 
     int apple = apples[i];
     Vec2 home = parseStringToVector2(d["pos"].str());
@@ -307,7 +317,8 @@ void Words::onPressPlaced() {
 
 void Words::onPickUp(ObjectRef letter, Json d) {
     engine().tweens().play(tw::scale(letter, d["scale2"].f(), 0.5f));
-    PlayAudioFile(d["snd1"].str());
+    stopRoutine(missCoroutine);
+    sayLetter(d, 1, "snd1");
 }
 
 // The first free card of the letter within reach takes it; otherwise it flies home.
@@ -326,8 +337,22 @@ void Words::onDrop(ObjectRef letter, Json d) {
             return;
         }
     }
-    PlayAudioFile("wrong:0.2");
+    onMiss(d);
     sendHome(letter, d);
+}
+
+// A buzz; with the help on, the letter that was dropped is named after it, and from the first
+// miss of a word its empty cards show their letters.
+void Words::onMiss(const Json& d) {
+    if (help == WordsHelp::Off) {
+        PlayAudioFile("wrong:0.2");
+        return;
+    }
+    std::vector<std::string> sounds{"wrong:0.2"};
+    for (const std::string& clip : letterClips(d, "snd1")) sounds.push_back(clip);
+    stopRoutine(missCoroutine);
+    missCoroutine = startRoutine(PlaySoundList(std::move(sounds), kAfterBuzz));
+    showGhosts();
 }
 
 // The child only wanted to hear the letter: it has been said, and the letter goes back quietly.
@@ -347,6 +372,8 @@ void Words::placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d) {
     Vec2 f = d.has("pos2") ? parseStringToVector2(d["pos2"].str()) : Vec2{};
     Vec3 c = engine().get(card)->localPos;
     counter -= 1;
+    hideGhost(card);
+    stopRoutine(missCoroutine);
     PlayAudioFile("correct:0.2");
     if (counter == 0) completeWord();
     engine().tweens().play(tw::scale(letter, d["scale2"].f(), 0.5f));
@@ -367,8 +394,13 @@ void Words::completeWord() {
     std::vector<std::string> praise{"crystal", getValidSound() + ":1.0",
                                     cfg["sounds"]["eto_slovo"].str() + ":0.6",
                                     currentWord()["snd"].str()};
-    startRoutine(PlaySoundList(std::move(praise), 0.1f));
-    startRoutine(restartTask(true, 3));
+    // The word stays on the screen until it has been said.
+    praiseLength = 0;
+    for (const std::string& s : praise)
+        if (ClipRef clip = engine().resources().clip(split(s, ':')[0]))
+            praiseLength += clip.length + kWordsPraiseGap;
+    startRoutine(PlaySoundList(std::move(praise), kWordsPraiseGap));
+    startRoutine(restartTask(true, kWordsNextTask));
 }
 
 std::string Words::getValidSound() {
@@ -390,7 +422,7 @@ Routine Words::restartTask(bool waitAni, float tm) {
     isHelpBlocked = true;
     stopRoutine(helpCoroutine);
     showHelpCursor(false, 0);
-    if (waitAni) co_await seconds(1.5f);
+    if (waitAni) co_await seconds(std::max(kWordsFinishedInSight, praiseLength));
     hideLayuot(true);
     hideLetters(true);
     co_await seconds(tm);
@@ -411,6 +443,58 @@ void Words::onCardClick() {
     logCall("onCardClick");
     startRoutine(PlaySoundList(
         {cfg["sounds"]["eto_slovo"].str() + ":0.5", currentWord()["snd"].str()}, 0.1f));
+}
+
+// ---- Ghost letters ----
+
+// Where the letter will sit when placed, at the size it will have there, hidden for now.
+void Words::makeGhost(ObjectRef card, const Json& d) {
+    Object* c = engine().get(card);
+    if (!c) return;
+    Json g = d.copy();
+    g.set("path", path);
+    g.set("scale", d["scale2"].f());
+    Vec2 f = d.has("pos2") ? parseStringToVector2(d["pos2"].str()) : Vec2{};
+    g.set("pos", positionText(-29 + f.x, 50 + f.y));
+    ObjectRef ghost = createImageObject(g, "ghost");
+    engine().world().setParent(ghost, card, false);
+    Object* o = engine().get(ghost);
+    // The card's own scale must not shrink or move its ghost away from where the letter lands.
+    float sx = c->localScale.x != 0 ? c->localScale.x : 1,
+          sy = c->localScale.y != 0 ? c->localScale.y : 1;
+    o->localPos = {o->localPos.x / sx, o->localPos.y / sy, 0};
+    o->localScale = {o->localScale.x / sx, o->localScale.y / sy, 1};
+    if (o->image) {
+        o->image->color.a = 0;
+        o->image->takesHits = false;
+    }
+}
+
+void Words::showGhosts() {
+    if (ghostsShown) return;
+    ghostsShown = true;
+    logCall("showGhosts");
+    for (int c = 1; c <= kCards; ++c) {
+        ObjectRef card = named("card" + std::to_string(c));
+        Object* co = engine().get(card);
+        if (!co || !co->userData || co->userData->json["blocked"].b()) continue;
+        for (ObjectRef child : co->children)
+            if (Object* g = engine().get(child); g && g->name == "ghost")
+                engine()
+                    .tweens()
+                    .play(tw::fade(child, kGhostOpacity, kGhostFade))
+                    .ownedBy(object());
+    }
+}
+
+void Words::hideGhost(ObjectRef card) {
+    Object* co = engine().get(card);
+    if (!co) return;
+    for (ObjectRef child : co->children)
+        if (Object* g = engine().get(child); g && g->name == "ghost") {
+            engine().tweens().kill(child);
+            if (g->image) g->image->color.a = 0;
+        }
 }
 
 // ---- Help hand ----

@@ -27,6 +27,10 @@ class Words : public MySceneScript, private DragRules {
     RoutineHandle helpCoroutine;
     int titleSndNum = 0;
     int validSndNum = 0;
+    WordsHelp help = WordsHelp::Off;  // the family's choice, read at scene start
+    bool ghostsShown = false;         // this word's empty cards show their letters faintly
+    RoutineHandle missCoroutine;      // the buzz of a miss, then the dropped letter named
+    float praiseLength = 0;           // how long the finished word's praise is spoken
 
     Words();
     void bind(FieldBinder& b) override;
@@ -52,6 +56,12 @@ class Words : public MySceneScript, private DragRules {
     void onNextClick();
     void onHomeClick();
     void onCardClick();
+
+    // Ghost letters: the faint letter of each empty card, for a child who cannot spell yet.
+    void makeGhost(ObjectRef card, const Json& d);
+    void showGhosts();
+    void hideGhost(ObjectRef card);
+    void onMiss(const Json& d);
 
     // Help hand.
     Routine showHelp();

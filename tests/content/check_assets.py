@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
 """Checks the generated content against the documents and the catalogue.
 
-Usage: check_assets.py [CONTENT_DIR]   (default: the repository's content/)
+Usage: check_assets.py [CONTENT_DIR] [--lexicon RECIPE_DIR]
+  CONTENT_DIR   default: the repository's content/
+  RECIPE_DIR    the folder of lexicon.py and stress.py, default: the repository's tools/content/
 
 Prints one line per fault ("FAULT: where: what") and a closing "N passed, N failed" line;
-exits 1 when anything is wrong. Needs sox and ImageMagick's identify.
+exits 1 when anything is wrong. Needs sox, ffmpeg, espeak-ng and ImageMagick.
 """
 
+import importlib
 import json
 import math
 import os
 import re
 import subprocess
 import sys
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 from pathlib import Path
+
+import teach
+
+# Parallel measures: ALPHABET_JOBS caps them on a shared machine.
+WORKERS = int(os.environ.get("ALPHABET_JOBS") or os.cpu_count() or 2)
 
 ALPHABETS = {
     "en": "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
@@ -31,7 +39,8 @@ SYSTEM_LANGUAGES = (
 EFFECTS = ("crystal", "correct", "wrong", "ballhlop")
 NAME = re.compile(r"^[a-z0-9_]+$")
 
-# Picture sizes as the catalogue (content/README.md) gives them: (pattern, width, height).
+# Picture sizes as the catalogue (content/README.md) gives them: (pattern, width, height); a
+# width of None is the picture's own (the letters words are written with).
 SIZES = [
     (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|parents|rest)", 1280, 720),
     (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand|lock|close|minus|plus)", 120, 120),
@@ -40,7 +49,8 @@ SIZES = [
     (r"UI/panel", 772, 500),
     (r"UI/white", 8, 8),
     (r"UI/sleepy", 300, 300),
-    (r"UI/item_(alphabet|puzzle|words|balloons)", 260, 260),
+    (r"UI/item_(puzzle|balloons)", 260, 260),
+    (r"UI/(en|ru)/item_(alphabet|words)", 260, 260),
     (r"UI/card_board", 100, 120),
     (r"UI/apple", 130, 130),
     (r"UI/slot", 150, 170),
@@ -50,9 +60,12 @@ SIZES = [
     (r"UI/sticker[123]", 130, 130),
     (r"UI/particle", 24, 24),
     (r"UI/icon", 512, 512),
+    (r"UI/glow", 300, 300),
+    (r"UI/word_pill", 320, 80),
+    (r"Ink/(en|ru)/(upper|lower)_[a-z]+", None, 150),
     (r"UI/(en|ru)/logo", 600, 200),
     (r"UI/(en|ru)/title_no_words", 640, 110),
-    (r"Balloons/b([1-9]|1[01])", 150, 200),
+    (r"Balloons/b([1-9]|1[01])", 150, 256),
     (r"Balloons/cloud", 140, 95),
     (r"Letters/(en|ru)/(upper|lower|pair)_[a-z]+", 320, 320),
     (r"Letter/(en|ru)/(pair|upper|lower)_[a-z]+", 420, 300),
@@ -65,8 +78,8 @@ REQUIRED_PICTURES = (
        "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon "
        "lock close minus plus option option_on panel white sleepy bg_parents bg_rest".split()]
     + [f"UI/key_{d}" for d in range(10)]
-    + [f"UI/item_{n}" for n in "alphabet puzzle words balloons".split()]
-    + [f"UI/{lang}/{n}" for lang in ALPHABETS for n in ("logo", "title_no_words")]
+    + [f"UI/item_{n}" for n in "puzzle balloons".split()]
+    + [f"UI/{lang}/{n}" for lang in ALPHABETS for n in ("logo", "title_no_words", "item_alphabet", "item_words")]
     + [f"Balloons/b{k}" for k in range(1, 12)]
     + ["Balloons/cloud"]
 )
@@ -76,8 +89,9 @@ INK_ALPHA, INK_REACH = 128, 2  # a stroke point lies on ink this opaque, or this
 
 
 class Checker:
-    def __init__(self, root):
+    def __init__(self, root, recipe):
         self.root = root.resolve()
+        self.recipe = recipe
         self.passed = 0
         self.faults = []
 
@@ -126,7 +140,7 @@ class Checker:
             return
         for name in EFFECTS:
             self.check((self.root / "Sounds" / f"{name}.ogg").is_file(), "Sounds", f"effect {name!r} missing")
-        with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        with ThreadPoolExecutor(WORKERS) as pool:
             for file, facts in zip(files, pool.map(clip_facts, files)):
                 self.clip(file, facts)
 
@@ -181,12 +195,19 @@ class Checker:
             self.check(alpha_max > 0, where, "fully transparent")
         size = next(((w, h) for pattern, w, h in SIZES if re.fullmatch(pattern, name)), None)
         if self.check(size is not None, where, "not in the catalogue's list of sizes"):
-            if self.check(listed is not None, where, "not in Pictures/sizes.json"):
-                self.check(tuple(listed) == size, where,
-                           f"Pictures/sizes.json says {listed[0]} x {listed[1]}, the catalogue {size[0]} x {size[1]}")
-            scale = width / size[0]
-            self.check(abs(height - size[1] * scale) <= 1.5, where,
-                       f"{width} x {height} is not the shape of {size[0]} x {size[1]}")
+            if listed is None:
+                # Not resized by the recipe: the app sizes it by its pixels, the catalogue's.
+                want = (size[0] or width, size[1])
+                self.check((width, height) == want, where,
+                           f"{width} x {height}, the catalogue says {size[0] or 'any'} x {size[1]}")
+            else:
+                want = (size[0] or listed[0], size[1])
+                self.check(tuple(listed) == want, where,
+                           f"Pictures/sizes.json says {listed[0]} x {listed[1]}, the catalogue {size[0] or 'any'} x {size[1]}")
+                # Stored at the size scenes draw it: the catalogue's shape.
+                scale = width / want[0]
+                self.check(abs(height - size[1] * scale) <= 1.5, where,
+                           f"{width} x {height} is not the shape of {want[0]} x {size[1]}")
         if name.startswith("Words/"):
             self.check(f"| {name} |" in catalogue, where, "word picture not listed in content/README.md")
 
@@ -259,11 +280,19 @@ class Checker:
             return
         containers = doc["containers"]
         pages = doc["list"]
-        if not self.check(isinstance(pages, list) and len(pages) == len(ALPHABETS[lang]), where,
-                          f"list has {len(pages) if isinstance(pages, list) else 'no'} pages, "
-                          f"the alphabet {len(ALPHABETS[lang])} letters"):
+        if not isinstance(pages, list):
+            self.check(False, where, "list is not a list of pages")
             return
+        # Pages are paired with letters in order, so a short list still has its pages checked.
+        self.check(len(pages) == len(ALPHABETS[lang]), where,
+                   f"list has {len(pages)} pages, the alphabet {len(ALPHABETS[lang])} letters")
         folder = f"{doc['path']}{lang}/"
+        glyphs = doc.get("glyphs")
+        if self.check(isinstance(glyphs, dict), where, "needs 'glyphs', the letter pictures words are written with"):
+            for ch, path in glyphs.items():
+                self.picture(f"{where}: glyphs.{ch}", path)
+        else:
+            glyphs = {}
         for n, (page, letter) in enumerate(zip(pages, ALPHABETS[lang])):
             at = f"{where}: list[{n}] ({letter})"
             if not self.keys(at, page, "items", "startsnd"):
@@ -278,8 +307,38 @@ class Checker:
             self.check(boxes == containers, at, f"items fill {boxes}, the containers are {containers}")
             letter_item = page["items"][0] if page["items"] else {}
             self.check(letter in str(letter_item.get("name", "")), at, "first item does not name its letter")
+            self.letter_voices(at, letter_item)
+            if lang == "en" and len(page["items"]) > 1:
+                self.first_sound(at, letter, letter_item, page["items"][1])
+            self.check(re.fullmatch(r"#[0-9a-fA-F]{6}", str(page.get("color", ""))) is not None, at,
+                       "needs 'color', the page's colour as #rrggbb")
             for i, item in enumerate(page["items"]):
                 self.letter_item(f"{at}: items[{i}]", item, folder, containers)
+                for ch in str(item.get("word", "")).replace(" ", ""):
+                    self.check(ch in glyphs, f"{at}: items[{i}]", f"word {item['word']!r}: no letter picture for {ch!r}")
+
+    def letter_voices(self, where, entry):
+        """A letter is said by its name ("snd") and by its sound ("sound"), two clips."""
+        if self.keys(where, entry, "snd", "sound"):
+            self.sound(where, entry["sound"])
+            self.check(entry["snd"] != entry["sound"], where, "its name and its sound are the same clip")
+
+    def first_sound(self, where, letter, letter_item, word_item):
+        """An English page's first picture starts with the sound its letter usually makes, as
+        the lexicon's table of first sounds gives it (a letter whose sound starts no common word
+        only needs a word that holds it)."""
+        letter_id = str(letter_item.get("snd", "")).removeprefix("en_letter_")
+        word = str(word_item.get("snd", "")).partition(":")[0].removeprefix("en_word_")
+        if letter_id in self.recipe.lexicon.SOUND_STARTS_NO_WORD:
+            text = self.recipe.lexicon.WORDS["en"][word].text if word in self.recipe.lexicon.WORDS["en"] else ""
+            self.check(letter in text, where, f"first word {word!r} does not hold {letter!r}")
+            return
+        said = self.recipe.lexicon.LETTER_SOUNDS["en"].get(letter_id, "").split()
+        starts = self.recipe.lexicon.EN_FIRST_SOUNDS.get(word)
+        if self.check(starts is not None, where, f"first word {word!r} has no first sound in the lexicon's table"):
+            starts = starts.split()
+            self.check(said[: len(starts)] == starts, where,
+                       f"first word {word!r} starts with {' '.join(starts)!r}, not the letter's sound {' '.join(said)!r}")
 
     def letter_item(self, where, item, folder, containers):
         if not self.keys(where, item, "name", "container", "snd"):
@@ -307,6 +366,7 @@ class Checker:
             if self.keys(f"{at}: letter", item["letter"], "name", "img", "scale", "pos", "snd"):
                 self.picture(f"{at}: letter", item["letter"]["img"])
                 self.sound(f"{at}: letter", item["letter"]["snd"])
+                self.letter_voices(f"{at}: letter", item["letter"])
             self.check(len(item["images"]) >= 1, at, "needs at least one image")
             for j, image in enumerate(item["images"]):
                 if self.keys(f"{at}: images[{j}]", image, "img", "scale", "pos", "snd"):
@@ -330,6 +390,7 @@ class Checker:
                 self.picture(at, path + entry["img"])
                 self.sound(at, entry["snd1"])
                 self.sound(at, entry["snd"])
+                self.letter_voices(at, entry)
         used = set()
         self.check(len(doc["words"]) >= 30, where, f"only {len(doc['words'])} words (at least 30)")
         for i, word in enumerate(doc["words"]):
@@ -404,7 +465,7 @@ class Checker:
                 sharp = file.with_name(file.stem + "@2x.png")
                 pictures[i] = (sharp if sharp.is_file() else file, self.listed_size(f"{doc['path']}{entry['img']}"))
         self.stroke_pictures(where, entries)
-        with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        with ThreadPoolExecutor(WORKERS) as pool:
             planes = dict(zip(pictures, pool.map(lambda p: alpha_plane(*p), pictures.values())))
         for i, plane in planes.items():
             at = f"{where}: letters[{i}] ({named[i]})"
@@ -443,9 +504,71 @@ class Checker:
                 self.check(k == 0 or point != stroke[k - 1], at, f"repeats point {point!r}")
                 self.check(on_ink(plane, *point), at, f"point {point!r} is off the ink")
 
+    # --- what the child sees and hears (teach.py measures) -----------------------------
+
+    def contrast(self):
+        """Every letter picture against every ground a scene puts it on, on the pixels, and
+        inside that ground."""
+        jobs = teach.letter_placements(self.root, self.document)
+        with ProcessPoolExecutor(WORKERS) as pool:
+            for job, result in zip(jobs, pool.map(teach.measure_contrast, jobs)):
+                where = f"contrast: {job.letter} on {job.ground} ({job.scene})"
+                if not self.check(result is not None, where, "the letter or its ground does not render"):
+                    continue
+                self.check(result["outside"] == 0, f"placement: {job.letter} on {job.ground} ({job.scene})",
+                           f"{result['outside']} of the letter's pixels lie off its ground or on its edge (it keeps "
+                           f"{teach.EDGE_CLEARANCE} px inside)")
+                for part, need in (("outline", teach.OUTLINE_CONTRAST), ("fill", teach.FILL_CONTRAST)):
+                    got = result[part]
+                    self.check(got is not None and got >= need, where,
+                               f"{part} {'not found' if got is None else f'{got:.2f}:1'} against what is behind it "
+                               f"(at least {need}:1 for {100 - teach.TOLERATED_PERCENT}% of its pixels)")
+
+    def capital_heights(self):
+        """No capital shrunk below its neighbours (to fit its width, or its tail)."""
+        for lang in ALPHABETS:
+            folder = self.root / "Pictures" / "Letters" / lang
+            files = sorted(f for f in folder.glob("upper_*.png") if not f.stem.endswith("@2x"))
+            with ThreadPoolExecutor(WORKERS) as pool:
+                heights = dict(zip(files, pool.map(teach.ink_height, files)))
+            known = sorted(h for h in heights.values() if h)
+            if not known:
+                continue
+            usual = known[len(known) // 2]
+            for file, h in heights.items():
+                self.check(h is not None and h >= teach.CAPITAL_HEIGHT * usual, f"Pictures/Letters/{lang}/{file.name}",
+                           f"the capital is {h} px tall, less than {teach.CAPITAL_HEIGHT:.0%} of the usual {usual} px")
+
+    def loudness(self):
+        """Every clip within the tolerance of its loudness target (lexicon.py)."""
+        files = sorted((self.root / "Sounds").glob("*.ogg"))
+        with ThreadPoolExecutor(WORKERS) as pool:
+            for file, lufs in zip(files, pool.map(teach.loudness, files)):
+                target = self.recipe.lexicon.EFFECT_LOUDNESS.get(file.stem, self.recipe.lexicon.VOICE_LOUDNESS)
+                off = None if lufs is None else lufs - target
+                self.check(off is not None and abs(off) <= self.recipe.lexicon.LOUDNESS_TOLERANCE, f"Sounds/{file.name}",
+                           f"loudness {'unmeasurable' if lufs is None else f'{lufs:.1f} LUFS'}, the target is "
+                           f"{target:g} LUFS +- {self.recipe.lexicon.LOUDNESS_TOLERANCE:g} LU")
+
+    def stress_marks(self):
+        """Every Russian text the recipe speaks, marked for stress and read as marked."""
+        lex, stress = self.recipe.lexicon, self.recipe.stress
+        for clip, text in teach.russian_texts(lex):
+            problems = stress.mark_faults(text)
+            if not problems:
+                problems = [f"the voice stresses {w!r} on vowel {got}, the lexicon on vowel {want}"
+                            for w, got, want in stress.misread(text, lex.PHONEMES)]
+            for problem in problems:
+                self.check(False, f"stress: {clip}", f"{text!r}: {problem}")
+            self.check(True, f"stress: {clip}", "")
+
     def run(self):
         self.clips()
         self.pictures()
+        self.contrast()
+        self.capital_heights()
+        self.loudness()
+        self.stress_marks()
         self.splash()
         self.document("Mainmenu")
         for lang in ALPHABETS:
@@ -479,7 +602,7 @@ def picture_facts(files):
     """{file: (width, height, has alpha, largest alpha 0..1)} for every file identify reads."""
     chunks = [files[i : i + 40] for i in range(0, len(files), 40)]
     facts = {}
-    with ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+    with ThreadPoolExecutor(WORKERS) as pool:
         for found in pool.map(identify, chunks):
             facts.update(found)
     return facts
@@ -529,10 +652,25 @@ def on_ink(plane, x, y):
                     return True
     return False
 
+class Recipe:
+    """The lexicon and the stress rules of a recipe folder (a test may point at a broken copy)."""
+
+    def __init__(self, folder):
+        sys.path.insert(0, str(folder))
+        self.lexicon = importlib.import_module("lexicon")
+        self.stress = importlib.import_module("stress")
+
 
 def main(argv):
-    root = Path(argv[1]) if len(argv) > 1 else Path(__file__).resolve().parents[2] / "content"
-    checker = Checker(root).run()
+    args = argv[1:]
+    repo = Path(__file__).resolve().parents[2]
+    recipe = repo / "tools" / "content"
+    if "--lexicon" in args:
+        at = args.index("--lexicon")
+        recipe = Path(args[at + 1])
+        del args[at : at + 2]
+    root = Path(args[0]) if args else repo / "content"
+    checker = Checker(root, Recipe(recipe)).run()
     for line in checker.faults:
         print(line)
     print(f"content: {checker.passed} passed, {len(checker.faults)} failed")

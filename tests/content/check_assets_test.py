@@ -17,6 +17,7 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 CONTENT = HERE.parents[1] / "content"
+RECIPE = HERE.parents[1] / "tools" / "content"
 CHECKER = HERE / "check_assets.py"
 
 
@@ -55,6 +56,12 @@ def picture(root, name, *convert_args):
     subprocess.run(["convert", *convert_args, f"PNG32:{path}"], check=True)
 
 
+def edit_text(path, old, new):
+    text = path.read_text(encoding="utf-8")
+    assert old in text, old
+    path.write_text(text.replace(old, new), encoding="utf-8")
+
+
 def drop_words_with(letter):
     return lambda d: d.update(words=[w for w in d["words"] if letter not in w["text"]])
 
@@ -67,6 +74,15 @@ def set_first_puzzle_image(img):
     return lambda d: d["items"][0]["images"][0].update(img=img)
 
 
+def first_word(letter_index, clip):
+    """The first picture of a letter page says another word."""
+    return lambda d: d["list"][letter_index]["items"][1].update(snd=clip)
+
+
+def letter_page_item(letter_index, item, change):
+    return lambda d: change(d["list"][letter_index]["items"][item])
+
+
 def apple_on_apple(d):
     d["apples"][0][1] = d["apples"][0][0]
 
@@ -77,6 +93,10 @@ def letter_strokes(name, change):
         entry = next(e for e in d["letters"] if e["name"] == name)
         entry["strokes"] = change(entry["strokes"])
     return edit
+
+
+def set_letter_key(name, key, value):
+    return lambda d: next(e for e in d["letters"] if e["name"] == name).update({key: value})
 
 
 def drop_letter(name):
@@ -126,6 +146,17 @@ CASES = [
      ("picture path 'Pictures/Words/cat' leaves the content root",
       "Pictures/Words/cat.png: links out of the content root")),
     ("apples on top of each other", lambda r: edit_json(r, "enWords", apple_on_apple), "two apples only 0 apart"),
+    ("letter sound missing", lambda r: (r / "Sounds/ru_sound_zh.ogg").unlink(), "sound 'ru_sound_zh' does not exist"),
+    ("letter page letter without its sound", lambda r: edit_json(r, "ruLetter", letter_page_item(5, 0, lambda i: i.pop("sound"))),
+     "ruLetter: list[5] (Е): missing sound"),
+    ("letter said by its name twice", lambda r: edit_json(r, "ruWords", lambda d: d["letters"][2].update(sound=d["letters"][2]["snd"])),
+     "ruWords: letters[2]: its name and its sound are the same clip"),
+    ("first picture with another sound", lambda r: edit_json(r, "enLetter", first_word(6, "en_word_giraffe")),
+     "enLetter: list[6] (G): first word 'giraffe' starts with 'jh', not the letter's sound 'g ah'"),
+    ("first picture not in the table", lambda r: edit_json(r, "enLetter", first_word(14, "en_word_owl_x")),
+     "enLetter: list[14] (O): first word 'owl_x' has no first sound"),
+    ("page word without its letters", lambda r: edit_json(r, "enLetter", letter_page_item(2, 1, lambda i: i.update(word="caté"))),
+     "enLetter: list[2] (C): items[1]: word 'caté': no letter picture for 'é'"),
     ("special as a float", lambda r: edit_json(r, "ruLetter", lambda d: d["list"][27].update(special=1.0)),
      "'special' must be an integer"),
     ("wrong system language", lambda r: edit_json(r, "Splash", lambda d: d["langs"].update(Ukrainian="en")),
@@ -147,11 +178,40 @@ CASES = [
      "(z): stroke 1: point 1 [10.5, 3] is not two whole numbers"),
     ("point outside the picture", strokes_of("ru", "Ю", move_point(2, 1, [400, 20])),
      "(Ю): stroke 3: point 2 [400, 20] is not two whole numbers inside the picture"),
+
+    # A letter's fill the colour of its card, and a balloon as dark as the letters' outlines.
+    ("letter fill on a ground of its colour", lambda r: picture(r, "UI/card_board", "-size", "100x120", "xc:#ff8068"),
+     "contrast: en a on card (alphabet board): fill 1.0"),
+    ("letter fill on a puzzle frame of its colour",
+     lambda r: picture(r, "UI/frame_target", "-size", "220x220", "xc:#ff8068"),
+     "contrast: en A on letter frame (puzzle): fill 1.0"),
+    ("letter set high on its balloon, across its outline",
+     lambda r: edit_json(r, "ruWords", set_letter_key("Ё", "pos3", "0,30")),
+     "placement: ru Ё on balloon b1 (balloons): "),
+    ("letter outline on a dark ground", lambda r: picture(r, "Balloons/b8", "-size", "150x256", "xc:#141414"),
+     "contrast: ru Б on balloon b8 (balloons): outline"),
+    ("capital shrunk to fit its width", lambda r: picture(
+        r, "Letters/en/upper_w", CONTENT / "Pictures/Letters/en/upper_w.png", "-resize", "76%", "-background", "none",
+        "-gravity", "center", "-extent", "320x320"),
+     "Pictures/Letters/en/upper_w.png: the capital is "),
+    ("quiet clip", lambda r: sound(r, "en_word_sun", "-c", "1", "0.6", "sine", "300", "gain", "-30"),
+     "Sounds/en_word_sun.ogg: loudness"),
+]
+
+# The same for the recipe's lexicon: a copy of tools/content gets one fault per case.
+RECIPE_CASES = [
+    ("spoken text without its stress mark", lambda d: edit_text(d / "lexicon.py", '"Здо+рово!"', '"Здорово!"'),
+     "stress: ru_praise_4: 'Здорово!': 'здорово' has no stress mark"),
+    ("word the voice misreads, without phonemes", lambda d: edit_text(d / "lexicon.py", '"лиса+": "[[l;Is\'a]]",', ""),
+     "stress: ru_word_lisa: 'лиса+': the voice stresses 'лиса' on vowel 0, the lexicon on vowel 1"),
+    ("stress mark after a consonant", lambda d: edit_text(d / "lexicon.py", '"Молоде+ц!"', '"Молод+ец!"'),
+     "'молодец': the stress mark does not follow a vowel"),
 ]
 
 
-def run_checker(root):
-    return subprocess.run([sys.executable, str(CHECKER), str(root)], capture_output=True, text=True)
+def run_checker(root, recipe=RECIPE):
+    return subprocess.run([sys.executable, str(CHECKER), str(root), "--lexicon", str(recipe)],
+                          capture_output=True, text=True)
 
 
 class CheckAssets(unittest.TestCase):
@@ -181,9 +241,13 @@ class CheckAssets(unittest.TestCase):
         root = self.copy("broken")
         for _, breaks, _ in CASES:
             breaks(root)
-        result = run_checker(root)
+        recipe = Path(self.tmp.name) / "recipe"
+        shutil.copytree(RECIPE, recipe, ignore=shutil.ignore_patterns("__pycache__"))
+        for _, breaks, _ in RECIPE_CASES:
+            breaks(recipe)
+        result = run_checker(root, recipe)
         self.assertEqual(result.returncode, 1, result.stdout)
-        for name, _, faults in CASES:
+        for name, _, faults in CASES + RECIPE_CASES:
             for fault in [faults] if isinstance(faults, str) else faults:
                 with self.subTest(name):
                     self.assertIn(fault, result.stdout)

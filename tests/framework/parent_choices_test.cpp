@@ -33,6 +33,8 @@ TEST(ParentChoices, AbsentValuesAreTodaysBehaviour) {
     EXPECT_EQ(c.effectsVolume, 100);
     EXPECT_EQ(c.backKey, BackKey::Quit);
     EXPECT_EQ(c.timeLimit, 0);
+    EXPECT_EQ(c.letterVoice, LetterVoice::Names);
+    EXPECT_EQ(c.wordsHelp, WordsHelp::Off);
 }
 
 TEST(ParentChoices, AValueThatCannotBeReadIsTheDefaultWithALogLine) {
@@ -41,9 +43,11 @@ TEST(ParentChoices, AValueThatCannotBeReadIsTheDefaultWithALogLine) {
         Settings::Value stored;
     };
     const Case cases[] = {
-        {"parentLang", std::string("de")}, {"parentLang", std::int64_t{1}},  {"letterCase", std::string("UPPER")},
-        {"voiceVolume", std::int64_t{101}}, {"voiceVolume", std::string("50")}, {"timeLimit", std::int64_t{-10}},
-        {"backKey", std::string("")},
+        {"parentLang", std::string("de")},    {"parentLang", std::int64_t{1}},
+        {"letterCase", std::string("UPPER")}, {"voiceVolume", std::int64_t{101}},
+        {"voiceVolume", std::string("50")},   {"timeLimit", std::int64_t{-10}},
+        {"backKey", std::string("")},         {"letterVoice", std::string("loud")},
+        {"wordsHelp", std::int64_t{2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -60,6 +64,8 @@ TEST(ParentChoices, AValueThatCannotBeReadIsTheDefaultWithALogLine) {
         EXPECT_EQ(read.voiceVolume, defaults.voiceVolume);
         EXPECT_EQ(read.timeLimit, defaults.timeLimit);
         EXPECT_EQ(read.backKey, defaults.backKey);
+        EXPECT_EQ(read.letterVoice, defaults.letterVoice);
+        EXPECT_EQ(read.wordsHelp, defaults.wordsHelp);
         EXPECT_TRUE(logs.has(std::string("\"") + c.key + "\" cannot be read"));
     }
 }
@@ -70,6 +76,8 @@ TEST(ParentChoices, StoresOnlyTheAreasKeysAndValues) {
     EXPECT_TRUE(storeChoice(s, "parentLang=ru"));
     EXPECT_TRUE(storeChoice(s, "timeLimit=20"));
     EXPECT_TRUE(storeChoice(s, "voiceVolume=0"));
+    EXPECT_TRUE(storeChoice(s, "letterVoice=name_sound"));
+    EXPECT_TRUE(storeChoice(s, "wordsHelp=from_start"));
     for (const char* bad : {"parentLang=de", "timeLimit=31", "timeLimit=1x", "voiceVolume=", "lang=ru", "letterCase"})
         EXPECT_FALSE(storeChoice(s, bad)) << bad;
     EXPECT_FALSE(s.has("lang"));
@@ -77,6 +85,8 @@ TEST(ParentChoices, StoresOnlyTheAreasKeysAndValues) {
     EXPECT_EQ(c.lang, "ru");
     EXPECT_EQ(c.timeLimit, 20);
     EXPECT_EQ(c.voiceVolume, 0);
+    EXPECT_EQ(c.letterVoice, LetterVoice::NameThenSound);
+    EXPECT_EQ(c.wordsHelp, WordsHelp::FromStart);
     EXPECT_TRUE(choiceIs(s, "timeLimit", "20"));
     EXPECT_TRUE(choiceIs(s, "letterCase", "scene"));  // absent reads as its default
     resetChoices(s);
@@ -102,6 +112,16 @@ TEST(ParentChoices, LetterPicturesSwapTheirCasePrefixOnly) {
         {"Pictures/upper_deck/cat", LetterCase::Lower, -1, "Pictures/upper_deck/cat"},  // folders stay
     };
     for (const auto& c : cases) EXPECT_EQ(letterPicture(c.picture, c.c, c.inWord), c.shown) << c.picture;
+}
+
+TEST(ParentChoices, ALetterIsSaidByTheChosenClipsOrByTheOneItHas) {
+    EXPECT_EQ(letterClips(LetterVoice::Names, "n", "s"), std::vector<std::string>{"n"});
+    EXPECT_EQ(letterClips(LetterVoice::Sounds, "n", "s"), std::vector<std::string>{"s"});
+    EXPECT_EQ(letterClips(LetterVoice::NameThenSound, "n", "s"),
+              (std::vector<std::string>{"n", "s"}));
+    EXPECT_EQ(letterClips(LetterVoice::NameThenSound, "n", ""), std::vector<std::string>{"n"});
+    EXPECT_EQ(letterClips(LetterVoice::Sounds, "n", ""), std::vector<std::string>{"n"});
+    EXPECT_EQ(letterClips(LetterVoice::Names, "", "s"), std::vector<std::string>{"s"});
 }
 
 TEST(ParentChoices, LettersCompareWithoutRegardToCase) {

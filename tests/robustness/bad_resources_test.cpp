@@ -31,6 +31,7 @@ TEST(BadResources, TheLetterPageGoesOnPastMissingAndBrokenPicturesAndSounds) {
     c.replaceWithText("Pictures/Letter/en/apple.png");
     c.remove("Sounds/en_letter_a.ogg");
     c.replaceWithText("Sounds/en_word_apple.ogg");
+    c.remove("Sounds/en_isfor_apple.ogg");
     SceneRun run(c.path());
     run.start("enLetter");
     run.seconds(10);
@@ -38,7 +39,7 @@ TEST(BadResources, TheLetterPageGoesOnPastMissingAndBrokenPicturesAndSounds) {
     EXPECT_TRUE(run.logged("missing picture \"Pictures/Letter/en/pair_a\""));
     EXPECT_TRUE(run.logged("unreadable picture \"Pictures/Letter/en/apple\""));
     EXPECT_TRUE(run.logged("missing sound \"Sounds/en_letter_a\""));
-    EXPECT_TRUE(run.logged("unreadable sound \"Sounds/en_word_apple\""));
+    EXPECT_TRUE(run.logged("missing sound \"Sounds/en_isfor_apple\""));
     EXPECT_TRUE(drawsNothing(run.engine(), "Pictures/Letter/en/pair_a"));
     EXPECT_TRUE(drawsNothing(run.engine(), "Pictures/Letter/en/apple"));
     // The narration skips both sounds and plays the rest.
@@ -47,6 +48,7 @@ TEST(BadResources, TheLetterPageGoesOnPastMissingAndBrokenPicturesAndSounds) {
     run.clearEvents();
     run.run("tap box_1\nframes 5\ntap box_2\nframes 5\n");
     EXPECT_EQ(run.sounds(), (std::vector<std::string>{"en_word_ant"}));
+    EXPECT_TRUE(run.logged("unreadable sound \"Sounds/en_word_apple\""));
     EXPECT_TRUE(run.errors().empty());
 }
 

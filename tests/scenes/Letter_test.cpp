@@ -1,6 +1,7 @@
 #include "scenes/Letter.h"
 
 #include "tests/scenes/nav_support.h"
+#include "tests/support/content.h"
 
 namespace abc::testing {
 namespace {
@@ -258,6 +259,141 @@ TEST(Letter, AutomaticPlayRunsThroughTheAlphabetAndStartsAgain) {
     for (auto w : writesOf(run, "letter_num")) steps.push_back(w.value);
     EXPECT_EQ(steps, (std::vector<std::int64_t>{2, 0, 1}));
     EXPECT_TRUE(run.errors().empty());
+}
+
+// ---- Showing what the page says, on the app's content ----
+
+// The containers whose picture is being named: each holds a glow while it is.
+std::vector<std::string> named(SceneRun& run) {
+    std::vector<std::string> out;
+    for (const char* box : {"box_letter", "box_1", "box_2", "box_3"})
+        for (ObjectRef c : object(run, box)->children)
+            if (run.engine().get(c)->name == "glow") out.push_back(box);
+    return out;
+}
+
+// The word written under a container's picture: its letter pictures and their tints.
+struct Written {
+    std::vector<std::string> pictures;
+    std::vector<Color> tints;
+};
+Written writtenUnder(SceneRun& run, const std::string& box) {
+    Written w;
+    for (ObjectRef c : object(run, box)->children)
+        if (Object* word = run.engine().get(c); word->name == "word")
+            for (ObjectRef g : word->children)
+                if (Object* glyph = run.engine().get(g); glyph->name == "glyph") {
+                    w.pictures.push_back(glyph->image->source);
+                    w.tints.push_back(glyph->image->color);
+                }
+    return w;
+}
+
+bool sameColour(Color a, Color b) {
+    return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f &&
+           std::abs(a.b - b.b) < 1e-3f;
+}
+
+TEST(LetterShows, TheNamedPictureGrowsAndGlowsWithItsWordAsTheNarrationSaysIt) {
+    ASSERT_TRUE(contentGenerated());
+    struct Case {
+        std::string lang;
+        std::vector<std::string> clips;
+        std::string firstWord;  // letter pictures of box_1's word, by letter id
+        std::vector<bool> marked;
+    };
+    for (const Case& c :
+         {Case{"en",
+               {"en_letter_a", "en_isfor_apple", "en_word_ant", "en_word_airplane"},
+               "a p p l e",
+               {true, false, false, false, false}},
+          Case{"ru",
+               {"ru_letter_a", "ru_isfor_arbuz", "ru_word_ananas", "ru_word_avtobus"},
+               "a r b u z",
+               {true, false, false, false, false}}}) {
+        SCOPED_TRACE(c.lang);
+        SceneRun run("content");
+        run.engine().settings().setText("lang", c.lang);
+        run.engine().settings().setInt("letter_num", 0);
+        run.start(c.lang + "Letter");
+        const std::vector<std::string> boxes{"box_letter", "box_1", "box_2", "box_3"};
+        std::vector<std::string> heard;
+        for (int frame = 0; frame < 12 * 60 && heard.size() < c.clips.size(); ++frame) {
+            run.frames(1);
+            auto sounds = run.sounds();
+            if (sounds.size() == heard.size()) continue;
+            heard.push_back(sounds.back());
+            std::size_t k = heard.size() - 1;
+            run.frames(24);  // the picture has grown
+            SCOPED_TRACE(heard.back());
+            EXPECT_EQ(named(run), std::vector<std::string>{boxes[k]});
+            for (const std::string& box : boxes)
+                EXPECT_EQ(object(run, box)->localScale.x > 1.05f, box == boxes[k]) << box;
+            if (k != 1) continue;
+            Written w = writtenUnder(run, "box_1");
+            std::vector<std::string> want;
+            for (const std::string& id : split(c.firstWord, ' '))
+                want.push_back("Pictures/Ink/" + c.lang + "/lower_" + id);
+            EXPECT_EQ(w.pictures, want);
+            Json page = run.script<Letter>()->cfg["list"].at(0);
+            ASSERT_EQ(w.tints.size(), c.marked.size());
+            for (std::size_t i = 0; i < c.marked.size(); ++i)
+                EXPECT_EQ(sameColour(w.tints[i], w.tints[0]), c.marked[i]) << i;
+            EXPECT_FALSE(sameColour(w.tints[0], w.tints[1]));
+            EXPECT_TRUE(page["color"].isText());
+        }
+        EXPECT_EQ(heard, c.clips);
+        run.seconds(3);  // the narration is over: every picture back to its size, none named
+        EXPECT_EQ(named(run), std::vector<std::string>{});
+        EXPECT_TRUE(writtenUnder(run, "box_1").pictures.empty());
+        for (const std::string& box : boxes) EXPECT_FLOAT_EQ(object(run, box)->localScale.x, 1);
+        EXPECT_TRUE(run.errors().empty());
+    }
+}
+
+TEST(LetterShows, ATappedPictureIsNamedUntilItsWordHasBeenSaid) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content");
+    run.engine().settings().setText("lang", "en");
+    run.engine().settings().setInt("letter_num", 2);  // C: cat, car, cake
+    run.start("enLetter");
+    run.seconds(0.5);
+    ASSERT_EQ(named(run), std::vector<std::string>{"box_letter"});
+    run.clearEvents();
+    run.run("tap box_3\nwait 0.4\n");
+    EXPECT_EQ(run.sounds(), std::vector<std::string>{"en_word_cake"});
+    EXPECT_EQ(named(run), std::vector<std::string>{"box_3"});
+    EXPECT_EQ(writtenUnder(run, "box_3").pictures.size(), 4u);
+    run.seconds(2);  // the narration stopped with the tap: nothing else is named
+    EXPECT_EQ(named(run), std::vector<std::string>{});
+    EXPECT_EQ(run.sounds(), std::vector<std::string>{"en_word_cake"});
+    run.run("tap box_1\nwait 0.4\ntap box_2\nwait 0.4\n");
+    EXPECT_EQ(named(run), std::vector<std::string>{"box_2"});
+    EXPECT_FLOAT_EQ(object(run, "box_1")->localScale.x, 1);
+}
+
+TEST(LetterShows, TheWrittenWordFollowsTheFamilysLetterCase) {
+    ASSERT_TRUE(contentGenerated());
+    struct Case {
+        const char* choice;
+        std::vector<const char*> cases;  // of "apple", letter by letter
+    };
+    for (const Case& c : {Case{"scene", {"lower", "lower", "lower", "lower", "lower"}},
+                          Case{"upper", {"upper", "upper", "upper", "upper", "upper"}},
+                          Case{"both", {"upper", "lower", "lower", "lower", "lower"}}}) {
+        SCOPED_TRACE(c.choice);
+        SceneRun run("content");
+        run.engine().settings().setText("lang", "en");
+        run.engine().settings().setText("letterCase", c.choice);
+        run.engine().settings().setInt("letter_num", 0);
+        run.start("enLetter");
+        run.run("wait 0.1\ntap box_1\nwait 0.4\n");
+        std::vector<std::string> want;
+        const char* ids[] = {"a", "p", "p", "l", "e"};
+        for (std::size_t i = 0; i < 5; ++i)
+            want.push_back(std::string("Pictures/Ink/en/") + c.cases[i] + "_" + ids[i]);
+        EXPECT_EQ(writtenUnder(run, "box_1").pictures, want);
+    }
 }
 
 }  // namespace

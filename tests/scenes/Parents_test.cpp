@@ -387,5 +387,22 @@ TEST(ParentArea, ResetAsksASecondTimeThenRestoresEveryDefault) {
     EXPECT_EQ(run.dump("letterCase_lower")["image"].str(), "Pictures/UI/option");
 }
 
+// The letter voice and the word game's help are rows of the area: a tap stores them, and the
+// letter page then opens with the letter's sound.
+TEST(ParentArea, StoresHowLettersAreSaidAndHowTheWordGameHelps) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content");
+    run.engine().settings().setText("lang", "en");
+    run.start("Parents");
+    run.run("wait 1\ntap page_next\nwait 0.5\ntap letterVoice_sounds\ntap wordsHelp_after_miss\n");
+    EXPECT_EQ(run.engine().settings().getText("letterVoice", ""), "sounds");
+    EXPECT_EQ(run.engine().settings().getText("wordsHelp", ""), "after_miss");
+    run.engine().settings().setInt("letter_num", 0);
+    run.clearEvents();
+    run.start("enLetter");
+    run.run("wait 0.1");
+    EXPECT_EQ(run.sounds(), std::vector<std::string>{"en_sound_a"});
+}
+
 }  // namespace
 }  // namespace abc::testing

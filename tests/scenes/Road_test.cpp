@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "scenes/Letter.h"
 #include "tests/scenes/nav_support.h"
 
@@ -66,7 +68,12 @@ TEST(NavigationRoad, EveryLetterOfBothLanguagesHasItsCardAndItsPage) {
             for (const char* box : {"box_letter", "box_1", "box_2", "box_3"}) {
                 Object* c = run.engine().get(run.engine().world().find(box));
                 ASSERT_NE(c, nullptr);
-                EXPECT_EQ(c->children.size(), 2u) << box;  // its hit area and its picture
+                // Its hit area and its picture, beside the highlight of the picture being named.
+                auto kept = std::count_if(c->children.begin(), c->children.end(), [&](ObjectRef k) {
+                    const std::string& name = run.engine().get(k)->name;
+                    return name != "glow" && name != "word" && name != "fading";
+                });
+                EXPECT_EQ(kept, 2) << box;
             }
             run.run("tap next\nwait 0.7");
         }

@@ -150,6 +150,37 @@ TEST(ContentChecker, ReportsPicturesAndSoundsTheDecodersRejectOrTheLimitsRefuse)
     EXPECT_TRUE(faults.empty()) << "a whole OGG decodes to its length:\n" << describe(faults);
 }
 
+void putLe32(std::string& s, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// The fixture's clip (8000 Hz, mono, 16 bit) made `seconds` long.
+std::string clipOf(float seconds) {
+    std::string wav = readFile(kFixture / "Sounds/s.wav")->substr(0, 44);
+    auto bytes = static_cast<std::uint32_t>(seconds * 8000) * 2;
+    putLe32(wav, 4, 36 + bytes);
+    putLe32(wav, 40, bytes);
+    return wav + std::string(bytes, '\0');
+}
+
+// In the fixture's puzzle the praise of a finished task is the clip "s" (and no crystal): at
+// 2.55 s it outlasts the 2.5 s before the next title.
+TEST(ContentChecker, ReportsFinishSoundsThatOutlastTheirPause) {
+    for (auto [seconds, overruns] : {std::pair{2.55f, true}, std::pair{2.45f, false}}) {
+        fs::path dir = copyWith("Sounds/s.wav", clipOf(seconds));
+        auto faults = checkContent(dir, knownScripts());
+        fs::remove_all(dir);
+        int found = 0;
+        for (const auto& f : faults)
+            found += f.key == "sounds" && f.what == "the sounds of a finished task can last 2.55 s (s 2.55 s, 0.2 s "
+                                                     "apart), longer than the game's 2.5 s before the next title";
+        EXPECT_EQ(found, overruns ? 2 : 0) << seconds << " s clips:\n" << describe(faults);  // en and ru
+        if (!overruns) {
+            EXPECT_TRUE(faults.empty()) << describe(faults);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ContentCheckerFaults,
     ::testing::Values(

@@ -9,30 +9,36 @@ import math
 
 FONT = 'font-family="Andika" font-weight="bold"'
 
-# Fill and outline of the cheerful palette (letters use it too).
+# Fill and outline of the letters' palette. The grounds letters lie on are either light (cards,
+# slots, clouds, pastel balloons) or deep (apples, deep balloons), so every fill sits in the
+# middle of the lightness scale (relative luminance 0.4 to 0.44) and every outline is nearly
+# black: the fill then stands apart from both kinds of ground by 1.5:1 and the outline by 3:1
+# (WCAG contrast; tests/content/check_assets.py measures it on the pictures).
 PALETTE = [
-    ("#ff5a5f", "#b3202a"),  # red
-    ("#ff9f1c", "#b35f00"),  # orange
-    ("#ffd23f", "#b38600"),  # yellow
-    ("#3ddc84", "#138a4a"),  # green
-    ("#2ec4b6", "#0e7c72"),  # teal
-    ("#4d96ff", "#1b4fb3"),  # blue
-    ("#9b5de5", "#5b2a99"),  # violet
-    ("#ff6fb5", "#b3246b"),  # pink
+    ("#ff8a72", "#1c0404"),  # coral
+    ("#ff9616", "#1a0c00"),  # orange
+    ("#d9a600", "#141000"),  # gold
+    ("#3cc864", "#021408"),  # green
+    ("#2ec2b5", "#021412"),  # teal
+    ("#58b2ff", "#040c22"),  # sky blue
+    ("#bf9aff", "#10062a"),  # lavender
+    ("#ff7fc8", "#1c0412"),  # pink
 ]
 
+# Balloons are deep (luminance about 0.21) or pastel (0.73 and over), never in the middle
+# where the letters' fills are.
 BALLOON_COLOURS = [
-    ("#ff4d4d", "#b31e1e"),  # red
-    ("#ff9a1f", "#b35c00"),  # orange
-    ("#ffd93d", "#b38f00"),  # yellow
-    ("#a3e635", "#5b8a12"),  # lime
-    ("#22c55e", "#12733a"),  # green
-    ("#14b8a6", "#0b6e64"),  # teal
-    ("#38bdf8", "#0c6fa0"),  # sky blue
-    ("#3b82f6", "#1d4aa8"),  # blue
-    ("#8b5cf6", "#5130a8"),  # violet
-    ("#f472b6", "#b02f73"),  # pink
-    ("#d946ef", "#8c1aa0"),  # magenta
+    ("#ea3f45", "#8c1018"),  # red
+    ("#ffd9a8", "#b87a2e"),  # peach
+    ("#ffe45c", "#b39600"),  # yellow
+    ("#c8f078", "#6b9a1c"),  # lime
+    ("#169248", "#0a4a20"),  # green
+    ("#0e8f85", "#06504a"),  # teal
+    ("#b3ebff", "#4a9ac0"),  # sky
+    ("#3a79f3", "#163c96"),  # blue
+    ("#975cf5", "#4a2096"),  # violet
+    ("#ffd6ea", "#c0608e"),  # pink
+    ("#d03cd8", "#70107a"),  # magenta
 ]
 
 
@@ -292,8 +298,13 @@ def tile(fill, stroke, content, size=260):
     return svg(size, size, body, defs)
 
 
-def item_alphabet():
-    letters = [("A", 0, -8), ("B", 5, 0), ("C", 1, 8)]
+# The menu tiles that show letters, in each language's own alphabet.
+TILE_LETTERS = {"en": "ABC", "ru": "АБВ"}
+TILE_WORD = {"en": "CAT", "ru": "КОТ"}
+
+
+def item_alphabet(lang):
+    letters = [(ch, colour, rot) for ch, (colour, rot) in zip(TILE_LETTERS[lang], [(0, -8), (5, 0), (1, 8)])]
     blocks = ""
     for i, (ch, colour, rot) in enumerate(letters):
         x = 68 + i * 62
@@ -329,45 +340,49 @@ def item_puzzle():
 
 
 def apple_shape(cx, cy, r, highlight=True):
-    """A red apple whose round body is centred at (cx, cy)."""
+    """A red apple whose round body is centred at (cx, cy). The dip at the top is shallow and
+    the shine sits on the left lobe, so a letter in the middle has only red behind it."""
+    top = cy - r * 0.84
     body = (
-        f'<path d="M {cx} {cy - r * 0.72} C {cx + r * 0.55} {cy - r * 1.12} {cx + r * 1.12} {cy - r * 0.55} '
-        f'{cx + r * 0.98} {cy + r * 0.1} C {cx + r * 0.88} {cy + r * 0.75} {cx + r * 0.42} {cy + r * 1.02} '
-        f'{cx} {cy + r * 0.86} C {cx - r * 0.42} {cy + r * 1.02} {cx - r * 0.88} {cy + r * 0.75} '
-        f'{cx - r * 0.98} {cy + r * 0.1} C {cx - r * 1.12} {cy - r * 0.55} {cx - r * 0.55} {cy - r * 1.12} '
-        f'{cx} {cy - r * 0.72} Z" fill="url(#apple)" stroke="#a1121d" stroke-width="{max(3, r * 0.09):.1f}" '
+        f'<path d="M {cx} {top:.1f} C {cx + r * 0.55} {cy - r * 1.2:.1f} {cx + r * 1.12} {cy - r * 0.6:.1f} '
+        f'{cx + r * 0.99:.1f} {cy + r * 0.1:.1f} C {cx + r * 0.88:.1f} {cy + r * 0.75:.1f} {cx + r * 0.42:.1f} {cy + r * 1.02:.1f} '
+        f'{cx} {cy + r * 0.88:.1f} C {cx - r * 0.42:.1f} {cy + r * 1.02:.1f} {cx - r * 0.88:.1f} {cy + r * 0.75:.1f} '
+        f'{cx - r * 0.99:.1f} {cy + r * 0.1:.1f} C {cx - r * 1.12:.1f} {cy - r * 0.6:.1f} {cx - r * 0.55:.1f} {cy - r * 1.2:.1f} '
+        f'{cx} {top:.1f} Z" fill="url(#apple)" stroke="#8c1018" stroke-width="{max(3, r * 0.08):.1f}" '
         'stroke-linejoin="round"/>'
     )
     stem = (
-        f'<path d="M {cx} {cy - r * 0.68} Q {cx + r * 0.04} {cy - r * 1.02} {cx + r * 0.18} {cy - r * 1.12}" '
+        f'<path d="M {cx} {top + r * 0.04:.1f} Q {cx + r * 0.04:.1f} {cy - r * 1.08:.1f} {cx + r * 0.18:.1f} {cy - r * 1.18:.1f}" '
         f'fill="none" stroke="#6e4420" stroke-width="{max(3, r * 0.1):.1f}" stroke-linecap="round"/>'
     )
     leaf = (
-        f'<path d="M {cx + r * 0.08} {cy - r * 0.9} Q {cx + r * 0.5} {cy - r * 1.32} {cx + r * 0.82} {cy - r * 1.0} '
-        f'Q {cx + r * 0.45} {cy - r * 0.72} {cx + r * 0.08} {cy - r * 0.9} Z" fill="#3ddc84" '
+        f'<path d="M {cx + r * 0.08:.1f} {cy - r * 0.98:.1f} Q {cx + r * 0.5:.1f} {cy - r * 1.36:.1f} {cx + r * 0.82:.1f} {cy - r * 1.06:.1f} '
+        f'Q {cx + r * 0.45:.1f} {cy - r * 0.8:.1f} {cx + r * 0.08:.1f} {cy - r * 0.98:.1f} Z" fill="#3ddc84" '
         f'stroke="#138a4a" stroke-width="{max(2, r * 0.06):.1f}" stroke-linejoin="round"/>'
     )
     shine = (
-        f'<ellipse cx="{cx - r * 0.45}" cy="{cy - r * 0.3}" rx="{r * 0.2}" ry="{r * 0.32}" '
-        f'fill="#ffffff" opacity="0.45" transform="rotate(25 {cx - r * 0.45} {cy - r * 0.3})"/>'
+        f'<ellipse cx="{cx - r * 0.72:.1f}" cy="{cy - r * 0.42:.1f}" rx="{r * 0.1:.1f}" ry="{r * 0.2:.1f}" '
+        f'fill="#ffffff" opacity="0.5" transform="rotate(30 {cx - r * 0.72:.1f} {cy - r * 0.42:.1f})"/>'
         if highlight
         else ""
     )
     return body + stem + leaf + shine
 
 
+# A deep red from the middle outwards: light enough for the letters' dark outlines, dark enough
+# for their fills.
 APPLE_DEFS = (
-    '<radialGradient id="apple" cx="0.4" cy="0.35" r="0.7">'
-    '<stop offset="0" stop-color="#ff7a7a"/><stop offset="1" stop-color="#e0202e"/></radialGradient>'
+    '<radialGradient id="apple" cx="0.45" cy="0.45" r="0.6">'
+    '<stop offset="0" stop-color="#ef424a"/><stop offset="1" stop-color="#e2343e"/></radialGradient>'
 )
 
 
-def item_words():
+def item_words(lang):
     cards = "".join(
         f'<rect x="{40 + i * 62}" y="168" width="54" height="62" rx="10" fill="#ffffff" '
         f'stroke="{PALETTE[c][1]}" stroke-width="5"/>'
         + outlined_text(67 + i * 62, 216, 46, ch, PALETTE[c][0], PALETTE[c][1], 5)
-        for i, (ch, c) in enumerate([("C", 0), ("A", 5), ("T", 3)])
+        for i, (ch, c) in enumerate(zip(TILE_WORD[lang], [0, 5, 3]))
     )
     content = apple_shape(130, 105, 58) + cards
     return tile("#b2f2bb", "#2b8a3e", content).replace("<defs>", "<defs>" + APPLE_DEFS)
@@ -382,13 +397,15 @@ def balloon(cx, cy, rx, ry, fill, stroke, string_to=None):
             f'<path d="M {cx} {knot_y + 8} C {cx - 14} {knot_y + 30} {cx + 14} {(knot_y + sy) / 2 + 10} '
             f'{sx} {sy}" fill="none" stroke="#5f6b7a" stroke-width="3" stroke-linecap="round"/>'
         )
+    # The shine hugs the left edge: the middle, where the game puts a letter, stays one colour.
+    sx, sy = cx - rx * 0.72, cy - ry * 0.4
     return (
         string
         + f'<path d="M {cx - 8} {knot_y + 10} L {cx + 8} {knot_y + 10} L {cx} {knot_y - 2} Z" fill="{stroke}" '
         f'stroke="{stroke}" stroke-width="3" stroke-linejoin="round"/>'
         + f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{fill}" stroke="{stroke}" stroke-width="5"/>'
-        + f'<ellipse cx="{cx - rx * 0.38:.1f}" cy="{cy - ry * 0.4:.1f}" rx="{rx * 0.2:.1f}" ry="{ry * 0.3:.1f}" '
-        f'fill="#ffffff" opacity="0.5" transform="rotate(20 {cx - rx * 0.38:.1f} {cy - ry * 0.4:.1f})"/>'
+        + f'<ellipse cx="{sx:.1f}" cy="{sy:.1f}" rx="{rx * 0.09:.1f}" ry="{ry * 0.2:.1f}" '
+        f'fill="#ffffff" opacity="0.55" transform="rotate(15 {sx:.1f} {sy:.1f})"/>'
     )
 
 
@@ -410,9 +427,14 @@ def card_board():
     return svg(100, 120, body)
 
 
+APPLE_SIZE = 130
+APPLE_BODY = (65, 73, 54)  # centre and radius: letters sit 8 below the picture's centre
+
+
 def apple():
-    # Body centred at (65, 70): letters sit 5 units below the picture's centre.
-    return svg(130, 130, '<ellipse cx="65" cy="122" rx="40" ry="6" fill="#000000" opacity="0.12"/>' + apple_shape(65, 70, 52), APPLE_DEFS)
+    cx, cy, r = APPLE_BODY
+    return svg(APPLE_SIZE, APPLE_SIZE, f'<ellipse cx="{cx}" cy="126" rx="40" ry="4" fill="#000000" opacity="0.12"/>'
+               + apple_shape(cx, cy, r), APPLE_DEFS)
 
 
 def slot():
@@ -440,9 +462,16 @@ def frame(size, fill, stroke, inner, width):
     return svg(size, size, body)
 
 
+# The game puts a balloon's letter 55 above the picture's centre: the picture is tall enough
+# for the body to be centred there, with the string below.
+BALLOON_SIZE = (150, 256)
+BALLOON_BODY = (75, 73, 62, 68)
+
+
 def balloon_picture(k):
     fill, stroke = BALLOON_COLOURS[k]
-    return svg(150, 200, balloon(75, 75, 62, 68, fill, stroke, string_to=(78, 197)))
+    cx, cy, rx, ry = BALLOON_BODY
+    return svg(*BALLOON_SIZE, balloon(cx, cy, rx, ry, fill, stroke, string_to=(78, BALLOON_SIZE[1] - 3)))
 
 
 def cloud():
@@ -533,6 +562,78 @@ def particle():
     defs = rgrad("p", "#ffffff", "#ffd23f")
     return svg(24, 24, f'<polygon points="{star_points(12, 12.5, 11, 5)}" fill="url(#p)" stroke="#ffb000" '
                'stroke-width="1.2" stroke-linejoin="round"/>', defs)
+
+
+# ---- word pictures the emoji artwork lacks, drawn in its soft style (300 x 300) ----
+
+
+def popsicle():
+    """Эскимо: a chocolate-coated ice cream bar on a stick, bitten at one corner."""
+    defs = (
+        vgrad("choc", "#8a4b26", "#5a2e14")
+        + vgrad("stick", "#f2c98e", "#d9a35f")
+        + '<mask id="bite"><rect width="300" height="300" fill="#fff"/>'
+        '<circle cx="196" cy="52" r="26" fill="#000"/><circle cx="214" cy="84" r="22" fill="#000"/></mask>'
+    )
+    body = (
+        '<rect x="134" y="196" width="32" height="92" rx="16" fill="url(#stick)" stroke="#a0672f" stroke-width="6"/>'
+        '<rect x="92" y="40" width="116" height="178" rx="52" fill="#fff3d6" stroke="#e0c89a" stroke-width="6"/>'
+        '<g mask="url(#bite)">'
+        '<rect x="84" y="32" width="132" height="194" rx="60" fill="url(#choc)" stroke="#3d1d0a" stroke-width="7"/>'
+        '<path d="M 108 70 Q 110 52 130 48" fill="none" stroke="#ffffff" stroke-width="10" stroke-linecap="round" opacity="0.35"/>'
+        + "".join(
+            f'<ellipse cx="{x}" cy="{y}" rx="7" ry="4" fill="#e8b878" transform="rotate({a} {x} {y})"/>'
+            for x, y, a in [(118, 110, 20), (160, 96, -30), (138, 150, 60), (178, 140, 10), (122, 186, -20), (170, 188, 40)]
+        )
+        + "</g>"
+    )
+    return svg(300, 300, body, defs)
+
+
+def entrance():
+    """Подъезд: the door of a block of flats under its little roof, with windows above."""
+    defs = vgrad("wall", "#fbe7c6", "#eccb98") + vgrad("glass", "#bfe6ff", "#6cb8f0") + vgrad("door", "#a0683f", "#7a4a28")
+    windows = "".join(
+        f'<rect x="{x}" y="{y}" width="52" height="46" rx="6" fill="url(#glass)" stroke="#7a5a3a" stroke-width="5"/>'
+        f'<line x1="{x + 26}" y1="{y}" x2="{x + 26}" y2="{y + 46}" stroke="#7a5a3a" stroke-width="4"/>'
+        for x, y in [(36, 40), (124, 40), (212, 40), (36, 112), (212, 112)]
+    )
+    body = (
+        '<rect x="24" y="16" width="252" height="272" rx="14" fill="url(#wall)" stroke="#9a7448" stroke-width="7"/>'
+        + windows
+        + '<rect x="108" y="160" width="84" height="114" rx="8" fill="url(#door)" stroke="#4a2a12" stroke-width="6"/>'
+        '<rect x="122" y="174" width="56" height="30" rx="5" fill="url(#glass)" stroke="#4a2a12" stroke-width="4"/>'
+        '<circle cx="178" cy="228" r="6" fill="#ffd23f" stroke="#8a6a00" stroke-width="3"/>'
+        '<path d="M 96 152 L 204 152 L 212 132 L 88 132 Z" fill="#5a8fd8" stroke="#2a4f8a" stroke-width="6" stroke-linejoin="round"/>'
+        '<rect x="96" y="272" width="108" height="16" rx="4" fill="#c8c8d0" stroke="#7a7a88" stroke-width="4"/>'
+        '<circle cx="222" cy="196" r="11" fill="#fff3b0" stroke="#c9a000" stroke-width="4"/>'
+        '<rect x="136" y="108" width="28" height="20" rx="4" fill="#4d96ff" stroke="#1b4fb3" stroke-width="3"/>'
+        + outlined_text(150, 124, 18, "1", "#ffffff", "#1b4fb3", 2)
+    )
+    return svg(300, 300, body, defs)
+
+
+def excavator():
+    """Экскаватор: a yellow digger on tracks, its arm down and its bucket ready."""
+    defs = vgrad("cab", "#ffe066", "#ffb800") + vgrad("glass", "#d6f0ff", "#7cc4f0")
+    wheels = "".join(f'<circle cx="{x}" cy="246" r="15" fill="#9aa0a8" stroke="#3a3f46" stroke-width="5"/>' for x in (62, 104, 146, 188))
+    body = (
+        '<rect x="34" y="222" width="184" height="50" rx="25" fill="#4a4f57" stroke="#22262b" stroke-width="7"/>'
+        + wheels
+        + '<rect x="40" y="150" width="150" height="66" rx="14" fill="url(#cab)" stroke="#9a6a00" stroke-width="7"/>'
+        '<rect x="54" y="86" width="80" height="72" rx="12" fill="url(#cab)" stroke="#9a6a00" stroke-width="7"/>'
+        '<rect x="66" y="98" width="56" height="44" rx="6" fill="url(#glass)" stroke="#2a4f8a" stroke-width="4"/>'
+        '<path d="M 168 168 L 226 70 L 246 80 L 196 182 Z" fill="url(#cab)" stroke="#9a6a00" stroke-width="7" stroke-linejoin="round"/>'
+        '<path d="M 226 66 L 268 150 L 250 160 L 210 82 Z" fill="url(#cab)" stroke="#9a6a00" stroke-width="7" stroke-linejoin="round"/>'
+        '<path d="M 236 150 L 284 146 L 280 196 Q 252 206 232 186 Z" fill="#6a7079" stroke="#22262b" stroke-width="6" stroke-linejoin="round"/>'
+        '<circle cx="226" cy="72" r="8" fill="#4a4f57"/><circle cx="182" cy="174" r="8" fill="#4a4f57"/>'
+        '<rect x="60" y="166" width="60" height="10" rx="5" fill="#ffffff" opacity="0.4"/>'
+    )
+    return svg(300, 300, body, defs)
+
+
+def word_pictures():
+    return {"popsicle": popsicle(), "entrance": entrance(), "excavator": excavator()}
 
 
 # The parent area and its gate: calm colours, so that nothing here calls a child's eye.
@@ -644,9 +745,11 @@ def pictures():
         "UI/stop": button_stop(),
         "UI/lang_en": button_lang("EN", "#4d96ff", "#1b4fb3"),
         "UI/lang_ru": button_lang("РУ", "#ff5a5f", "#b3202a"),
-        "UI/item_alphabet": item_alphabet(),
+        "UI/en/item_alphabet": item_alphabet("en"),
+        "UI/ru/item_alphabet": item_alphabet("ru"),
         "UI/item_puzzle": item_puzzle(),
-        "UI/item_words": item_words(),
+        "UI/en/item_words": item_words("en"),
+        "UI/ru/item_words": item_words("ru"),
         "UI/item_balloons": item_balloons(),
         "UI/card_board": card_board(),
         "UI/apple": apple(),

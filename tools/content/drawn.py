@@ -23,6 +23,9 @@ DRAWN_SCALE = [
     (r"UI/(next|prev|play|stop|apple)", 1.1),
     (r"UI/particle", 1.25),
     (r"UI/sleepy", 1.3),  # the rest scene's, breathing
+    (r"Letter/.*", 1.15),  # the letter page's named picture grows as it is said
+    (r"UI/glow", 1.1),
+    (r"UI/word_pill", 1.35),  # stretched to the word's width
 ]
 
 
@@ -46,8 +49,10 @@ def svg_size(path):
 
 # What each kind of picture job is given after its source and output: canvas size -> fields.
 def _fit(fields):  # box_w box_h w h: the artwork shrunk into the box, centred on w x h
+    # The artwork is rendered at the same scale as its box, so what fits unshrunk at the
+    # catalogue size keeps its share of the box at every size.
     box_w, box_h, w, h = (int(f) for f in fields)
-    return (w, h), lambda s: (scaled(box_w, s), scaled(box_h, s), scaled(w, s), scaled(h, s))
+    return (w, h), lambda s: (scaled(box_w, s), scaled(box_h, s), scaled(w, s), scaled(h, s), s)
 
 
 def _emoji(fields):  # size: a square

@@ -6,7 +6,7 @@ set -euo pipefail
 
 APT_PACKAGES=(
   python3 espeak-ng festival festvox-us-slt-hts sox libsox-fmt-base vorbis-tools
-  librsvg2-bin imagemagick fonts-sil-andika fontconfig
+  librsvg2-bin imagemagick fonts-sil-andika fontconfig ffmpeg
 )
 EMOJI_PACKAGE=fluentui-emoji
 EMOJI_VERSION=1.3.0

@@ -18,11 +18,10 @@ fail() {
   exit 1
 }
 
-# Level first (so that the silence threshold is relative to the voice), trim leading and
-# trailing silence (at -60 dB: a closing "f" or "s" is quiet), soften the cut ends (a fade-in
-# on the reversed sound is the fade-out), level
-# to -1 dBFS peak, leave a breath at both ends.
-level() {
+# Peak-normalise first (so that the silence threshold is relative to the voice), trim leading
+# and trailing silence (at -60 dB: a closing "f" or "s" is quiet), soften the cut ends (a
+# fade-in on the reversed sound is the fade-out), leave a breath at both ends.
+trim() {
   sox "$1" -b 16 -c 1 "$2" rate "$RATE" norm -1 \
     silence 1 0.02 0.1% fade q 0.005 reverse silence 1 0.02 0.1% fade q 0.02 reverse \
     norm -1 pad 0.04 0.06
@@ -33,16 +32,42 @@ peak() {
     END { print (a > b ? a : b) }'
 }
 
-# Vorbis can overshoot the peak of its input; lower the level until the decoded clip stays
-# clearly below full scale.
+# Integrated loudness (EBU R128, LUFS) of a clip, measured by ffmpeg's ebur128 filter (the
+# measure of its loudnorm filter, without loudnorm's costly resampling) on the clip played ten
+# times over: the measure's 400 ms blocks would not fit a short word once.
+# tests/content/teach.py measures the same way.
+loudness() {
+  sox -V1 "$1" -t wav - repeat 9 |
+    ffmpeg -hide_banner -nostats -i - -af ebur128 -f null - 2>&1 |
+    awk '/Integrated loudness:/ { found = 1 } found && $1 == "I:" { print $2; exit }'
+}
+
+# Level to a loudness target with a plain gain. Where that gain would push the peaks above
+# -1 dBFS, a look-ahead limiter holds them there; the loudness it takes away is measured and
+# given back in a second pass.
+level() { # in out target
+  local gain
+  cp "$1" "$work/lvl0.wav"
+  for pass in 1 2; do
+    gain=$(awk -v t="$3" -v l="$(loudness "$work/lvl0.wav")" 'BEGIN { printf "%.3f", t - l }')
+    ffmpeg -hide_banner -loglevel error -y -i "$work/lvl0.wav" \
+      -af "volume=${gain}dB,alimiter=limit=0.89:attack=2:release=40:level=disabled:latency=1" \
+      -c:a pcm_s16le "$work/lvl$pass.wav"
+    cp "$work/lvl$pass.wav" "$work/lvl0.wav"
+  done
+  cp "$work/lvl0.wav" "$2"
+}
+
+# Vorbis can overshoot the peak of its input; lower the level a little at a time until the
+# decoded clip stays clearly below full scale.
 encode() {
   local gain=0
   while :; do
     sox "$1" -b 16 "$work/enc.wav" gain "$gain"
     oggenc -Q -q 4 "$work/enc.wav" -o "$2"
     awk -v p="$(peak "$2")" 'BEGIN { exit !(p < 0.97) }' && return 0
-    [ "$gain" -gt -4 ] || fail "clip stays too loud after encoding: $2"
-    gain=$((gain - 1))
+    awk -v g="$gain" 'BEGIN { exit !(g > -2) }' || fail "clip stays too loud after encoding: $2"
+    gain=$(awk -v g="$gain" 'BEGIN { print g - 0.25 }')
   done
 }
 
@@ -63,8 +88,9 @@ render_svg() { # src out w h
   store_png "$work/raw.png" "$2"
 }
 
-render_fit() { # src out box_w box_h w h: trim, shrink into the box, centre on a w x h ground
-  rsvg-convert -z 2 "$1" -o "$work/raw.png"
+render_fit() { # src out box_w box_h w h [zoom]: render at zoom, trim, shrink into the box,
+  # centre on a w x h ground
+  rsvg-convert -z "${7:-1}" "$1" -o "$work/raw.png"
   convert "$work/raw.png" -trim +repage -resize "$3x$4>" -background none -gravity center \
     -extent "$5x$6" "$work/fit.png"
   store_png "$work/fit.png" "$2"
@@ -77,14 +103,40 @@ render_emoji() { # src out size: the artwork with a small margin, centred on a s
   store_png "$work/square.png" "$2"
 }
 
-voice() { # lang textfile out
+voice() { # lang textfile out loudness
   case "$1" in
   en) "${EN_VOICE[@]}" -o "$work/raw.wav" "$2" >/dev/null 2>&1 ;;
   ru) "${RU_VOICE[@]}" -w "$work/raw.wav" -f "$2" ;;
   *) fail "no voice for language $1" ;;
   esac
-  level "$work/raw.wav" "$work/clip.wav"
+  trim "$work/raw.wav" "$work/trimmed.wav"
+  level "$work/trimmed.wav" "$work/clip.wav" "$4"
   encode "$work/clip.wav" "$3"
+}
+
+# An English letter sound: the US voice says a made-up word whose pronunciation is the phones
+# given (festival's phone set), so the sound comes in the same voice as the names and words.
+phones() { # phones out loudness
+  printf 'lettersound\n' >"$work/say.txt"
+  "${EN_VOICE[@]}" -eval "(lex.add.entry '(\"lettersound\" nil (((${1}) 1))))" \
+    -o "$work/raw.wav" "$work/say.txt" >/dev/null 2>&1
+  trim "$work/raw.wav" "$work/trimmed.wav"
+  level "$work/trimmed.wav" "$work/clip.wav" "$3"
+  encode "$work/clip.wav" "$2"
+}
+
+# A letter for writing words with: the whole height of the font's line is kept (so letters set
+# side by side share a baseline) and only the sides are trimmed to the ink, with a margin.
+render_glyph() { # src out margin
+  rsvg-convert "$1" -o "$work/raw.png"
+  local box x w h
+  box=$(convert "$work/raw.png" -format '%@' info:)
+  h=$(identify -format '%h' "$work/raw.png")
+  w=${box%%x*}
+  x=${box#*+}
+  x=${x%%+*}
+  convert "$work/raw.png" -crop "$((w + 2 * $3))x$h+$((x - $3))+0" +repage -background none \
+    -gravity center -extent "$((w + 2 * $3))x$h" "PNG32:$2"
 }
 
 synth() { # out channels seconds synth-and-effects...
@@ -109,11 +161,12 @@ chime() {
   if [ ${#notes[@]} -eq 1 ]; then cp "${notes[0]}" "$out"; else sox -m "${notes[@]}" "$out"; fi
 }
 
-effect() { # name out
+effect() { # name out loudness
   local raw="$work/raw.wav"
   case "$1" in
-  crystal) # five high notes rising one after another, shimmering, with a soft echo
-    chime "$work/notes.wav" 0.9 0.08 2093 2637 3136 3951 4186
+  crystal) # five high notes rising one after another, shimmering, with a soft echo; short
+    # enough for the praise and the word that follow it in the words game's pause
+    chime "$work/notes.wav" 0.62 0.07 2093 2637 3136 3951 4186
     sox "$work/notes.wav" "$raw" tremolo 9 35 echo 0.8 0.6 90 0.3 ;;
   correct) # two bright notes, a fifth apart, ringing out
     chime "$raw" 0.4 0.07 1318.5 1975.5 ;;
@@ -125,7 +178,8 @@ effect() { # name out
     sox -m "$work/tone.wav" "$work/puff.wav" "$raw" gain -1 ;;
   *) fail "unknown effect $1" ;;
   esac
-  sox "$raw" -e signed-integer -b 16 -c 1 "$work/clip.wav" norm -1
+  sox "$raw" -e signed-integer -b 16 -c 1 "$work/norm.wav" norm -1
+  level "$work/norm.wav" "$work/clip.wav" "$3"
   encode "$work/clip.wav" "$2"
 }
 
@@ -138,6 +192,8 @@ run() {
   fit) render_fit "${fields[@]:1}" ;;
   emoji) render_emoji "${fields[@]:1}" ;;
   voice) voice "${fields[@]:1}" ;;
+  phones) phones "${fields[@]:1}" ;;
+  glyph) render_glyph "${fields[@]:1}" ;;
   effect) effect "${fields[@]:1}" ;;
   font) cp "${fields[1]}" "${fields[2]}" ;;
   *) fail "unknown job kind: $kind" ;;

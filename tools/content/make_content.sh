@@ -28,7 +28,7 @@ fail() {
 
 check_tools() {
   local missing=()
-  for tool in python3 espeak-ng text2wave sox oggenc rsvg-convert convert identify fc-list; do
+  for tool in python3 espeak-ng text2wave sox oggenc ffmpeg rsvg-convert convert identify montage fc-list; do
     command -v "$tool" >/dev/null || missing+=("$tool")
   done
   [ ${#missing[@]} -eq 0 ] || fail "missing tools: ${missing[*]} (run tools/content/install_deps.sh)"
@@ -39,7 +39,7 @@ check_tools() {
 
 tool_versions() {
   dpkg-query -W -f '${Package} ${Version}\n' espeak-ng espeak-ng-data festival festlex-cmu \
-    festvox-us-slt-hts sox libsox3 vorbis-tools librsvg2-bin librsvg2-2 imagemagick-6.q16 \
+    festvox-us-slt-hts sox libsox3 vorbis-tools ffmpeg librsvg2-bin librsvg2-2 imagemagick-6.q16 \
     fonts-sil-andika 2>/dev/null || true
   grep '"version"' "$emoji/../../package.json"
 }

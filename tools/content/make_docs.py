@@ -11,6 +11,7 @@ import random
 import sys
 from pathlib import Path
 
+import art
 import lexicon as L
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -29,7 +30,7 @@ RUSSIAN_SPEAKING = {"Russian", "Ukrainian", "Belarusian"}
 PUZZLE_LETTER_SCALE = 0.47  # a letter fills ~150 px of its 220 px frame
 PUZZLE_PICTURE_SCALE = 0.57  # a picture fills ~170 px of its 220 px frame
 WORD_PICTURE_SCALE = 1.0  # 300 px in the 360 px picture holder
-LETTER_ON_APPLE = "0,-5"  # the apple's round body sits a little below the picture's centre
+LETTER_ON_APPLE = "0,-8"  # the apple's round body sits a little below the picture's centre (art.APPLE_BODY)
 
 # Apple field of the words game (canvas units): the tree crown right of the picture holder.
 APPLE_X = (-120, 560)
@@ -73,7 +74,7 @@ def alphabet(lang):
     return {"sounds": {"titles": [phrase(lang, "alphabet_title")]}, "sounds_vol": {}}
 
 
-def letter_page(lang, letter):
+def letter_page(lang, index, letter):
     words = [L.WORDS[lang][w] for w in L.LETTER_PAGES[lang][letter.id]]
     items = [
         {
@@ -81,6 +82,7 @@ def letter_page(lang, letter):
             "container": "box_letter",
             "img": f"pair_{letter.id}",
             "snd": clip(lang, "letter", letter.id),
+            "sound": clip(lang, "sound", letter.id),
         }
     ]
     for box, word in enumerate(words, 1):
@@ -90,16 +92,34 @@ def letter_page(lang, letter):
                 "container": f"box_{box}",
                 "img": word.picture,
                 "snd": clip(lang, "word", word.id),
+                "word": word.text.lower(),
             }
         )
+    # The narration names the first picture in an "is for" line, the others by their words.
+    items[1]["intro"] = clip(lang, "isfor", words[0].id)
     narration = [clip(lang, "letter", letter.id)]
-    page = {"items": items}
+    page = {"items": items, "letter": letter.upper + letter.lower, "color": page_colour(index)}
     if letter.id in L.SPECIAL_LETTERS[lang]:
         narration.append(phrase(lang, "no_words_start"))
         page.update({"special": 1, "title": 1})
-    narration += [clip(lang, "word", w.id) for w in words]
+    narration.append(items[1]["intro"])
+    narration += [clip(lang, "word", w.id) for w in words[1:]]
     page["startsnd"] = ",".join(narration)
     return page
+
+
+def page_colour(index):
+    """The fill of the page's letter pictures (plan.py colours letter i with the palette's i-th)."""
+    return art.PALETTE[index % len(art.PALETTE)][0]
+
+
+def glyphs(lang):
+    """Each character a page's written word may hold -> the letter picture it is set with."""
+    table = {}
+    for letter in L.ALPHABETS[lang]:
+        table[letter.upper] = f"Pictures/Ink/{lang}/upper_{letter.id}"
+        table[letter.lower] = f"Pictures/Ink/{lang}/lower_{letter.id}"
+    return table
 
 
 def letters_doc(lang):
@@ -107,14 +127,15 @@ def letters_doc(lang):
         "path": "Pictures/Letter/",
         "containers": ["box_letter", "box_1", "box_2", "box_3"],
         "sounds_vol": {},
-        "list": [letter_page(lang, letter) for letter in L.ALPHABETS[lang]],
+        "glyphs": glyphs(lang),
+        "list": [letter_page(lang, i, letter) for i, letter in enumerate(L.ALPHABETS[lang])],
     }
 
 
 def puzzle(lang):
     items = []
     for letter in L.ALPHABETS[lang]:
-        words = [w for w in L.WORDS[lang].values() if starts_with(w, letter)]
+        words = [w for w in L.WORDS[lang].values() if starts_with(w, letter) and w.id not in L.NOT_IN_PUZZLE[lang]]
         if not words:
             continue
         items.append(
@@ -125,6 +146,7 @@ def puzzle(lang):
                     "scale": PUZZLE_LETTER_SCALE,
                     "pos": "0,0",
                     "snd": clip(lang, "letter", letter.id),
+                    "sound": clip(lang, "sound", letter.id),
                 },
                 "images": [
                     {
@@ -187,6 +209,7 @@ def words_doc(lang):
                 "pos": LETTER_ON_APPLE,
                 "snd1": clip(lang, "letter", letter.id),
                 "snd": clip(lang, "letter", letter.id),
+                "sound": clip(lang, "sound", letter.id),
             }
             for letter in L.ALPHABETS[lang]
         ],

@@ -5,12 +5,14 @@ output file into BUILD/jobs/<step>.txt (tab-separated; job.sh runs one line).
 Usage: plan.py BUILD EMOJI_DIR
 """
 
+import re
 import sys
 from pathlib import Path
 
 import art
 import drawn
 import lexicon as L
+import stress
 
 LETTER_SIZE = 320  # letter pictures: squares, the glyph fitted inside with a margin
 LETTER_MARGIN = 8
@@ -20,18 +22,72 @@ PAIR_FONT = 300
 WORD_PICTURE = 300
 PAGE_PICTURE = 240
 HAND_EMOJI = "backhand-index-pointing-up-default"
+GLYPH_FONT = 96  # letters for writing a word under a letter page's picture
+GLYPH_HEIGHT = 150
+GLYPH_BASELINE = 112
+GLYPH_MARGIN = 4
 SLEEPY_EMOJI = "relieved-face"  # eyes closed: the "time to rest" picture
 SLEEPY_PICTURE = 300
 FONT_FILE = "/usr/share/fonts/truetype/andika/Andika-Bold.ttf"  # fonts-sil-andika
 
+# Capitals wider than the letter box would be shrunk to fit it and look smaller than their
+# neighbours; they are narrowed instead, just enough to keep 95% of the common height.
+CONDENSE = {"W": 0.8, "Ж": 0.84, "Ш": 0.95, "Щ": 0.88, "Ю": 0.87}
+# Capitals whose tail hangs below the line would be shrunk for it; their tail is shortened
+# by cutting its straight part and moving the end up (seamless, as the tail is upright there).
+SHORT_TAIL = {"Д", "Ц", "Щ"}
+TAIL_CUT = 0.13  # where the tail is cut, below the baseline, and how far its end moves up,
+TAIL_SHIFT = 0.105  # as fractions of the font size
+# Capitals with marks above (Ё's dots, Й's breve) would be shrunk to fit them in the box and
+# look smaller than their neighbours; their marks are drawn smaller and closer instead, scaled
+# towards the cap line, and they may use nearly all of the picture's height.
+TUCKED_MARKS = {"Ё", "Й"}
+MARKS_LINE = 0.75  # the line between body and marks, above the baseline, in font sizes
+MARKS_SCALE = 0.6
+TUCKED_MARGIN = 2
 
-def glyph_svg(text, fill, stroke, size, width, height):
+
+def glyph_svg(text, fill, stroke, size, width, height, condense=1.0, short_tail=False, tucked_marks=False):
     """Outlined text on a roomy canvas; the fit job trims it and centres it in its box."""
-    return art.svg(
-        width,
-        height,
-        art.outlined_text(width // 2, round(height * 0.68), size, text, fill, stroke, round(size * 0.055)),
-    )
+    cx, base = width // 2, round(height * 0.68)
+    glyph = art.outlined_text(cx, base, size, text, fill, stroke, round(size * 0.055))
+    defs = ""
+    if tucked_marks:
+        line = base - round(size * MARKS_LINE)
+        defs += (
+            f'<clipPath id="marks"><rect width="{width}" height="{line}"/></clipPath>'
+            f'<clipPath id="body"><rect y="{line}" width="{width}" height="{height - line}"/></clipPath>'
+        )
+        glyph = (
+            f'<g clip-path="url(#body)">{glyph}</g>'
+            f'<g transform="translate({cx} {line}) scale({MARKS_SCALE}) translate({-cx} {-line})">'
+            f'<g clip-path="url(#marks)">{glyph}</g></g>'
+        )
+    if short_tail:
+        cut, shift = base + round(size * TAIL_CUT), round(size * TAIL_SHIFT)
+        defs += (
+            f'<clipPath id="above"><rect width="{width}" height="{cut}"/></clipPath>'
+            f'<clipPath id="below"><rect y="{cut}" width="{width}" height="{height - cut}"/></clipPath>'
+        )
+        glyph = (
+            f'<g clip-path="url(#above)">{glyph}</g>'
+            f'<g transform="translate(0 {-shift})"><g clip-path="url(#below)">{glyph}</g></g>'
+        )
+    if condense != 1.0:
+        glyph = f'<g transform="translate({cx} 0) scale({condense} 1) translate({-cx} 0)">{glyph}</g>'
+    return art.svg(width, height, glyph, defs)
+
+
+def nested_svg(text, prefix, x, y, w, h):
+    """An emoji's SVG placed inside another at (x, y, w, h), its ids made unique by prefix."""
+    text = re.sub(r"<\?xml[^>]*>", "", text)
+    text = re.sub(r'\bid="([^"]+)"', rf'id="{prefix}\1"', text)
+    text = re.sub(r"url\(#([^)]+)\)", rf"url(#{prefix}\1)", text)
+    text = re.sub(r'href="#([^"]+)"', rf'href="#{prefix}\1"', text)
+    open_tag = re.search(r"<svg\b[^>]*>", text)
+    tag = re.sub(r'\s(x|y|width|height)="[^"]*"', "", open_tag.group(0))
+    tag = tag.replace("<svg", f'<svg x="{x}" y="{y}" width="{w}" height="{h}"', 1)
+    return text[: open_tag.start()] + tag + text[open_tag.end() :]
 
 
 class Plan:
@@ -65,16 +121,34 @@ class Plan:
             raise FileNotFoundError(f"emoji artwork missing: {path}")
         return path
 
+    def picture_svg(self, name):
+        """The SVG a word picture is rendered from (see lexicon.PICTURES)."""
+        art_name = L.PICTURES[name]
+        if isinstance(art_name, tuple):
+            groups = [art_name[k : k + 5] for k in range(0, len(art_name), 5)]
+            body = "".join(
+                nested_svg(self.emoji_svg(e).read_text(encoding="utf-8"), f"p{k}_", x, y, w, h)
+                for k, (e, x, y, w, h) in enumerate(groups)
+            )
+            return self.source(f"picture_{name}.svg", art.svg(1000, 1000, body))
+        if art_name.startswith("art:"):
+            return self.source(f"picture_{name}.svg", art.word_pictures()[art_name[4:]])
+        return self.emoji_svg(art_name)
+
     def letters(self, lang):
         for i, letter in enumerate(L.ALPHABETS[lang]):
             fill, stroke = art.PALETTE[i % len(art.PALETTE)]
             for case, ch in (("upper", letter.upper), ("lower", letter.lower)):
-                src = self.source(f"{lang}_{case}_{letter.id}.svg", glyph_svg(ch, fill, stroke, LETTER_FONT, 760, 640))
+                tucked = ch in TUCKED_MARKS
+                shape = {"condense": CONDENSE.get(ch, 1.0), "short_tail": ch in SHORT_TAIL, "tucked_marks": tucked}
+                src = self.source(f"{lang}_{case}_{letter.id}.svg", glyph_svg(ch, fill, stroke, LETTER_FONT, 760, 640, **shape))
                 box = LETTER_SIZE - 2 * LETTER_MARGIN
+                height = LETTER_SIZE - 2 * (TUCKED_MARGIN if tucked else LETTER_MARGIN)
                 self.job("letters", "fit", src, self.out(f"Pictures/Letters/{lang}/{case}_{letter.id}.png"),
-                         box, box, LETTER_SIZE, LETTER_SIZE)
+                         box, height, LETTER_SIZE, LETTER_SIZE)
             src = self.source(f"{lang}_pair_{letter.id}.svg",
-                              glyph_svg(letter.upper + letter.lower, fill, stroke, PAIR_FONT, 1000, 560))
+                              glyph_svg(letter.upper + letter.lower, fill, stroke, PAIR_FONT, 1000, 560,
+                                        condense=CONDENSE.get(letter.upper, 1.0)))
             w, h = PAIR_SIZE
             self.job("letters", "fit", src, self.out(f"Pictures/Letter/{lang}/pair_{letter.id}.png"),
                      w - 2 * LETTER_MARGIN, h - 2 * LETTER_MARGIN, w, h)
@@ -94,13 +168,13 @@ class Plan:
                      w - 2 * LETTER_MARGIN, h - 2 * LETTER_MARGIN, w, h)
 
     def word_pictures(self):
-        for name, emoji in sorted(L.PICTURES.items()):
-            self.job("emoji", "emoji", self.emoji_svg(emoji), self.out(f"Pictures/Words/{name}.png"), WORD_PICTURE)
+        svgs = {name: self.picture_svg(name) for name in L.PICTURES}
+        for name in sorted(L.PICTURES):
+            self.job("emoji", "emoji", svgs[name], self.out(f"Pictures/Words/{name}.png"), WORD_PICTURE)
         for lang in L.LANGS:
             pictures = {L.WORDS[lang][w].picture for page in L.LETTER_PAGES[lang].values() for w in page}
             for name in sorted(pictures):
-                self.job("emoji", "emoji", self.emoji_svg(L.PICTURES[name]),
-                         self.out(f"Pictures/Letter/{lang}/{name}.png"), PAGE_PICTURE)
+                self.job("emoji", "emoji", svgs[name], self.out(f"Pictures/Letter/{lang}/{name}.png"), PAGE_PICTURE)
         self.job("emoji", "emoji", self.emoji_svg(HAND_EMOJI), self.out("Pictures/UI/hand.png"), 120)
         self.job("emoji", "emoji", self.emoji_svg(SLEEPY_EMOJI), self.out("Pictures/UI/sleepy.png"), SLEEPY_PICTURE)
 
@@ -119,8 +193,54 @@ class Plan:
             for name, text in L.PHRASES[lang].items():
                 clips[(lang, f"{lang}_{name}")] = text
         for (lang, clip), text in sorted(clips.items()):
+            if lang == "ru":
+                text = russian_reading(clip, text)
             src = self.source(f"{clip}.txt", text + "\n")
-            self.job("voices", "voice", lang, src, self.out(f"Sounds/{clip}.ogg"))
+            self.job("voices", "voice", lang, src, self.out(f"Sounds/{clip}.ogg"), L.VOICE_LOUDNESS)
+
+    def letter_sounds(self):
+        """Every letter's sound as well as its name, and each page's opening "is for" line."""
+        for lang in L.LANGS:
+            for letter in L.ALPHABETS[lang]:
+                say = L.LETTER_SOUNDS[lang][letter.id]
+                out = self.out(f"Sounds/{lang}_sound_{letter.id}.ogg")
+                if lang == "en":
+                    self.job("voices", "phones", say, out, L.VOICE_LOUDNESS)
+                else:
+                    say = russian_reading(f"{lang}_sound_{letter.id}", say)
+                    src = self.source(f"{lang}_sound_{letter.id}.txt", say + "\n")
+                    self.job("voices", "voice", lang, src, out, L.VOICE_LOUDNESS)
+                first = L.WORDS[lang][L.LETTER_PAGES[lang][letter.id][0]]
+                clip, line = f"{lang}_isfor_{first.id}", L.is_for_line(lang, letter, first)
+                if lang == "ru":
+                    line = russian_reading(clip, line)
+                src = self.source(f"{clip}.txt", line + "\n")
+                self.job("voices", "voice", lang, src, self.out(f"Sounds/{clip}.ogg"), L.VOICE_LOUDNESS)
+
+    def glyphs(self):
+        """White letters with a grey outline, all on one baseline, which the app tints: the
+        written word under a letter page's picture is set from them."""
+        for lang in L.LANGS:
+            for letter in L.ALPHABETS[lang]:
+                for case, ch in (("upper", letter.upper), ("lower", letter.lower)):
+                    body = art.outlined_text(200, GLYPH_BASELINE, GLYPH_FONT, ch, "#ffffff", "#6b7280", 4)
+                    src = self.source(f"glyph_{lang}_{case}_{letter.id}.svg", art.svg(400, GLYPH_HEIGHT, body))
+                    self.job("letters", "glyph", src, self.out(f"Pictures/Ink/{lang}/{case}_{letter.id}.png"), GLYPH_MARGIN)
+
+    def highlight(self):
+        """The soft glow behind a named picture and the ground its written word sits on."""
+        glow = art.svg(
+            300, 300, '<circle cx="150" cy="150" r="150" fill="url(#g)"/>',
+            '<radialGradient id="g"><stop offset="0.45" stop-color="#fff6b0" stop-opacity="0.95"/>'
+            '<stop offset="1" stop-color="#fff6b0" stop-opacity="0"/></radialGradient>',
+        )
+        pill = art.svg(
+            320, 80, '<rect x="3" y="3" width="314" height="74" rx="37" fill="#ffffff" '
+            'fill-opacity="0.92" stroke="#c9ced8" stroke-width="4"/>',
+        )
+        for rel, text in (("UI/glow", glow), ("UI/word_pill", pill)):
+            src = self.source(rel.replace("/", "_") + ".svg", text)
+            self.job("interface", "svg", src, self.out(f"Pictures/{rel}.png"))
 
     def fonts(self):
         """The app's font beside its pictures, for the browser, which has no system copy of it."""
@@ -128,7 +248,7 @@ class Plan:
 
     def effects(self):
         for name in L.EFFECTS:
-            self.job("effects", "effect", name, self.out(f"Sounds/{name}.ogg"))
+            self.job("effects", "effect", name, self.out(f"Sounds/{name}.ogg"), L.EFFECT_LOUDNESS[name])
 
     def write(self):
         self.sizes.write()
@@ -137,6 +257,17 @@ class Plan:
         for step, lines in self.jobs.items():
             (jobs / f"{step}.txt").write_text("\n".join(lines) + "\n", encoding="utf-8")
             print(f"{step} {len(lines)}")
+
+
+def russian_reading(clip, text):
+    """What the voice is given for a Russian text: stressed where the lexicon marks it."""
+    problems = stress.mark_faults(text) + [
+        f"the voice stresses {word!r} on vowel {got}, the mark on vowel {want} (add it to PHONEMES)"
+        for word, got, want in stress.misread(text, L.PHONEMES)
+    ]
+    if problems:
+        raise ValueError(f"{clip}: {text!r}: " + "; ".join(problems))
+    return stress.reading(text, L.PHONEMES)
 
 
 def main(argv):
@@ -149,6 +280,9 @@ def main(argv):
     plan.word_pictures()
     plan.interface()
     plan.voices()
+    plan.letter_sounds()
+    plan.glyphs()
+    plan.highlight()
     plan.effects()
     plan.fonts()
     plan.write()

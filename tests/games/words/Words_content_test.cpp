@@ -44,7 +44,9 @@ TEST(WordsOnAppContent, PlaysTenWordsInBothLanguagesAndShowsTheHandWhenLeftAlone
                 ASSERT_TRUE(d["blocked"].b()) << d["letter"].str();
             }
             EXPECT_EQ(game->counter, 0);
-            run.seconds(6.5);
+            // The praise is said, the word hidden, and the next one laid out.
+            for (int frame = 0; frame < 15 * 60 && game->counter == 0; ++frame) run.frames(1);
+            run.seconds(2);
         }
         auto sounds = run.sounds();
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "crystal"), 10);

@@ -200,8 +200,9 @@ TEST(WordsCompletion, AFinishedWordIsPraisedThenHiddenAndTheNextOneBuilt) {
                                  {"praise_1", 1, 1.6},
                                  {"this_is_word", 0.6f, 2.2},
                                  {word.c_str(), 1, 3.1}};
-    w.run.seconds(1.5);
-    EXPECT_FLOAT_EQ(w.get("apple1")->localScale.x, 1);  // the hiding starts 1.5 s after the drop
+    // The word is said from 3.1 s to 3.7 s; the hiding waits for it and the list's last pause.
+    w.run.seconds(3.8);
+    EXPECT_FLOAT_EQ(w.get("apple1")->localScale.x, 1);
     Object* ps = w.get("Particles");
     ASSERT_TRUE(ps && ps->particles);
     EXPECT_TRUE(ps->particles->emitting);
@@ -214,7 +215,7 @@ TEST(WordsCompletion, AFinishedWordIsPraisedThenHiddenAndTheNextOneBuilt) {
     EXPECT_FLOAT_EQ(w.get("apple1")->localScale.x, 0);
     EXPECT_FLOAT_EQ(w.get(anyLetter)->localScale.x, 0);
     EXPECT_FLOAT_EQ(w.local(anyLetter).y, placedY + 25);
-    w.run.frames(148);  // up to the frame before 4.5 s after the drop
+    w.run.frames(148);  // up to the frame before 6.8 s after the drop
     EXPECT_EQ(w.game().word_n, first);
     w.run.frames(1);
     EXPECT_NE(w.game().word_n, first);
@@ -224,7 +225,7 @@ TEST(WordsCompletion, AFinishedWordIsPraisedThenHiddenAndTheNextOneBuilt) {
     tail.clear();
     for (const auto& s : sounds)
         if (s["t"].f() >= t0 - 1e-4) tail.push_back(s);
-    expected.push_back({"title_2", 1, 4.5});
+    expected.push_back({"title_2", 1, 6.8});
     ASSERT_EQ(tail.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].clip);
@@ -240,7 +241,7 @@ TEST(WordsCompletion, PraiseSoundsFollowTheDocumentInTurn) {
     for (int task = 0; task < 3; ++task) {
         w.settle();
         w.playWord();
-        w.run.seconds(4.6);
+        w.run.seconds(6.9);
     }
     for (const auto& s : w.run.sounds())
         if (s.rfind("praise_", 0) == 0) praise.push_back(s);

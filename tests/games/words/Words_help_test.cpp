@@ -113,5 +113,70 @@ TEST(WordsHelp, NoHandShowsOnceEveryLetterIsPlaced) {
     EXPECT_FLOAT_EQ(w.local("hand").x, parked.x);
 }
 
+// ---- Ghost letters ----
+
+// The faint letters of the cards 1 to 3 of the task "CAT": each card's ghost picture and
+// its opacity.
+std::vector<float> ghosts(WordsRun& w, std::vector<std::string>* pictures = nullptr) {
+    std::vector<float> out;
+    for (int c = 1; c <= 3; ++c)
+        for (ObjectRef k : w.get(WordsRun::card(c))->children)
+            if (Object* g = w.run.engine().get(k); g->name == "ghost") {
+                out.push_back(g->image->color.a);
+                if (pictures) pictures->push_back(g->image->source);
+            }
+    return out;
+}
+
+TEST(WordsGhosts, EmptyCardsShowTheirLettersFaintlyOnlyWhereTheFamilyAsked) {
+    struct Case {
+        const char* help;  // nullptr: nothing stored
+        bool fromStart, afterMiss;
+    };
+    for (Case c : {Case{nullptr, false, false}, Case{"off", false, false},
+                   Case{"after_miss", false, true}, Case{"from_start", true, true}}) {
+        SCOPED_TRACE(c.help ? c.help : "(none)");
+        std::vector<std::pair<std::string, std::string>> stored;
+        if (c.help) stored.emplace_back("wordsHelp", c.help);
+        WordsRun w(onlyWords({"CAT"}), "en", 1, stored);
+        w.settle();
+        float none = 0, faint = 0.3f;
+        std::vector<std::string> pictures;
+        EXPECT_EQ(ghosts(w, &pictures), std::vector<float>(3, c.fromStart ? faint : none));
+        // Each ghost is its card's letter, where the letter will sit.
+        EXPECT_EQ(pictures,
+                  (std::vector<std::string>{"Pictures/en/Letters/c", "Pictures/en/Letters/a",
+                                            "Pictures/en/Letters/t"}));
+
+        // "C" dropped onto the card of "A": the buzz, then (with help) the letter named.
+        std::size_t from = w.run.of("sound").size();
+        w.drag(w.letterNamed("C"), w.dropPoint(w.freeCardFor("A")));
+        w.run.seconds(1);
+        std::vector<std::string> heard;
+        for (const Json& s : w.soundsFrom(from)) heard.push_back(s["clip"].str());
+        EXPECT_EQ(heard, c.afterMiss ? (std::vector<std::string>{"letter_c", "wrong", "letter_c"})
+                                     : (std::vector<std::string>{"letter_c", "wrong"}));
+        EXPECT_EQ(ghosts(w), std::vector<float>(3, c.afterMiss ? faint : none));
+
+        // A placed letter covers its card's ghost; the others stay.
+        w.drag(w.letterNamed("A"), w.dropPoint(w.freeCardFor("A")));
+        w.run.seconds(0.5);
+        EXPECT_EQ(ghosts(w), c.afterMiss ? (std::vector<float>{faint, none, faint})
+                                         : std::vector<float>(3, none));
+    }
+}
+
+TEST(WordsGhosts, AfterAMissTheNextWordStartsBlankAgain) {
+    WordsRun w(onlyWords({"CAT", "CAT"}), "en", 1, {{"wordsHelp", "after_miss"}});
+    w.settle();
+    w.drag(w.letterNamed("T"), w.dropPoint(w.freeCardFor("C")));
+    w.run.seconds(1);
+    ASSERT_EQ(ghosts(w), std::vector<float>(3, 0.3f));
+    w.playWord();
+    w.run.seconds(8);  // praised, hidden, and the next word laid out
+    EXPECT_EQ(ghosts(w), std::vector<float>(3, 0));
+    EXPECT_TRUE(w.run.errors().empty());
+}
+
 }  // namespace
 }  // namespace abc::testing

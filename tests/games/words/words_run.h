@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "games/words/Words.h"
@@ -84,10 +85,13 @@ inline std::string screenXY(Vec2 p) {
 
 class WordsRun {
   public:
+    // `stored` are text settings written before the game starts.
     explicit WordsRun(const std::function<void(Json&)>& edit = {}, const std::string& lang = "en",
-                      std::uint64_t seed = 1)
+                      std::uint64_t seed = 1,
+                      const std::vector<std::pair<std::string, std::string>>& stored = {})
         : content(edit), run(content.path(), options(seed)) {
         if (lang != "en") run.engine().settings().setText("lang", lang);
+        for (const auto& [key, value] : stored) run.engine().settings().setText(key, value);
         run.start("Words");
         run.frames(1);  // frame 0: the scene is built and the first task laid out
     }
