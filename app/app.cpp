@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 
 #include "app/script_table.h"
 #include "framework/play_clock.h"
@@ -25,6 +26,11 @@ std::string localDate() {
     return buf;
 }
 
+std::string recordFile(const RunOptions& o) {
+    if (!o.progressFile.empty() || o.settingsFile.empty()) return o.progressFile;
+    return (std::filesystem::path(o.settingsFile).parent_path() / "progress.json").string();
+}
+
 std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<SettingsStorage> storage) {
     return makeEngine(o, std::move(storage), sceneScripts());
 }
@@ -36,7 +42,9 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
     e->random().reseed(chooseSeed(o));
     e->view().screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
     Engine* engine = e.get();
-    e->app().today = localDate();
+    e->app().today = o.date.empty() ? localDate() : o.date;
+    if (std::string file = recordFile(o); !file.empty())
+        e->openRecord(std::make_unique<FileSettingsStorage>(file));
     e->addStartupHook([engine] { ScriptNoAnalitics::OnRuntimeMethodLoad(engine->app().statistics); });
     installParentChoices(*e);
     return e;

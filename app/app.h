@@ -15,6 +15,9 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
 std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<SettingsStorage> storage,
                                    const ScriptRegistry& scripts);
 std::uint64_t chooseSeed(const RunOptions& o);
+// Where the child's record is kept: --progress, else progress.json beside the settings file;
+// empty (in memory) when neither is given.
+std::string recordFile(const RunOptions& o);
 
 int runHeadless(const Options& o);
 int runWindow(const Options& o);  // the desktop window, where this build has one

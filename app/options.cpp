@@ -9,6 +9,12 @@ bool toInt(const std::string& s, long long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
+bool isDate(const std::string& s) {
+    long long y = 0, m = 0, d = 0;
+    return s.size() == 10 && s[4] == '-' && s[7] == '-' && toInt(s.substr(0, 4), y) &&
+           toInt(s.substr(5, 2), m) && toInt(s.substr(8, 2), d) && m >= 1 && m <= 12 && d >= 1 &&
+           d <= 31;
+}
 }  // namespace
 
 const char* usage() {
@@ -17,6 +23,9 @@ const char* usage() {
            "  --content DIR           content folder (default: the built content)\n"
            "  --settings FILE         stored settings file (headless default: in memory; window:\n"
            "                          settings.json in the user's data folder)\n"
+           "  --progress FILE         the child's record (default: progress.json beside the settings\n"
+           "                          file; in memory when the settings are)\n"
+           "  --date YYYY-MM-DD       today's date (default: the device's)\n"
            "  --device-language NAME  the system language, e.g. English, Russian (headless default:\n"
            "                          English; window: the system's preferred language)\n"
            "  --seed N                random seed (printed in the first trace line)\n"
@@ -73,6 +82,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (!value(o.run.content)) return std::nullopt;
         } else if (a == "--settings") {
             if (!value(o.run.settingsFile)) return std::nullopt;
+        } else if (a == "--progress") {
+            if (!value(o.run.progressFile)) return std::nullopt;
+        } else if (a == "--date") {
+            if (!value(o.run.date)) return std::nullopt;
+            if (!isDate(o.run.date)) return error = "--date takes YYYY-MM-DD", std::nullopt;
         } else if (a == "--device-language") {
             if (!value(o.run.deviceLanguage)) return std::nullopt;
             o.deviceLanguageGiven = true;

@@ -10,6 +10,8 @@ namespace abc {
 struct RunOptions {
     std::string content;
     std::string settingsFile;  // empty: settings in memory
+    std::string progressFile;  // the child's record; empty: progress.json beside the settings
+    std::string date;          // "YYYY-MM-DD" for today; empty: the device's date
     std::string deviceLanguage = "English";
     std::optional<std::uint64_t> seed;
     std::string scene = "Splash";

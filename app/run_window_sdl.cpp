@@ -26,9 +26,8 @@ double secondsSince(Clock::time_point t) {
 }
 
 std::unique_ptr<SettingsStorage> windowSettings(const RunOptions& r) {
-    std::string file = r.settingsFile.empty() ? userSettingsFile() : r.settingsFile;
-    if (file.empty()) return nullptr;
-    return std::make_unique<FileSettingsStorage>(file);
+    if (r.settingsFile.empty()) return nullptr;
+    return std::make_unique<FileSettingsStorage>(r.settingsFile);
 }
 
 // What belongs to the window itself: quitting, repainting, full screen.
@@ -91,6 +90,7 @@ class WindowLoop {
 };
 
 int runInWindow(const Options& o, RunOptions r, Session& session, Clock::time_point launched) {
+    if (r.settingsFile.empty()) r.settingsFile = userSettingsFile();  // the record goes beside it
     std::unique_ptr<Engine> engine = makeEngine(r, windowSettings(r));
     // The first scene's pictures decode while the window, the renderer and the sound device open.
     auto video =

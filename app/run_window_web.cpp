@@ -24,6 +24,14 @@ WebApp* g_app = nullptr;
 void frame() {
     WebApp& a = *g_app;
     a.engine->view().screen = a.page.screenSize();
+    // A scene whose content pack is still on its way waits behind the page's indicator; the
+    // covered last frame stays on show and touches meanwhile go nowhere.
+    if (const std::string* next = a.engine->sceneAboutToLoad(); next && !a.page.sceneReady(*next)) {
+        InputState unused;
+        a.page.input().latch(unused);
+        a.last = 0;
+        return;
+    }
     double now = emscripten_get_now() / 1000.0;
     double dt =
         a.last == 0 ? 1.0 / 60 : std::min(0.1, now - a.last);  // a stall never makes tweens jump
@@ -51,6 +59,7 @@ int runWindow(const Options& o) {
     }
     r.deviceLanguage = page.language();
     app.engine = makeEngine(r, std::make_unique<WebSettings>());
+    app.engine->openRecord(std::make_unique<WebSettings>("alphabet.progress"));
     app.engine->setTextureLoader(&page.textures);
     app.engine->setAudio(&page.audio);
     app.engine->setRenderer(&page.renderer);

@@ -3,11 +3,13 @@
 #include "games/balloons/Balloons.h"
 #include "games/puzzle/Puzzle.h"
 #include "games/words/Words.h"
+#include "scenes/Album.h"
 #include "scenes/Alphabet.h"
 #include "scenes/Gate.h"
 #include "scenes/Letter.h"
 #include "scenes/Mainmenu.h"
 #include "scenes/Parents.h"
+#include "scenes/Report.h"
 #include "scenes/Rest.h"
 #include "scenes/Splash.h"
 
@@ -27,6 +29,8 @@ const ScriptRegistry& sceneScripts() {
             "Balloons", [] { return std::make_unique<Balloons>(); }, Balloons::picturesAhead);
         r.add(
             "Words", [] { return std::make_unique<Words>(); }, Words::picturesAhead);
+        r.add("Album", [] { return std::make_unique<Album>(); });
+        r.add("Report", [] { return std::make_unique<Report>(); });
         r.add("Gate", [] { return std::make_unique<Gate>(); });
         r.add("Parents", [] { return std::make_unique<Parents>(); });
         r.add("Rest", [] { return std::make_unique<Rest>(); });

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "framework/progress.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
 
@@ -92,6 +93,8 @@ LetterCase MySceneScript::chosenCase(Engine& engine) {
 }
 
 void MySceneScript::start() {
+    // A new scene: the child's record is written, with the time the last one was played.
+    Progress::of(engine()).commit();
     lang = shownLanguage(engine());
     ParentChoices choices = ParentChoices::read(engine().settings());
     letterVoice = choices.letterVoice;
@@ -227,7 +230,8 @@ Routine MySceneScript::sayInTurn(std::vector<std::string> clips, float vol, floa
 
 std::string MySceneScript::letterImage(std::string_view picture, int inWord) const {
     std::string swapped = letterPicture(picture, letterCase, inWord);
-    if (swapped == picture || engine().resources().exists(swapped, {".png"})) return swapped;
+    if (swapped == picture || engine().resources().exists(swapped, {".png", ".webp"}))
+        return swapped;
     log::warn("no letter picture \"" + swapped + "\" for the chosen case; showing \"" +
               std::string(picture) + "\"");
     return std::string(picture);

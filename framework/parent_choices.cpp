@@ -16,11 +16,12 @@ constexpr std::array<std::string_view, 3> kLetterVoices{"names", "sounds", "name
 constexpr std::array<std::string_view, 3> kWordsHelps{"off", "after_miss", "from_start"};
 
 constexpr std::array<std::int64_t, 4> kLimits{0, 10, 20, 30};
+constexpr std::array<std::int64_t, 2> kPractice{0, 1};
 constexpr int kVolumeStep = 10;
 
 // The area's rows, in the order it shows them. A new row is one entry here and its labels in the
 // area's documents.
-const std::array<ChoiceKey, 9> kKeys{{
+const std::array<ChoiceKey, 10> kKeys{{
     {.key = "parentLang",
      .texts = kLangs,
      .meaning = "the app's language: \"device\" (as the device), \"en\" or \"ru\""},
@@ -57,6 +58,10 @@ const std::array<ChoiceKey, 9> kKeys{{
      .texts = kWordsHelps,
      .meaning = "the word game's faint letters on its cards: \"off\", \"after_miss\" (after a "
                 "wrong drop, which also names the letter) or \"from_start\""},
+    {.key = "practice",
+     .max = 1,
+     .offers = kPractice,
+     .meaning = "how the games choose: 0 at random, 1 more often the letters the child misses"},
 }};
 
 // The stored text of a text key, or its default with a log line when the stored value is of the

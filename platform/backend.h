@@ -21,12 +21,16 @@ struct DrawImage {
     Vec2 size;              // screen pixels
     float rotationDeg = 0;  // counter-clockwise
     Color color;
+    // The part of the picture drawn, 0..1 from its top-left; a min above its max mirrors that axis.
+    Vec2 uvMin{0, 0}, uvMax{1, 1};
+    // A background's extension past the canvas into the screen's margins: not clipped.
+    bool bleeds = false;
 };
 
 struct DrawText {
     const Text* text = nullptr;
-    Vec2 center;  // of the box, screen pixels, origin bottom-left
-    Vec2 box;     // screen pixels; width 0: no wrapping
+    Vec2 center;          // of the box, screen pixels, origin bottom-left
+    Vec2 box;             // screen pixels; width 0: no wrapping
     float pixelSize = 0;  // the font's size on the screen
     float rotationDeg = 0;
     float opacity = 1;  // the colour's alpha times this
@@ -36,6 +40,9 @@ class Renderer {
   public:
     virtual ~Renderer() = default;
     virtual void begin(Vec2 screen, const Color& clear) = 0;
+    // What follows, but for bleeding images, is drawn inside this screen rectangle: the canvas
+    // for the scene's pictures, the whole screen for the GUI pass.
+    virtual void clip(Vec2 /*min*/, Vec2 /*max*/) {}
     virtual void image(const DrawImage& d) = 0;
     virtual void rect(Vec2 min, Vec2 max, const Color& c) = 0;  // screen pixels, bottom-left origin
     virtual void text(const DrawText&) {}  // a renderer without a font draws no text

@@ -1,9 +1,52 @@
 #include "platform/drawing.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/text.h"
 #include "platform/world.h"
 
 namespace abc {
+
+std::vector<DrawImage> bleedPieces(const DrawImage& d, const View& view, bool takesHits) {
+    constexpr float kSlack = 1;  // screen pixels of rounding
+    View::Rect c = view.viewport();
+    float left = d.center.x - d.size.x / 2, right = d.center.x + d.size.x / 2;
+    float bottom = d.center.y - d.size.y / 2, top = d.center.y + d.size.y / 2;
+    bool background = !takesHits && std::fabs(d.rotationDeg) < 0.01f && d.size.x > 0 &&
+                      d.size.y > 0 && left <= c.x + kSlack && right >= c.x + c.w - kSlack &&
+                      bottom <= c.y + kSlack && top >= c.y + c.h - kSlack;
+    if (!background) return {};
+    std::vector<DrawImage> pieces;
+    auto piece = [&](float x0, float x1, float y0, float y1, Vec2 uvMin, Vec2 uvMax) {
+        DrawImage p = d;
+        p.center = {(x0 + x1) / 2, (y0 + y1) / 2};
+        p.size = {x1 - x0, y1 - y0};
+        p.uvMin = uvMin;
+        p.uvMax = uvMax;
+        p.bleeds = true;
+        pieces.push_back(p);
+    };
+    // At the sides, the picture's own edge strip mirrored: hills and skies run on seamlessly.
+    // Each piece reaches a pixel into the canvas, over the picture's own edge, so that no
+    // half-covered pixel column shows the clear colour where the canvas ends mid-pixel.
+    constexpr float kOverlap = 1;
+    float w = right - left;
+    if (left > 0) {
+        float m = std::min(left, w);
+        piece(left - m, left + kOverlap, bottom, top, {m / w, 0}, {0, 1});
+    }
+    if (right < view.screen.x) {
+        float m = std::min(view.screen.x - right, w);
+        piece(right - kOverlap, right + m, bottom, top, {1, 0}, {1 - m / w, 1});
+    }
+    // Above and below, the top and bottom rows stretched: sky goes on up, ground on down.
+    float row = 1.0f / std::max(1, d.texture.height);
+    if (bottom > 0) piece(left, right, 0, bottom + kOverlap, {0, 1 - row}, {1, 1});
+    if (top < view.screen.y) piece(left, right, top - kOverlap, view.screen.y, {0, 0}, {1, row});
+    return pieces;
+}
+
 namespace {
 
 void drawImage(Renderer& renderer, const World& world, const View& view, const Object& o) {
@@ -17,6 +60,7 @@ void drawImage(Renderer& renderer, const World& world, const View& view, const O
     d.rotationDeg = m.rotationDeg();
     d.color = o.image->color;
     renderer.image(d);
+    for (const DrawImage& p : bleedPieces(d, view, o.image->takesHits)) renderer.image(p);
 }
 
 // Particles live in canvas units; each fades out over its life.
@@ -40,6 +84,8 @@ void drawParticles(Renderer& renderer, const View& view, const ParticleEmitter& 
 void drawFrame(Renderer& renderer, const World& world, const View& view,
                const std::vector<Ui::GuiRect>& gui) {
     renderer.begin(view.screen, {0, 0, 0, 1});
+    View::Rect c = view.viewport();
+    renderer.clip({c.x, c.y}, {c.x + c.w, c.y + c.h});
     for (ObjectRef root : world.roots()) {
         Object* r = world.get(root);
         if (!r || !r->canvas || !r->active) continue;
@@ -52,6 +98,8 @@ void drawFrame(Renderer& renderer, const World& world, const View& view,
             if (o.particles && o.particles->texture) drawParticles(renderer, view, *o.particles);
         });
     }
+    // The GUI pass is in screen pixels: a fade covers the margins too.
+    renderer.clip({0, 0}, view.screen);
     for (const auto& g : gui) renderer.rect(g.min, g.max, g.color);
     renderer.end();
 }

@@ -45,7 +45,17 @@ Engine::~Engine() {
     routines_.stopAll();
     tweens_.killAll();
     for (auto r : std::vector<ObjectRef>(world_.roots())) world_.destroyNow(r);
+    while (!services_.empty()) services_.pop_back();  // the last made goes first
     resources_.releaseAll();
+}
+
+void Engine::openRecord(std::unique_ptr<SettingsStorage> storage) {
+    record_ = Settings(std::move(storage));
+    record_.setFailureObserver([this](std::string_view key, const std::string& fault) {
+        Json f = Json::object();
+        f.set("text", "record \"" + std::string(key) + "\" not saved: " + fault);
+        emit("error", f);
+    });
 }
 
 void Engine::setBackend(const Backend& b) {

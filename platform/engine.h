@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/backend.h"
@@ -107,6 +108,9 @@ class Engine {
     Scheduler& routines() { return routines_; }
     Random& random() { return random_; }
     Settings& settings() { return settings_; }
+    // The child's record: a store of its own, beside the settings (in memory until opened).
+    Settings& record() { return record_; }
+    void openRecord(std::unique_ptr<SettingsStorage> storage);
     Resources& resources() { return resources_; }
     InputState& input() { return input_; }
     AppServices& app() { return app_; }
@@ -129,6 +133,11 @@ class Engine {
     // Bytes of pixels a frame may upload of what was decoded ahead: a 1280 x 720 background.
     static constexpr std::size_t kUploadBudget = 4u << 20;
     const std::string& sceneName() const { return scene_; }
+    // The scene the next frame builds, when one was asked for (a backend whose content arrives
+    // late holds the frame until that scene's files are here).
+    const std::string* sceneAboutToLoad() const {
+        return sceneRequested_ ? &pendingScene_ : nullptr;
+    }
     std::size_t sceneChanges() const { return sceneChanges_; }
     ObjectRef mainCanvas() const { return canvas_; }
 
@@ -157,6 +166,11 @@ class Engine {
     // Trace.
     void emit(std::string_view ev, Json fields = Json::object());
 
+    // Long-lived helpers of the app, one of each type, made on first use as T(Engine&) and
+    // ended after the last scene's objects, before the engine's parts.
+    template <class T>
+    T& service();
+
   private:
     template <class Part>
     void setPart(Part* Backend::*part, Part* value) {
@@ -182,6 +196,7 @@ class Engine {
     Scheduler routines_;
     Random random_;
     Settings settings_;
+    Settings record_;
     Resources resources_;
     InputState input_;
     AppServices app_;
@@ -200,7 +215,24 @@ class Engine {
     double time_ = 0;
     double dt_ = 0;
     std::int64_t frame_ = -1;
+
+    struct Service {
+        std::type_index type;
+        std::unique_ptr<void, void (*)(void*)> object;
+    };
+    std::vector<Service> services_;
 };
+
+template <class T>
+T& Engine::service() {
+    for (Service& s : services_)
+        if (s.type == std::type_index(typeid(T))) return *static_cast<T*>(s.object.get());
+    auto made = std::make_unique<T>(*this);
+    T* t = made.get();
+    services_.push_back(
+        {std::type_index(typeid(T)), {made.release(), [](void* p) { delete static_cast<T*>(p); }}});
+    return *t;
+}
 
 template <class T>
 T* Engine::findScript() const {

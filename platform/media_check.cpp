@@ -18,7 +18,9 @@ namespace {
 std::uint32_t be32(const unsigned char* p) {
     return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t le32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
 }
@@ -30,7 +32,7 @@ std::uint64_t le64(const unsigned char* p) {
 
 // A regular file, opened for reading without ever blocking on it.
 class MediaFile {
-public:
+  public:
     explicit MediaFile(const std::string& file) {
         fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         struct stat st;
@@ -67,7 +69,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
     std::string fault_;
@@ -77,12 +79,16 @@ private:
 
 bool validDepth(int colorType, int depth) {
     switch (colorType) {
-        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
         case 2:
         case 4:
-        case 6: return depth == 8 || depth == 16;
-        default: return false;
+        case 6:
+            return depth == 8 || depth == 16;
+        default:
+            return false;
     }
 }
 
@@ -229,6 +235,56 @@ ClipVerdict oggVerdict(const std::string& data) {
     return v;
 }
 
+// ---- WebP ----
+
+std::uint32_t le24(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16);
+}
+
+// The RIFF container whole within the file, and the size from its first chunk: a lossy frame,
+// a lossless one, or the extended header (pictures with alpha and lossy data).
+PictureVerdict webpVerdict(const MediaFile& f) {
+    PictureVerdict v;
+    unsigned char h[30];
+    if (f.size() < sizeof h || !f.readAt(0, h, sizeof h)) {
+        v.fault = "cut short";
+        return v;
+    }
+    std::uint64_t riff = le32(h + 4);
+    if (riff + 8 > f.size() || riff < 22) {
+        v.fault = "cut short";
+        return v;
+    }
+    std::uint32_t w = 0, ht = 0;
+    if (std::memcmp(h + 12, "VP8X", 4) == 0) {
+        w = le24(h + 24) + 1;
+        ht = le24(h + 27) + 1;
+    } else if (std::memcmp(h + 12, "VP8L", 4) == 0 && h[20] == 0x2f) {
+        std::uint32_t bits = le32(h + 21);
+        w = (bits & 0x3fff) + 1;
+        ht = ((bits >> 14) & 0x3fff) + 1;
+    } else if (std::memcmp(h + 12, "VP8 ", 4) == 0 && h[23] == 0x9d && h[24] == 0x01 &&
+               h[25] == 0x2a) {
+        w = le16(h + 26) & 0x3fff;
+        ht = le16(h + 28) & 0x3fff;
+    } else {
+        v.fault = "a WebP without a picture header";
+        return v;
+    }
+    if (w == 0 || ht == 0) {
+        v.fault = "an impossible size of " + std::to_string(w) + " x " + std::to_string(ht);
+    } else if (w > static_cast<std::uint32_t>(limits::kPictureSide) ||
+               ht > static_cast<std::uint32_t>(limits::kPictureSide)) {
+        v.fault = std::to_string(w) + " x " + std::to_string(ht) + " pixels, over the limit of " +
+                  std::to_string(limits::kPictureSide) + " x " +
+                  std::to_string(limits::kPictureSide);
+    } else {
+        v.width = static_cast<int>(w);
+        v.height = static_cast<int>(ht);
+    }
+    return v;
+}
+
 }  // namespace
 
 PictureVerdict inspectPicture(const std::string& file) {
@@ -244,6 +300,9 @@ PictureVerdict inspectPicture(const std::string& file) {
     }
     unsigned char h[33];
     static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (f.size() >= 12 && f.readAt(0, h, 12) && std::memcmp(h, "RIFF", 4) == 0 &&
+        std::memcmp(h + 8, "WEBP", 4) == 0)
+        return webpVerdict(f);
     if (f.size() < sizeof h || !f.readAt(0, h, sizeof h) || std::memcmp(h, kSig, 8) != 0) {
         v.fault = "not a PNG";
         return v;

@@ -22,6 +22,7 @@ struct ClipVerdict {
 };
 
 // A PNG: signature, a valid header within the side limit, whole chunks, picture data, an end.
+// A WebP: its whole RIFF container and a picture header within the side limit.
 PictureVerdict inspectPicture(const std::string& file);
 // A WAV (PCM) or OGG Vorbis clip within the clip limits, its length from its own data.
 ClipVerdict inspectClip(const std::string& file);

@@ -147,8 +147,8 @@ const std::map<std::string, Vec2, std::less<>>& Resources::pictureSizes() const 
 
 std::optional<fs::path> Resources::pictureFile(std::string_view path) const {
     if (density_ > kDensityFor2x && safeRelative(path))
-        if (auto sharp = resolve(std::string(path) + "@2x", {".png"})) return sharp;
-    return resolve(path, {".png"});
+        if (auto sharp = resolve(std::string(path) + "@2x", {".png", ".webp"})) return sharp;
+    return resolve(path, {".png", ".webp"});
 }
 
 TextureRef Resources::texture(std::string_view path) {

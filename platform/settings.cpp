@@ -141,24 +141,40 @@ bool Settings::save(std::string* fault) {
 }
 
 void Settings::set(std::string_view key, Value v) {
+    if (assign(key, v) && !saveReporting(key)) return;
+    if (observer_) observer_(key, v);
+}
+
+void Settings::stage(std::string_view key, Value v) {
+    assign(key, std::move(v));
+}
+
+bool Settings::commit() {
+    if (!storage_ || unsaved_.empty()) return true;
+    return saveReporting(*unsaved_.begin());
+}
+
+// Storing what is stored already leaves the file as it is: no write, no flush to disk (the
+// splash stores three settings at every start, before the first frame is shown), unless another
+// copy of the app may have stored something else since. True when a save is due.
+bool Settings::assign(std::string_view key, Value v) {
     auto it = values_.find(key);
-    // Storing what is stored already leaves the file as it is: no write, no flush to disk (the
-    // splash stores three settings at every start, before the first frame is shown), unless
-    // another copy of the app may have stored something else since.
     bool unchanged = it != values_.end() && it->second == v && !unsaved_.count(key) &&
                      (!storage_ || !storage_->changedElsewhere());
-    values_.insert_or_assign(std::string(key), v);
-    if (storage_ && !unchanged) {
-        unsaved_.emplace(key);
-        std::string fault;
-        if (!save(&fault)) {
-            log::error("could not save settings to " + storage_->describe() + " (" + fault +
-                       "); \"" + std::string(key) + "\" is kept for this run only");
-            if (failureObserver_) failureObserver_(key, fault);
-            return;
-        }
-    }
-    if (observer_) observer_(key, v);
+    values_.insert_or_assign(std::string(key), std::move(v));
+    if (!storage_ || unchanged) return false;
+    unsaved_.emplace(key);
+    return true;
+}
+
+// A failed save is a log line and told to the failure observer, naming `key`.
+bool Settings::saveReporting(std::string_view key) {
+    std::string fault;
+    if (save(&fault)) return true;
+    log::error("could not save settings to " + storage_->describe() + " (" + fault + "); \"" +
+               std::string(key) + "\" is kept for this run only");
+    if (failureObserver_) failureObserver_(key, fault);
+    return false;
 }
 
 // ---- the file ----

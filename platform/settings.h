@@ -33,12 +33,18 @@ class Settings {
     std::string getText(std::string_view key, std::string_view fallback) const;
     void setInt(std::string_view key, std::int64_t v);
     void setText(std::string_view key, std::string_view v);
+    // A value kept in memory and written by the next commit (or set): many changes, one save.
+    // The observer is not told of staged values.
+    void stage(std::string_view key, Value v);
+    bool commit();  // false when the save failed (a log line and the failure observer say why)
     bool has(std::string_view key) const { return values_.count(key) > 0; }
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
     std::string serialize() const;
 
   private:
     void set(std::string_view key, Value v);
+    bool assign(std::string_view key, Value v);
+    bool saveReporting(std::string_view key);
     void load();
     bool save(std::string* fault);
     std::string merge(const StoredText& now);

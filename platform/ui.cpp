@@ -12,6 +12,11 @@ namespace abc {
 
 std::vector<ObjectRef> Ui::hitTest(Vec2 screenPos) const {
     std::vector<ObjectRef> hits;
+    // The screen's margins beside the canvas show only the background: nothing there is hit.
+    View::Rect c = view_.viewport();
+    if (screenPos.x < c.x || screenPos.x > c.x + c.w || screenPos.y < c.y ||
+        screenPos.y > c.y + c.h)
+        return hits;
     Vec3 w = view_.screenToWorld(screenPos);
     for (ObjectRef root : world_.roots()) {
         Object* r = world_.get(root);

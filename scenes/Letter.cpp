@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "framework/initiate.h"
+#include "framework/progress.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -94,6 +95,7 @@ void Letter::createLetterLayout(int n) {
     else
         hideImagesStickers(true, false);
     for (const Json& p : entry["items"].children()) placePictures(p, base);
+    Progress::of(engine()).heard(lang, pageLetter(entry));
     isPlayng = true;
     sndCoroutine = startRoutine(PlaySoundList(narration(entry), 0.3f, playEnded(),
                                               [this](const std::string& s) { showNamed(s); }));
@@ -151,6 +153,17 @@ std::optional<int> Letter::storedPage(Engine& engine, const Json& cfg) {
 }
 
 // The container keeps the entry itself, so a tap on it finds its sound even without a picture.
+// The page's letter: the first character of the picture in the first container (the pair "Aa").
+std::string Letter::pageLetter(const Json& entry) const {
+    std::string box = cfg["containers"].at(0).str();
+    for (const Json& p : entry["items"].children())
+        if (p["container"].str() == box) {
+            auto chars = utf8Characters(p["name"].str());
+            return chars.empty() ? std::string() : chars.front();
+        }
+    return "";
+}
+
 void Letter::placePictures(const Json& p, const std::string& base) {
     logCall("place " + p["name"].str());
     ObjectRef container = named(p["container"].str());

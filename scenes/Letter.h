@@ -53,6 +53,7 @@ class Letter : public MySceneScript {
   private:
     int storedLetter() const;
     static std::optional<int> storedPage(Engine& engine, const Json& cfg);
+    std::string pageLetter(const Json& entry) const;
     std::vector<std::string> narration(const Json& entry) const;
     ObjectRef containerNamedBy(const std::string& clip) const;
     Json page() const;

@@ -34,6 +34,7 @@ Mainmenu::Mainmenu() {
     onClick("onItemsClick", [this](ObjectRef o) { onItemsClick(o); });
     onClick("onLangChangeClick", [this](ObjectRef o) { onLangChangeClick(o); });
     onClick("onLogoClick", [this](ObjectRef) { onLogoClick(); });
+    onClick("onAlbumClick", [this](ObjectRef) { onAlbumClick(); });
 }
 
 void Mainmenu::start() {
@@ -96,6 +97,11 @@ void Mainmenu::onLangChangeClick(ObjectRef o) {
     // A language the family chose stays chosen: the menu's choice is then the family's.
     if (!ParentChoices::read(engine().settings()).lang.empty()) storeChoice(engine().settings(), "parentLang=" + code);
     Initiate::Fade(engine(), code + "Mainmenu", kBlack, 3);
+}
+
+void Mainmenu::onAlbumClick() {
+    logCall("onAlbumClick");
+    Initiate::Fade(engine(), "Album", kBlack, 6);
 }
 
 void Mainmenu::onLogoClick() {

@@ -4,8 +4,9 @@
 
 namespace abc {
 
-// The hub: four activities, the language switch where the splash (or the family) allowed it,
-// the lock of the parent area, and the back key that quits the app (or asks the gate first).
+// The hub: four activities, the sticker album, the language switch where the splash (or the
+// family) allowed it, the lock of the parent area, and the back key that quits the app (or asks
+// the gate first).
 class Mainmenu : public MySceneScript {
   public:
     Mainmenu();
@@ -14,6 +15,7 @@ class Mainmenu : public MySceneScript {
     void onGui(const GuiEvent& e) override;
     void onItemsClick(ObjectRef o);
     void onLangChangeClick(ObjectRef o);
+    void onAlbumClick();
     void onLogoClick();
     void onDestroy() override;
 

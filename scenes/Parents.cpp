@@ -39,6 +39,7 @@ Parents::Parents() {
     onClick("onResetYesClick", [this](ObjectRef) { onResetYesClick(); });
     onClick("onResetNoClick", [this](ObjectRef) { onResetNoClick(); });
     onClick("onHomeClick", [this](ObjectRef) { onHomeClick(); });
+    onClick("onReportClick", [this](ObjectRef) { onReportClick(); });
 }
 
 void Parents::bind(FieldBinder& b) {
@@ -263,6 +264,11 @@ void Parents::onResetYesClick() {
 void Parents::onResetNoClick() {
     logCall("onResetNoClick");
     if (Object* c = engine().get(confirm)) c->active = false;
+}
+
+void Parents::onReportClick() {
+    logCall("onReportClick");
+    Initiate::Fade(engine(), "Report", kBlack, 6);
 }
 
 void Parents::onHomeClick() {

@@ -7,9 +7,10 @@ namespace abc {
 struct ChoiceKey;
 
 // The parent area, reached only through the gate: the family's choices, each stored at once and
-// shown chosen. Its rows are built from the table of choices, a page at a time, out of the
-// scene's inactive templates; its texts come from its document. Option buttons carry
-// "key=value" in their UserData data, the - and + buttons "key=-" and "key=+".
+// shown chosen, and the way to the report of the child's progress. Its rows are built from the
+// table of choices, a page at a time, out of the scene's inactive templates; its texts come from
+// its document. Option buttons carry "key=value" in their UserData data, the - and + buttons
+// "key=-" and "key=+".
 class Parents : public MySceneScript {
   public:
     ObjectRef confirm;    // the second question before a reset, inactive until asked
@@ -27,6 +28,7 @@ class Parents : public MySceneScript {
     void onResetClick();
     void onResetYesClick();
     void onResetNoClick();
+    void onReportClick();
     void onHomeClick();
 
   private:

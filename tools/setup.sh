@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libstb-dev
   espeak-ng sox vorbis-tools librsvg2-bin fonts-sil-andika imagemagick
   xvfb xauth xdotool openbox x11-utils
-  emscripten chromium
+  emscripten chromium webp fonttools
 )
 # Any node with npm serves (a machine may carry one from elsewhere than Debian).
 command -v node >/dev/null || PACKAGES+=(nodejs)

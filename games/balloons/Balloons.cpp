@@ -22,6 +22,7 @@ constexpr float kBalloonLetterScale = 0.25f;
 constexpr int kBalloonColours = 11;      // Balloons/b1 to b11
 constexpr float kLetterVolume = 0.5f;    // the needed letter on the card, and a wrong one named
 constexpr float kAfterTitleGap = 0.15f;  // between a word's title and its first letter
+constexpr Vec2 kRoundAt{470, -322};      // bottom right, on the grass under the rising balloons
 
 // How much larger than usual the entry's letter shows on the card.
 float cardScaleMx(const Json& entry) {
@@ -64,6 +65,7 @@ void Balloons::start() {
     words = loadCfgFile(replaceAll("JSON/{0}Words", "{0}", lang));
     if (!playable()) return;
     engine().prefetchPictures(balloonPictures(cfg, words, lang, letterCase));
+    round.build(*this, Game::Balloons, canvas.empty() ? engine().mainCanvas() : canvas, kRoundAt);
     taskCreate(true);
 }
 
@@ -132,17 +134,30 @@ void Balloons::taskCreate(bool firstStart) {
     letter_num = 0;
     lettersInFlight = 0;
     stopRoutine(ballCoroutine);
-    int n = static_cast<int>(words["words"].size());
-    do word_num = engine().random().range(0, n);
-    while (word_num == word_oldnum);
+    missedNow.clear();
+    word_num = chooseWord();
     word_oldnum = word_num;
     engine().prefetchPictures(
         {wordsPath() + currentWord()["img"].str()});  // shown when it is spelt
+    for (const std::string& l : wordLetters()) Progress::of(engine()).came(lang, Game::Balloons, l);
     showWordClouds();
     // One channel: the letter waits for the title, which would cut it off.
     float title = firstStart ? playTitleSound() : 0;
     showCurLetter(title > 0 ? title + kAfterTitleGap : 0);
     ballCoroutine = startRoutine(startBallon());
+}
+
+// Any word unlike the one before; with practice on, words with the letters the child misses
+// more often.
+int Balloons::chooseWord() {
+    Progress& progress = Progress::of(engine());
+    if (progress.practiceOn())
+        return progress.practiceWord(lang, words["words"], word_oldnum, engine().random());
+    int n = static_cast<int>(words["words"].size());
+    int w = 0;
+    do w = engine().random().range(0, n);
+    while (w == word_oldnum);
+    return w;
 }
 
 void Balloons::showWordClouds() {
@@ -441,12 +456,14 @@ void Balloons::pop(ObjectRef b) {
         letter.data = "ok";
         letter.json.set("parent", target ? target->name : std::string());
         letter.json.set("scale_mx", scaleMx);
+        Progress::of(engine()).found(lang, Game::Balloons, needed, !missedNow.count(needed));
         tweens.play(tw::scale(l, 0.13f * scaleMx, 0.8f));
         flight.append(
             tw::localMove(l, {goal.x + off.x, goal.y + off.y, 0}, 1.0f).setEase(Ease::InOutExpo));
         sounds.push_back("correct:0.3");
     } else {
         letter.data = "bad";
+        recordWrongPop(needed);
         float h = kLaunchY - (y + kLetterLift);
         float duration = 0.6f * (1 + std::fabs(h) / 550);
         // The path starts where the letter is: the points after it, relative to it.
@@ -460,6 +477,13 @@ void Balloons::pop(ObjectRef b) {
     flight.onComplete([this, l] { land(l); });
     startRoutine(PlaySoundList(sounds, 0));
     desc.set("free", true);
+}
+
+// A wrong balloon while a letter is needed is a miss of that letter.
+void Balloons::recordWrongPop(const std::string& needed) {
+    if (needed.empty()) return;
+    Progress::of(engine()).missed(lang, Game::Balloons, needed);
+    missedNow.insert(needed);
 }
 
 void Balloons::land(ObjectRef l) {
@@ -491,6 +515,7 @@ void Balloons::land(ObjectRef l) {
     std::vector<std::string> praise{"crystal", getValidSound() + ":1.0",
                                     currentWord()["snd"].str()};
     startRoutine(PlaySoundList(praise, kBalloonsFinish.gap));
+    round.taskDone();
     startRoutine(restartTask());
 }
 

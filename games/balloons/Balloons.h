@@ -1,10 +1,12 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "framework/my_scene_script.h"
 #include "framework/pointer_tracker.h"
+#include "framework/round_strip.h"
 
 namespace abc {
 
@@ -41,6 +43,8 @@ class Balloons : public MySceneScript {
     int lettersInFlight = 0;
     // Says the card's letter once the title of a new word has been heard.
     RoutineHandle letterCoroutine;
+    RoundStrip round;                 // this round's marks, bottom right
+    std::set<std::string> missedNow;  // letters of this word not found at the first try
 
     Balloons();
     void bind(FieldBinder& b) override;
@@ -51,6 +55,7 @@ class Balloons : public MySceneScript {
 
     // The word cycle.
     void taskCreate(bool firstStart);
+    int chooseWord();
     void showWordClouds();
     Json findLetterJSON(const std::string& s);
     void showCurLetter(float sayAfter = 0);
@@ -81,6 +86,7 @@ class Balloons : public MySceneScript {
     void launchBalloon();
     std::string chooseLetter(int& entry);
     void pop(ObjectRef b);
+    void recordWrongPop(const std::string& needed);
     void land(ObjectRef l);
     ObjectRef cloud(const std::string& name) const;
     void clearChildren(ObjectRef parent);

@@ -29,6 +29,8 @@ constexpr float kSlideStagger = 0.3f;
 // rest low enough that a tilted picture's corners stay well clear of the placed ones.
 constexpr float kTargetRestY = 316, kPieceRestY = -220;
 constexpr float kTargetHiddenY = 550, kPieceHiddenY = -550;
+constexpr Vec2 kRoundAt{0,
+                        318};  // top centre, between the home and next buttons, above the letters
 
 std::string containerName(int i, int row) {
     return "puzzle" + std::to_string(i) + "_" + std::to_string(row);
@@ -62,7 +64,10 @@ void Puzzle::start() {
     MySceneScript::start();
     showHelpCursor(false, 0);
     playable_ = documentIsPlayable();
-    if (playable_) createTask(true);
+    if (playable_) {
+        round.build(*this, Game::Puzzle, engine().mainCanvas(), kRoundAt);
+        createTask(true);
+    }
     initPuzzlesPositions();
     // With nothing to play the rows stay hidden and only the buttons remain.
     if (playable_) startRoutine(animatePuzzles2(true));
@@ -103,16 +108,20 @@ void Puzzle::createTask(bool setYpos) {
     stopRoutine(helpCoroutine);
     helpCoroutine = startRoutine(showHelp());
     counter = 3;
+    missedNow.clear();
 
     std::string letters;
     World& world = engine().world();
-    std::array<Pick, 3> picks = drawTask(cfg, engine().random());
+    Progress& progress = Progress::of(engine());
+    std::array<Pick, 3> picks = drawTask(cfg, engine().random(), progress, lang);
     for (int i = 1; i <= 3; ++i) {
         const Pick& pick = picks[i - 1];
         ObjectRef target = container(i, 1);
         world.setParent(pictureObject(pick.item["letter"]), target, false);
         engine().userData(target).json = pick.item.copy();
-        letters += (letters.empty() ? "" : " ") + pick.item["letter"]["name"].str();
+        std::string letter = pick.item["letter"]["name"].str();
+        letters += (letters.empty() ? "" : " ") + letter;
+        progress.came(lang, Game::Puzzle, letter);
 
         int s = pick.slot;
         Json picture = pick.picture;
@@ -139,8 +148,10 @@ void Puzzle::createTask(bool setYpos) {
 }
 
 // Three different items in document order of the draws, each with its piece's slot, picture and
-// tilt. The draws are all a task takes from the generator, so a copy of it tells the next task.
-std::array<Puzzle::Pick, 3> Puzzle::drawTask(const Json& cfg, Random& random) {
+// tilt. The draws are all a task takes from the generator, and the practice weights do not
+// change between tasks, so a copy of the generator tells the next task.
+std::array<Puzzle::Pick, 3> Puzzle::drawTask(const Json& cfg, Random& random,
+                                             const Progress& progress, std::string_view lang) {
     Json items = cfg["items"];
     std::vector<int> itemPool(items.size());
     for (std::size_t k = 0; k < itemPool.size(); ++k) itemPool[k] = static_cast<int>(k);
@@ -148,7 +159,7 @@ std::array<Puzzle::Pick, 3> Puzzle::drawTask(const Json& cfg, Random& random) {
     int prev = 0;
     std::array<Pick, 3> picks;
     for (Pick& pick : picks) {
-        int r = random.range(0, static_cast<int>(itemPool.size()));
+        int r = chooseItem(cfg, itemPool, random, progress, lang);
         pick.item = items.at(itemPool[r]);
         itemPool.erase(itemPool.begin() + r);
 
@@ -170,9 +181,11 @@ std::array<Puzzle::Pick, 3> Puzzle::drawTask(const Json& cfg, Random& random) {
     return picks;
 }
 
-std::vector<std::string> Puzzle::taskPictures(const Json& cfg, Random random, LetterCase c) {
+std::vector<std::string> Puzzle::taskPictures(const Json& cfg, Random random,
+                                              const Progress& progress, std::string_view lang,
+                                              LetterCase c) {
     std::vector<std::string> pictures;
-    for (const Pick& pick : drawTask(cfg, random)) {
+    for (const Pick& pick : drawTask(cfg, random, progress, lang)) {
         pictures.push_back(letterPicture(pictureOf(pick.item["letter"]), c));
         pictures.push_back(pictureOf(pick.picture));
     }
@@ -181,14 +194,26 @@ std::vector<std::string> Puzzle::taskPictures(const Json& cfg, Random random, Le
 
 // While the praise plays: the next task's letters and pictures, decoded before it is built.
 void Puzzle::prefetchNextTask() {
-    engine().prefetchPictures(taskPictures(cfg, engine().random(), letterCase));
+    engine().prefetchPictures(
+        taskPictures(cfg, engine().random(), Progress::of(engine()), lang, letterCase));
 }
 
 // The first task's, as the fade into the game starts.
 std::vector<std::string> Puzzle::picturesAhead(Engine& engine) {
     Json cfg = documentAhead(engine, "JSON/{%LANG%}Puzzle");
     if (!cfg["items"].isArray() || cfg["items"].size() < 3) return {};  // start() says why
-    return taskPictures(cfg, engine.random(), chosenCase(engine));
+    return taskPictures(cfg, engine.random(), Progress::of(engine), shownLanguage(engine),
+                        chosenCase(engine));
+}
+
+// A letter of the pool, at random; with practice on, the letters the child misses more often.
+int Puzzle::chooseItem(const Json& cfg, const std::vector<int>& pool, Random& random,
+                       const Progress& progress, std::string_view lang) {
+    if (!progress.practiceOn()) return random.range(0, static_cast<int>(pool.size()));
+    std::vector<double> weights;
+    for (int k : pool)
+        weights.push_back(progress.weight(lang, cfg["items"].at(k)["letter"]["name"].str()));
+    return weightedChoice(random, weights);
 }
 
 void Puzzle::hideContainersImages() {
@@ -291,16 +316,21 @@ void Puzzle::onDragHeld() {
 }
 
 void Puzzle::onDrop(ObjectRef piece, Json d) {
-    if (!onItsLetter(piece, d)) {
+    int target = static_cast<int>(d["target"].i());
+    if (!onLetter(piece, target)) {
+        recordWrongDrop(piece, target);
         PlayAudioFile("wrong", 0.15f);
         sendHome(piece, d);
         return;
     }
-    Vec3 t = engine().world().worldPosition(container(static_cast<int>(d["target"].i()), 1));
+    Vec3 t = engine().world().worldPosition(container(target, 1));
     d.set("blocked", true);
     counter -= 1;
+    std::string letter = letterOf(target);
+    Progress::of(engine()).found(lang, Game::Puzzle, letter, !missedNow.count(letter));
     if (counter == 0) {
         playValidSound();
+        round.taskDone();
         startRoutine(restartTask());
     } else {
         PlayAudioFile("correct", 0.2f);
@@ -327,13 +357,30 @@ void Puzzle::sendHome(ObjectRef piece, const Json& d) {
     engine().tweens().play(tw::move(piece, {home.x, home.y, 0}, kFlightSeconds));
 }
 
-// Dropped where its picture settles under the letter, or on the letter itself.
-bool Puzzle::onItsLetter(ObjectRef piece, const Json& d) {
+// Dropped where a picture settles under letter `k`, or on the letter itself.
+bool Puzzle::onLetter(ObjectRef piece, int k) {
     World& world = engine().world();
-    Vec3 letter = world.worldPosition(container(static_cast<int>(d["target"].i()), 1));
+    Vec3 letter = world.worldPosition(container(k, 1));
     Vec3 at = world.worldPosition(piece);
     return distance(at, {letter.x, kDropHeight, letter.z}) < kDropRadius ||
            distance(at, letter) < kDropRadius;
+}
+
+// A picture let go on another letter is a miss of that letter; neither it nor the picture's own
+// letter counts as found at the first try in this task. A picture let go elsewhere is no miss.
+void Puzzle::recordWrongDrop(ObjectRef piece, int target) {
+    for (int k = 1; k <= 3; ++k) {
+        if (k == target || !onLetter(piece, k)) continue;
+        std::string missed = letterOf(k);
+        Progress::of(engine()).missed(lang, Game::Puzzle, missed);
+        missedNow.insert(missed);
+        missedNow.insert(letterOf(target));
+        return;
+    }
+}
+
+std::string Puzzle::letterOf(int k) {
+    return descriptionOf(container(k, 1))["letter"]["name"].str();
 }
 
 void Puzzle::playValidSound() {

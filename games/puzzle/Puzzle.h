@@ -1,10 +1,15 @@
 #pragma once
 
 #include <array>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "framework/drag.h"
 #include "framework/my_scene_script.h"
+#include "framework/progress.h"
+#include "framework/round_strip.h"
 
 namespace abc {
 
@@ -23,6 +28,8 @@ class Puzzle : public MySceneScript, private DragRules {
     RoutineHandle helpCoroutine;
     int titleSndNum = 0;
     int validSndNum = 0;
+    RoundStrip round;                 // this round's marks, top centre
+    std::set<std::string> missedNow;  // letters of this task not found at the first try
 
     Puzzle();
     void bind(FieldBinder& b) override;
@@ -62,9 +69,14 @@ class Puzzle : public MySceneScript, private DragRules {
         Json picture;  // the piece, one of the item's images
         int rot = 1;   // the piece's tilt: 1 or -1
     };
-    static std::array<Pick, 3> drawTask(const Json& cfg, Random& random);
+    static std::array<Pick, 3> drawTask(const Json& cfg, Random& random, const Progress& progress,
+                                        std::string_view lang);
+    static int chooseItem(const Json& cfg, const std::vector<int>& pool, Random& random,
+                          const Progress& progress, std::string_view lang);
     // The pictures of the task a generator in this state would draw.
-    static std::vector<std::string> taskPictures(const Json& cfg, Random random, LetterCase c);
+    static std::vector<std::string> taskPictures(const Json& cfg, Random random,
+                                                 const Progress& progress, std::string_view lang,
+                                                 LetterCase c);
 
     // The drag's moments (see DragRules).
     void onPressPlaced() override;
@@ -74,7 +86,9 @@ class Puzzle : public MySceneScript, private DragRules {
     void onTap(ObjectRef piece, Json d) override;
     void onRelease() override;
     void sendHome(ObjectRef piece, const Json& d);
-    bool onItsLetter(ObjectRef piece, const Json& d);
+    bool onLetter(ObjectRef piece, int k);
+    void recordWrongDrop(ObjectRef piece, int target);
+    std::string letterOf(int k);
     bool documentIsPlayable() const;
     ObjectRef pictureObject(Json descriptor);
     ObjectRef container(int i, int row) const;

@@ -15,9 +15,10 @@ constexpr float kCardY = -245.7f;
 constexpr Vec3 kCardParking{750, kCardY, 0};
 constexpr float kDropRadius = 70;
 constexpr float kHelpWait = 10;
+constexpr Vec2 kRoundAt{-420, 322};  // between the home button and the apples, above the picture
 constexpr float kGhostOpacity = 0.3f;
 constexpr float kGhostFade = 0.4f;
-constexpr float kAfterBuzz = 0.1f;       // between a miss's buzz and the dropped letter's name
+constexpr float kAfterBuzz = 0.1f;  // between a miss's buzz and the dropped letter's name
 
 }  // namespace
 
@@ -47,6 +48,7 @@ void Words::start() {
     help = ParentChoices::read(engine().settings()).wordsHelp;
     showHelpCursor(false, 0);
     hideLayuot(false);
+    round.build(*this, Game::Words, canvas.empty() ? engine().mainCanvas() : canvas, kRoundAt);
     createTask();
 }
 
@@ -55,19 +57,34 @@ void Words::createTask() {
     if (!documentHasTasks()) return;
     playTitleSound();
     setEmission(false);
-    std::size_t r = drawWord(al_nn, cfg, engine().random());
-    word_n = al_nn[r];
-    al_nn.erase(al_nn.begin() + static_cast<std::ptrdiff_t>(r));
+    word_n = chooseWord();
+    hasWord_ = true;
+    missedNow.clear();
+    for (const std::string& l : utf8Characters(currentWord()["text"].str()))
+        Progress::of(engine()).came(lang, Game::Words, l);
     setApplesPos();
     showTaskImage();
 }
 
-// The position in pool of the next word, a new cycle begun when every word was used: the first
-// of a task's draws, so a copy of the generator tells the next task's word.
-std::size_t Words::drawWord(std::vector<int>& pool, const Json& cfg, Random& random) {
+int Words::chooseWord() {
+    return drawWord(al_nn, cfg, engine().random(), Progress::of(engine()), lang,
+                    hasWord_ ? word_n : -1);
+}
+
+// Every word once in a cycle, in random order; with practice on, any word but `previous`, words
+// with the letters the child misses more often. The first of a task's draws, and the practice
+// weights do not change between tasks, so a copy of the generator tells the next task's word.
+int Words::drawWord(std::vector<int>& pool, const Json& cfg, Random& random,
+                    const Progress& progress, std::string_view lang, int previous) {
+    int count = static_cast<int>(cfg["words"].size());
+    if (count > 1 && progress.practiceOn())
+        return progress.practiceWord(lang, cfg["words"], previous, random);
     if (pool.empty())
-        for (int i = 0; i < static_cast<int>(cfg["words"].size()); ++i) pool.push_back(i);
-    return static_cast<std::size_t>(random.range(0, static_cast<int>(pool.size())));
+        for (int i = 0; i < count; ++i) pool.push_back(i);
+    int r = random.range(0, static_cast<int>(pool.size()));
+    int n = pool[static_cast<std::size_t>(r)];
+    pool.erase(pool.begin() + r);
+    return n;
 }
 
 // The task of word w: its picture and its letters, in the case chosen for their places.
@@ -87,7 +104,8 @@ void Words::prefetchNextTask() {
     if (!documentHasTasks()) return;
     Random peek = engine().random();
     std::vector<int> pool = al_nn;
-    engine().prefetchPictures(taskPictures(cfg, path, pool[drawWord(pool, cfg, peek)], letterCase));
+    int next = drawWord(pool, cfg, peek, Progress::of(engine()), lang, hasWord_ ? word_n : -1);
+    engine().prefetchPictures(taskPictures(cfg, path, next, letterCase));
 }
 
 // The first task's, as the fade into the game starts: no word is used yet.
@@ -96,8 +114,10 @@ std::vector<std::string> Words::picturesAhead(Engine& engine) {
     if (!cfg["words"].isArray() || cfg["words"].size() == 0) return {};
     Random peek = engine.random();
     std::vector<int> pool;
-    std::string path = replaceAll(cfg["path"].str(), "{0}", shownLanguage(engine));
-    return taskPictures(cfg, path, pool[drawWord(pool, cfg, peek)], chosenCase(engine));
+    std::string lang = shownLanguage(engine);
+    std::string path = replaceAll(cfg["path"].str(), "{0}", lang);
+    int first = drawWord(pool, cfg, peek, Progress::of(engine), lang, -1);
+    return taskPictures(cfg, path, first, chosenCase(engine));
 }
 
 // Without words or apple layouts there is nothing to build; the scene stays empty.
@@ -337,8 +357,25 @@ void Words::onDrop(ObjectRef letter, Json d) {
             return;
         }
     }
+    recordWrongDrop(at, d);
     onMiss(d);
     sendHome(letter, d);
+}
+
+// A letter let go on the free card of another letter is a miss of that card's letter; neither
+// it nor the dragged letter counts as found at the first try in this word.
+void Words::recordWrongDrop(Vec3 at, const Json& d) {
+    for (int c = 1; c <= kCards; ++c) {
+        Object* co = engine().get(named("card" + std::to_string(c)));
+        Json k = co && co->userData ? co->userData->json : Json();
+        if (!k || k["blocked"].b() || k["letter"].str() == d["letter"].str()) continue;
+        if (distance(at, co->localPos + Vec3{-30, 50, 0}) >= kDropRadius) continue;
+        std::string missed = k["letter"].str();
+        Progress::of(engine()).missed(lang, Game::Words, missed);
+        missedNow.insert(missed);
+        missedNow.insert(d["letter"].str());
+        return;
+    }
 }
 
 // A buzz; with the help on, the letter that was dropped is named after it, and from the first
@@ -372,6 +409,8 @@ void Words::placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d) {
     Vec2 f = d.has("pos2") ? parseStringToVector2(d["pos2"].str()) : Vec2{};
     Vec3 c = engine().get(card)->localPos;
     counter -= 1;
+    std::string l = d["letter"].str();
+    Progress::of(engine()).found(lang, Game::Words, l, !missedNow.count(l));
     hideGhost(card);
     stopRoutine(missCoroutine);
     PlayAudioFile("correct:0.2");
@@ -400,6 +439,7 @@ void Words::completeWord() {
         if (ClipRef clip = engine().resources().clip(split(s, ':')[0]))
             praiseLength += clip.length + kWordsPraiseGap;
     startRoutine(PlaySoundList(std::move(praise), kWordsPraiseGap));
+    round.taskDone();
     startRoutine(restartTask(true, kWordsNextTask));
 }
 

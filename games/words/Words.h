@@ -1,11 +1,14 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/drag.h"
 #include "framework/my_scene_script.h"
+#include "framework/progress.h"
+#include "framework/round_strip.h"
 
 namespace abc {
 
@@ -27,6 +30,8 @@ class Words : public MySceneScript, private DragRules {
     RoutineHandle helpCoroutine;
     int titleSndNum = 0;
     int validSndNum = 0;
+    RoundStrip round;                 // this round's marks, top left beside the home button
+    std::set<std::string> missedNow;  // letters of this word not found at the first try
     WordsHelp help = WordsHelp::Off;  // the family's choice, read at scene start
     bool ghostsShown = false;         // this word's empty cards show their letters faintly
     RoutineHandle missCoroutine;      // the buzz of a miss, then the dropped letter named
@@ -40,6 +45,7 @@ class Words : public MySceneScript, private DragRules {
 
     // Task layout.
     void createTask();
+    int chooseWord();
     void prefetchNextTask();
     static std::vector<std::string> picturesAhead(Engine& engine);
     void setApplesPos();
@@ -79,19 +85,23 @@ class Words : public MySceneScript, private DragRules {
     void onTap(ObjectRef letter, Json d) override;
     void onRelease() override;
     void placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d);
+    void recordWrongDrop(Vec3 at, const Json& d);
     void sendHome(ObjectRef letter, const Json& d);
     void completeWord();
     void layOutCard(int c, int n, const std::vector<std::string>& chars,
                     const std::vector<int>& apples);
     void setEmission(bool on);
     bool documentHasTasks() const;
-    static std::size_t drawWord(std::vector<int>& pool, const Json& cfg, Random& random);
+    static int drawWord(std::vector<int>& pool, const Json& cfg, Random& random,
+                        const Progress& progress, std::string_view lang, int previous);
     static std::vector<std::string> taskPictures(const Json& cfg, const std::string& path, int w,
                                                  LetterCase c);
     static Json findLetterIn(const Json& cfg, std::string_view s);
     Json currentWord() const;
     Json description(ObjectRef o) const;
     ObjectRef named(std::string_view name) const;
+
+    bool hasWord_ = false;  // a word was drawn in this visit (word_n names it)
 };
 
 }  // namespace abc

@@ -19,7 +19,7 @@ constexpr Arity kCommands[] = {
     {"wait", 1, 1},       {"frames", 1, 1}, {"press", 2, 2}, {"move", 2, 2},
     {"release", 2, 2},    {"touch", 3, 3},  {"tap", 1, 1},   {"drag", 2, 3},
     {"key", 1, 1},        {"set", 2, 2},    {"dump", 1, 1},  {"dump-settings", 0, 0},
-    {"screenshot", 1, 1}, {"focus", 1, 1},
+    {"screenshot", 1, 1}, {"focus", 1, 1},   {"dump-progress", 0, 0},
 };
 
 bool toNumber(const std::string& s, double& out) {
@@ -220,6 +220,11 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
         Json f = Json::object();
         f.set("values", values ? values : Json::object());
         engine_.emit("settings", f);
+    } else if (c.verb == "dump-progress") {
+        Json values = Json::parse(engine_.record().serialize());
+        Json f = Json::object();
+        f.set("values", values ? values : Json::object());
+        engine_.emit("progress", f);
     } else if (c.verb == "screenshot") {
         Renderer* r = engine_.backend().renderer;
         if (!r) {

@@ -28,10 +28,15 @@ bool same(const Color& a, const Color& b) {
 }
 bool same(const DrawImage& a, const DrawImage& b) {
     return a.texture.id == b.texture.id && same(a.center, b.center) && same(a.size, b.size) &&
-           a.rotationDeg == b.rotationDeg && same(a.color, b.color);
+           a.rotationDeg == b.rotationDeg && same(a.color, b.color) && same(a.uvMin, b.uvMin) &&
+           same(a.uvMax, b.uvMax) && a.bleeds == b.bleeds;
 }
 bool same(const SdlRenderer::FilledRect& a, const SdlRenderer::FilledRect& b) {
     return same(a.min, b.min) && same(a.max, b.max) && same(a.color, b.color);
+}
+bool same(const SdlRenderer::Clip& a, const SdlRenderer::Clip& b) {
+    return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.w == b.rect.w &&
+           a.rect.h == b.rect.h;
 }
 bool same(const TextItem& a, const TextItem& b) {
     return a == b;
@@ -169,8 +174,11 @@ Pixels::Rgb Pixels::at(int x, int y) const {
 void SdlRenderer::begin(Vec2 screen, const Color& clear) {
     screen_ = screen;
     clear_ = clear;
-    clip_ = view_ ? view_->viewport() : View::Rect{0, 0, screen.x, screen.y};
     items_.clear();
+}
+
+void SdlRenderer::clip(Vec2 min, Vec2 max) {
+    items_.emplace_back(Clip{View::Rect{min.x, min.y, max.x - min.x, max.y - min.y}});
 }
 
 void SdlRenderer::image(const DrawImage& d) {
@@ -201,7 +209,18 @@ void SdlRenderer::draw(const DrawImage& d) {
     // top-left and clockwise.
     SDL_FRect dst{d.center.x - d.size.x / 2, screen_.y - d.center.y - d.size.y / 2, d.size.x,
                   d.size.y};
-    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -d.rotationDeg, nullptr, SDL_FLIP_NONE);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    float u0 = std::min(d.uvMin.x, d.uvMax.x), u1 = std::max(d.uvMin.x, d.uvMax.x);
+    float v0 = std::min(d.uvMin.y, d.uvMax.y), v1 = std::max(d.uvMin.y, d.uvMax.y);
+    SDL_Rect src{static_cast<int>(std::floor(u0 * tw)), static_cast<int>(std::floor(v0 * th)),
+                 std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+                 std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
+    int flip = (d.uvMin.x > d.uvMax.x ? SDL_FLIP_HORIZONTAL : 0) |
+               (d.uvMin.y > d.uvMax.y ? SDL_FLIP_VERTICAL : 0);
+    SDL_Rect* part = u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1 ? nullptr : &src;
+    SDL_RenderCopyExF(renderer_, t, part, &dst, -d.rotationDeg, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlRenderer::draw(const FilledRect& r) {
@@ -211,16 +230,31 @@ void SdlRenderer::draw(const FilledRect& r) {
     SDL_RenderFillRectF(renderer_, &f);
 }
 
+void SdlRenderer::draw(const Clip& c) {
+    clip_ =
+        SDL_Rect{static_cast<int>(std::lround(c.rect.x)),
+                 static_cast<int>(std::lround(screen_.y - c.rect.y - c.rect.h)),
+                 static_cast<int>(std::lround(c.rect.w)), static_cast<int>(std::lround(c.rect.h))};
+    SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
 void SdlRenderer::replay() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, channel8(clear_.r), channel8(clear_.g), channel8(clear_.b),
                            255);
     SDL_RenderClear(renderer_);
-    SDL_Rect clip{static_cast<int>(std::lround(clip_.x)),
-                  static_cast<int>(std::lround(screen_.y - clip_.y - clip_.h)),
-                  static_cast<int>(std::lround(clip_.w)), static_cast<int>(std::lround(clip_.h))};
-    SDL_RenderSetClipRect(renderer_, &clip);
-    for (const Item& item : items_) std::visit([this](const auto& d) { draw(d); }, item);
+    clip_ = SDL_Rect{0, 0, static_cast<int>(std::lround(screen_.x)),
+                     static_cast<int>(std::lround(screen_.y))};
+    for (const Item& item : items_) {
+        const auto* bleeding = std::get_if<DrawImage>(&item);
+        if (bleeding && bleeding->bleeds) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            draw(*bleeding);
+            SDL_RenderSetClipRect(renderer_, &clip_);
+        } else {
+            std::visit([this](const auto& d) { draw(d); }, item);
+        }
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
@@ -342,7 +376,6 @@ SdlVideo::~SdlVideo() {
 void SdlVideo::attach(Engine& engine) {
     engine.setRenderer(drawing_.get());
     engine.setTextureLoader(textures_.get());
-    drawing_->setView(&engine.view());
 }
 
 Vec2 SdlVideo::outputSize() const {

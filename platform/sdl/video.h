@@ -92,14 +92,16 @@ class SdlRenderer : public Renderer {
         Vec2 min, max;
         Color color;
     };
-    using Item = std::variant<DrawImage, FilledRect, TextItem>;
+    // Drawing from here on is clipped to this screen rectangle (bottom-left origin).
+    struct Clip {
+        View::Rect rect;
+    };
+    using Item = std::variant<DrawImage, FilledRect, TextItem, Clip>;
 
     SdlRenderer(SDL_Renderer* renderer, const SdlTextures& textures)
         : renderer_(renderer), textures_(textures), texts_(renderer) {}
-    // Drawing is clipped to the view's letterboxed canvas; the bars stay the clear colour.
-    void setView(const View* view) { view_ = view; }
-
     void begin(Vec2 screen, const Color& clear) override;
+    void clip(Vec2 min, Vec2 max) override;
     void image(const DrawImage& d) override;
     void rect(Vec2 min, Vec2 max, const Color& c) override;
     void text(const DrawText& d) override;
@@ -117,15 +119,15 @@ class SdlRenderer : public Renderer {
     void warmUp();
     void draw(const DrawImage& d);
     void draw(const FilledRect& r);
+    void draw(const Clip& c);
     void draw(const TextItem& t);
 
     SDL_Renderer* renderer_;
     const SdlTextures& textures_;
     TextPainter texts_;
-    const View* view_ = nullptr;
     Vec2 screen_;
     Color clear_;
-    View::Rect clip_{};
+    SDL_Rect clip_{};  // the clip in force while replaying, in SDL's top-left coordinates
     std::vector<Item> items_;
 
     struct Frame {

@@ -8,46 +8,140 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/limits.h"
+#include "platform/log.h"
 #include "platform/media_check.h"
+#include "platform/resources.h"
+#include "platform/web/vorbis.h"
+
 
 // clang-format off
-// ---- JavaScript side: the page preloads and decodes every picture and sound before start ----
+// ---- JavaScript side: pictures become bitmaps while their scene is about to show and are closed
+// when it is left (the shared UI art stays); sounds arrive decoded from this module ----
 
-// A picture still being decoded in the background is drawn from the frame it is ready.
+EM_JS(void, js_init_media, (), {
+    if (Module.abcMedia) return;
+    const m = Module.abcMedia = {textures: [null], pictures: new Map(), ahead: new Set(), clips: [null], played: 0};
+    // The shared UI art (not its language folders) is used by every scene and stays decoded; but
+    // for its full-screen backgrounds, which each belong to one scene and follow it.
+    m.resident = (path, bitmap) => path.startsWith('/content/Pictures/UI/') && path.split('/').length === 5 &&
+                                   !!bitmap && bitmap.width * bitmap.height <= 512 * 512;
+    m.decode = (path) => {
+        let p = m.pictures.get(path);
+        if (p) return p;
+        p = {users: 0, bitmap: null, closed: false};
+        m.pictures.set(path, p);
+        let bytes = null;
+        try { bytes = Module.FS.readFile(path); } catch (e) { console.warn('cannot read ' + path); return p; }
+        const type = path.endsWith('.webp') ? 'image/webp' : 'image/png';
+        createImageBitmap(new Blob([bytes], {type})).then((b) => {
+            if (p.closed) b.close(); else p.bitmap = b;
+        }, (e) => console.warn('cannot decode ' + path + ': ' + e));
+        return p;
+    };
+    m.drop = (path) => {
+        const p = m.pictures.get(path);
+        if (!p || p.users > 0 || m.ahead.has(path) || m.resident(path, p.bitmap)) return;
+        p.closed = true;
+        if (p.bitmap) p.bitmap.close();
+        p.tints = null;
+        m.pictures.delete(path);
+    };
+    Module.abcMediaStats = () => {
+        let bitmaps = 0, pixels = 0;
+        for (const p of m.pictures.values()) if (p.bitmap) { bitmaps++; pixels += p.bitmap.width * p.bitmap.height; }
+        return {bitmaps, pixels, clips: m.clips.filter((c) => c && c.buffer).length, played: m.played};
+    };
+});
+
+// A picture still being decoded is drawn from the frame it is ready.
 EM_JS(int, js_texture, (const char* file), {
-    Module.alphabetTextures = Module.alphabetTextures || [null];
+    const m = Module.abcMedia;
     const path = UTF8ToString(file);
-    if (!Module.alphabetAssets.images[path] && Module.alphabetWant) Module.alphabetWant(path);
-    Module.alphabetTextures.push(path);
-    return Module.alphabetTextures.length - 1;
+    m.decode(path).users++;
+    m.ahead.delete(path);
+    m.textures.push(path);
+    return m.textures.length - 1;
 });
 
 EM_JS(void, js_release_texture, (int id), {
-    if (Module.alphabetTextures) Module.alphabetTextures[id] = null;
+    const m = Module.abcMedia;
+    const path = m.textures[id];
+    if (!path) return;
+    m.textures[id] = null;
+    const p = m.pictures.get(path);
+    if (p) p.users--;
+    m.drop(path);
+});
+
+// The next scene's pictures start decoding while the fade covers the screen; what an earlier
+// list decoded and no scene took is closed.
+EM_JS(void, js_prefetch_begin, (), {
+    const m = Module.abcMedia;
+    const old = Array.from(m.ahead);
+    m.ahead.clear();
+    for (const path of old) m.drop(path);
+});
+
+EM_JS(void, js_prefetch, (const char* file), {
+    const m = Module.abcMedia;
+    const path = UTF8ToString(file);
+    m.decode(path);
+    m.ahead.add(path);
 });
 
 EM_JS(int, js_clip, (const char* file), {
-    Module.alphabetClips = Module.alphabetClips || [null];
-    const path = UTF8ToString(file);
-    if (!Module.alphabetAssets.sounds[path] && Module.alphabetWant) Module.alphabetWant(path);
-    Module.alphabetClips.push(path);
-    return Module.alphabetClips.length - 1;
+    const m = Module.abcMedia;
+    m.clips.push({path: UTF8ToString(file), buffer: null, pending: false});
+    return m.clips.length - 1;
+});
+
+EM_JS(int, js_clip_ready, (int clip), {
+    const c = Module.abcMedia.clips[clip];
+    return c && (c.buffer || c.pending) ? 1 : 0;
+});
+
+EM_JS(void, js_release_clip, (int clip), { Module.abcMedia.clips[clip] = null; });
+
+// Decoded samples, interleaved, from this module's memory into a Web Audio buffer.
+EM_JS(void, js_clip_samples, (int clip, const float* samples, int frames, int channels, int rate), {
+    const c = Module.abcMedia.clips[clip];
+    const ctx = Module.alphabetAudio;
+    if (!c || !ctx || frames <= 0) return;
+    const buf = ctx.createBuffer(channels, frames, rate);
+    for (let ch = 0; ch < channels; ch++) {
+        const out = buf.getChannelData(ch);
+        for (let i = 0; i < frames; i++) out[i] = HEAPF32[(samples >> 2) + i * channels + ch];
+    }
+    c.buffer = buf;
+});
+
+// A WAV clip: every browser decodes PCM itself; it plays from the moment it is ready.
+EM_JS(void, js_clip_browser_decodes, (int clip), {
+    const c = Module.abcMedia.clips[clip];
+    const ctx = Module.alphabetAudio;
+    if (!c || !ctx) return;
+    c.pending = true;
+    let bytes = null;
+    try { bytes = Module.FS.readFile(c.path); } catch (e) { return; }
+    ctx.decodeAudioData(bytes.slice().buffer).then((b) => { c.buffer = b; },
+        (e) => console.warn('cannot decode ' + c.path + ': ' + e));
 });
 
 EM_JS(void, js_play, (int channel, int clip, float volume), {
     const ctx = Module.alphabetAudio;
-    const path = Module.alphabetClips && Module.alphabetClips[clip];
-    const buf = path && Module.alphabetAssets.sounds[path];
-    if (!ctx || !buf) return;
+    const c = Module.abcMedia.clips[clip];
+    if (!ctx || !c || !c.buffer) return;
     Module.alphabetChannels = Module.alphabetChannels || {};
     const old = Module.alphabetChannels[channel];
     if (old) { try { old.src.stop(); } catch (e) {} }
     const src = ctx.createBufferSource();
     const gain = ctx.createGain();
     gain.gain.value = volume;
-    src.buffer = buf;
+    src.buffer = c.buffer;
     src.connect(gain).connect(ctx.destination);
     src.start();
+    Module.abcMedia.played++;
     Module.alphabetChannels[channel] = {src: src};
 });
 
@@ -65,18 +159,64 @@ EM_JS(void, js_begin, (int w, int h), {
     g.fillStyle = '#000';
     g.fillRect(0, 0, w, h);
     Module.alphabetG = g;
+    Module.alphabetClip = null;
 });
 
-EM_JS(void, js_image, (int id, float x, float y, float w, float h, float rot, float r, float gr, float b, float a), {
-    const path = Module.alphabetTextures[id];
-    const img = path && Module.alphabetAssets.images[path];
+// Canvas coordinates, top-left origin. The clip is one saved state: a bleeding picture steps
+// out of it and back in.
+EM_JS(void, js_clip_to, (float x, float y, float w, float h), {
+    const g = Module.alphabetG;
+    if (Module.alphabetClip) g.restore();
+    Module.alphabetClip = [x, y, w, h];
+    g.save();
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.beginPath();
+    g.rect(x, y, w, h);
+    g.clip();
+});
+
+// A tinted picture is the picture multiplied by its colour, as the window's colour modulation
+// draws it; each tint is made once into a canvas of its own, kept with the picture's bitmap and
+// let go with it.
+EM_JS(void, js_image, (int id, float x, float y, float w, float h, float rot, float r, float gr, float b,
+                       float a, float u0, float v0, float u1, float v1, int bleeds), {
+    const path = Module.abcMedia.textures[id];
+    const p = path && Module.abcMedia.pictures.get(path);
+    let img = p && p.bitmap;
     const g = Module.alphabetG;
     if (!img || !g) return;
+    if (r < 0.998 || gr < 0.998 || b < 0.998) {
+        const rgb = [r, gr, b].map((c) => Math.round(Math.max(0, Math.min(1, c)) * 255));
+        const key = rgb.join(',');
+        p.tints = p.tints || new Map();
+        let tinted = p.tints.get(key);
+        if (!tinted) {
+            tinted = document.createElement('canvas');
+            tinted.width = img.width;
+            tinted.height = img.height;
+            const t = tinted.getContext('2d');
+            t.drawImage(img, 0, 0);
+            t.globalCompositeOperation = 'multiply';
+            t.fillStyle = 'rgb(' + rgb.join(',') + ')';
+            t.fillRect(0, 0, img.width, img.height);
+            t.globalCompositeOperation = 'destination-in';
+            t.drawImage(img, 0, 0);
+            if (p.tints.size >= 16) p.tints.clear();
+            p.tints.set(key, tinted);
+        }
+        img = tinted;
+    }
+    const clip = Module.alphabetClip;
+    if (bleeds && clip) g.restore();
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.translate(x, y);
     g.rotate(-rot * Math.PI / 180);
+    g.scale(u1 < u0 ? -1 : 1, v1 < v0 ? -1 : 1);
     g.globalAlpha = Math.max(0, Math.min(1, a));
-    g.drawImage(img, -w / 2, -h / 2, w, h);
+    const sx = Math.min(u0, u1) * img.width, sy = Math.min(v0, v1) * img.height;
+    const sw = Math.max(1, Math.abs(u1 - u0) * img.width), sh = Math.max(1, Math.abs(v1 - v0) * img.height);
+    g.drawImage(img, sx, sy, sw, sh, -w / 2, -h / 2, w, h);
+    if (bleeds && clip) { g.save(); g.setTransform(1, 0, 0, 1, 0, 0); g.beginPath(); g.rect(clip[0], clip[1], clip[2], clip[3]); g.clip(); }
 });
 
 EM_JS(void, js_rect, (float x, float y, float w, float h, float r, float gr, float b, float a), {
@@ -89,16 +229,19 @@ EM_JS(void, js_rect, (float x, float y, float w, float h, float r, float gr, flo
 });
 
 // The app's font from the content, so that the page draws what the window draws; until it has
-// loaded (or where it cannot), the browser's own sans-serif stands in.
+// loaded (or where it cannot), the browser's own sans-serif stands in. The font comes in a pack
+// of its own after the first frame: when it is not here yet, the page loads it on its arrival.
 EM_JS(void, js_load_font, (), {
-    try {
-        const bytes = FS.readFile('/content/Fonts/Andika-Bold.ttf');
+    Module.abcLoadFont = () => {
+        let bytes = null;
+        try { bytes = FS.readFile('/content/Fonts/Andika-Bold.ttf'); } catch (e) { return false; }
         const face = new FontFace('Andika', bytes, {weight: 'bold'});
         document.fonts.add(face);
         face.load().catch((e) => console.warn('font: ' + e));
-    } catch (e) {
-        console.warn('no font file for text: ' + e);
-    }
+        Module.abcLoadFont = null;
+        return true;
+    };
+    if (!Module.abcLoadFont() && !Module.alphabetPacksToCome) console.warn('no font file for text');
 });
 
 // Text with the canvas's own drawing: lines broken at the box's width (w > 0) on spaces, each
@@ -137,28 +280,35 @@ EM_JS(void, js_text, (const char* text, float x, float y, float w, float px, int
 });
 
 EM_JS(void, js_frame_drawn, (), {
+    if (Module.alphabetClip) { Module.alphabetG.restore(); Module.alphabetClip = null; }
     if (Module.onFirstFrame) { const f = Module.onFirstFrame; Module.onFirstFrame = null; f(); }
 });
 
-// The stored text; "" with *state 0 when nothing is stored, 2 when the storage is blocked.
-EM_JS(char*, js_settings_read, (int* state), {
+// The text stored under `key`; "" with *state 0 when nothing is stored, 2 when the storage is
+// blocked.
+EM_JS(char*, js_settings_read, (const char* key, int* state), {
     let s = null;
-    try { s = localStorage.getItem('alphabet.settings'); } catch (e) { HEAP32[state >> 2] = 2; return 0; }
+    try { s = localStorage.getItem(UTF8ToString(key)); } catch (e) { HEAP32[state >> 2] = 2; return 0; }
     HEAP32[state >> 2] = s === null ? 0 : 1;
     if (s === null) return 0;
     return allocateUTF8(s);
 });
 
-EM_JS(int, js_settings_write, (const char* text), {
-    try { localStorage.setItem('alphabet.settings', UTF8ToString(text)); return 1; } catch (e) { return 0; }
+EM_JS(int, js_settings_write, (const char* key, const char* text), {
+    try { localStorage.setItem(UTF8ToString(key), UTF8ToString(text)); return 1; } catch (e) { return 0; }
 });
 
-EM_JS(void, js_settings_aside, (), {
+EM_JS(void, js_settings_aside, (const char* key), {
     try {
-        const s = localStorage.getItem('alphabet.settings');
-        localStorage.setItem('alphabet.settings.corrupt', s);
-        localStorage.removeItem('alphabet.settings');
+        const k = UTF8ToString(key);
+        const s = localStorage.getItem(k);
+        localStorage.setItem(k + '.corrupt', s);
+        localStorage.removeItem(k);
     } catch (e) {}
+});
+
+EM_JS(int, js_scene_ready, (const char* scene), {
+    return !Module.alphabetSceneReady || Module.alphabetSceneReady(UTF8ToString(scene)) ? 1 : 0;
 });
 
 EM_JS(void, js_trace, (const char* line), { console.log('TRACE ' + UTF8ToString(line)); });
@@ -175,39 +325,77 @@ EM_JS(int, js_width, (), { return Math.round(Module.canvas.clientWidth * (window
 EM_JS(int, js_height, (), { return Math.round(Module.canvas.clientHeight * (window.devicePixelRatio || 1)); });
 EM_JS(double, js_ratio, (), { return window.devicePixelRatio || 1; });
 EM_JS(char*, js_language, (), {
-    const names = {ru: 'Russian', uk: 'Ukrainian', be: 'Belarusian', en: 'English', de: 'German', fr: 'French',
-                   es: 'Spanish', it: 'Italian', pl: 'Polish', pt: 'Portuguese', nl: 'Dutch', tr: 'Turkish',
-                   cs: 'Czech', sk: 'Slovak', fi: 'Finnish', sv: 'Swedish', da: 'Danish', no: 'Norwegian',
-                   nb: 'Norwegian', el: 'Greek', he: 'Hebrew', hu: 'Hungarian', ja: 'Japanese', ko: 'Korean',
-                   zh: 'Chinese', ar: 'Arabic', bg: 'Bulgarian', ro: 'Romanian', lt: 'Lithuanian', lv: 'Latvian',
-                   et: 'Estonian', th: 'Thai', vi: 'Vietnamese', id: 'Indonesian'};
-    const tag = (navigator.language || 'en').toLowerCase().split('-')[0];
-    return allocateUTF8(names[tag] || 'Unknown');
+    return allocateUTF8(Module.alphabetLanguageName ? Module.alphabetLanguageName() : 'Unknown');
 });
 
 // clang-format on
 
 namespace abc {
 
+WebTextures::WebTextures() {
+    js_init_media();
+}
+
 std::optional<TextureInfo> WebTextures::load(const std::string& file) {
     PictureVerdict v = acceptPicture(file);
-    int id = v ? js_texture(file.c_str()) : 0;
-    if (!id) return std::nullopt;
-    return TextureInfo{v.width, v.height, id};
+    if (!v) return std::nullopt;
+    return TextureInfo{v.width, v.height, js_texture(file.c_str())};
 }
 
 void WebTextures::release(int id) {
     js_release_texture(id);
 }
 
+void WebTextures::prefetch(const std::vector<std::string>& files) {
+    js_prefetch_begin();
+    for (const std::string& file : files)
+        if (inspectPicture(file)) js_prefetch(file.c_str());
+}
+
+WebAudio::WebAudio() {
+    js_init_media();
+}
+
 std::optional<ClipInfo> WebAudio::load(const std::string& file) {
     ClipVerdict v = acceptClip(file);
-    int id = v ? js_clip(file.c_str()) : 0;
-    if (!id) return std::nullopt;
+    if (!v) return std::nullopt;
+    int id = js_clip(file.c_str());
+    files_[id] = file;
     return ClipInfo{id, v.length};
 }
 
+void WebAudio::release(int clip) {
+    files_.erase(clip);
+    js_release_clip(clip);
+}
+
+// A clip is decoded the first time it plays (a scene names far more than it plays at once):
+// Vorbis here, since not every browser decodes it.
+void WebAudio::decode(int clip) {
+    auto it = files_.find(clip);
+    if (it == files_.end() || js_clip_ready(clip)) return;
+    std::string fault;
+    auto bytes = readFile(it->second, limits::kClipBytes, &fault);
+    if (!bytes) {
+        log::warn("cannot read sound " + it->second + ": " + fault);
+        return;
+    }
+    if (bytes->compare(0, 4, "OggS") != 0) {
+        js_clip_browser_decodes(clip);
+        return;
+    }
+    std::vector<float> samples;
+    int channels = 0, rate = 0;
+    if (!decodeVorbis(*bytes, samples, channels, rate)) {
+        log::warn("cannot decode sound " + it->second);
+        return;
+    }
+    js_clip_samples(clip, samples.data(), static_cast<int>(samples.size() / channels), channels,
+                    rate);
+}
+
 void WebAudio::play(int channel, int clip, float volume) {
+    decode(clip);
     js_play(channel, clip, volume);
 }
 
@@ -224,9 +412,14 @@ void WebRenderer::begin(Vec2 screen, const Color&) {
     js_begin(static_cast<int>(screen.x), static_cast<int>(screen.y));
 }
 
+void WebRenderer::clip(Vec2 min, Vec2 max) {
+    js_clip_to(min.x, h_ - max.y, max.x - min.x, max.y - min.y);
+}
+
 void WebRenderer::image(const DrawImage& d) {
     js_image(d.texture.id, d.center.x, h_ - d.center.y, d.size.x, d.size.y, d.rotationDeg,
-             d.color.r, d.color.g, d.color.b, d.color.a);
+             d.color.r, d.color.g, d.color.b, d.color.a, d.uvMin.x, d.uvMin.y, d.uvMax.x, d.uvMax.y,
+             d.bleeds ? 1 : 0);
 }
 
 void WebRenderer::rect(Vec2 min, Vec2 max, const Color& c) {
@@ -245,7 +438,7 @@ void WebRenderer::end() {
 
 StoredText WebSettings::read() {
     int state = 0;
-    char* s = js_settings_read(&state);
+    char* s = js_settings_read(key_.c_str(), &state);
     StoredText t;
     if (state == 2) {
         t.state = StoredText::State::Unreadable;
@@ -265,13 +458,13 @@ bool WebSettings::update(const Merge& merge, std::string* fault) {
         *fault = now.fault;
         return false;
     }
-    if (js_settings_write(merge(now).c_str()) != 0) return true;
+    if (js_settings_write(key_.c_str(), merge(now).c_str()) != 0) return true;
     *fault = "the browser refused to store it (storage full or blocked)";
     return false;
 }
 
 void WebSettings::setAside() {
-    js_settings_aside();
+    js_settings_aside(key_.c_str());
 }
 
 namespace {
@@ -365,6 +558,10 @@ std::string WebPage::language() const {
     std::string text(name);
     std::free(name);
     return text;
+}
+
+bool WebPage::sceneReady(const std::string& scene) {
+    return js_scene_ready(scene.c_str()) != 0;
 }
 
 void WebPage::traceLine(const Json& line) {

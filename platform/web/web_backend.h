@@ -3,33 +3,46 @@
 // The browser backend: canvas 2D drawing, Web Audio, the page's pointer, touch, key, focus and
 // visibility events, and the browser's storage, behind the engine's interfaces.
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/input_queue.h"
 
 namespace abc {
 
-// Pictures the page decoded, by id; drawn from the frame they are ready.
+// Pictures as the page's bitmaps, by id: decoded from when their scene is about to show and
+// drawn from the frame they are ready; closed when no scene uses them, but for the shared UI art.
 class WebTextures : public TextureLoader {
   public:
+    WebTextures();
     std::optional<TextureInfo> load(const std::string& file) override;
     void release(int id) override;
+    bool decodesAhead() const override { return true; }
+    void prefetch(const std::vector<std::string>& files) override;
 };
 
+// Clips as Web Audio buffers, decoded here on first play and dropped with their scene.
 class WebAudio : public AudioOutput {
   public:
+    WebAudio();
     std::optional<ClipInfo> load(const std::string& file) override;
-    void release(int) override {}
+    void release(int clip) override;
     void play(int channel, int clip, float volume) override;
     void stop(int channel) override;
+
+  private:
+    void decode(int clip);
+    std::map<int, std::string> files_;  // the clips loaded and not yet released
 };
 
 class WebRenderer : public Renderer {
   public:
     WebRenderer();  // starts loading the app's font
     void begin(Vec2 screen, const Color& clear) override;
+    void clip(Vec2 min, Vec2 max) override;
     void image(const DrawImage& d) override;
     void rect(Vec2 min, Vec2 max, const Color& c) override;
     void text(const DrawText& d) override;
@@ -40,12 +53,17 @@ class WebRenderer : public Renderer {
     float h_ = 0;
 };
 
+// One entry of the page's storage (the settings, the child's record).
 class WebSettings : public SettingsStorage {
   public:
+    explicit WebSettings(std::string key = "alphabet.settings") : key_(std::move(key)) {}
     StoredText read() override;
     bool update(const Merge& merge, std::string* fault) override;
     void setAside() override;
-    std::string describe() const override { return "the browser's storage"; }
+    std::string describe() const override { return "the browser's storage (" + key_ + ")"; }
+
+  private:
+    std::string key_;
 };
 
 // The page: its events go into one input queue from construction on (so it must live as long
@@ -59,6 +77,9 @@ class WebPage {
     InputQueue& input() { return input_; }
     Vec2 screenSize() const;                    // device pixels of the canvas
     std::string language() const;               // English name of the browser's language
+    // Whether the content packs of a scene are here; when not, the page fetches them first
+    // and shows its waiting indicator until they are.
+    bool sceneReady(const std::string& scene);
     void traceLine(const Json& line);           // on the console, as "TRACE " and the line
     void showFailure(const std::string& text);  // on the console and in place of the loading bar
 

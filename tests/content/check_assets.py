@@ -36,19 +36,29 @@ SYSTEM_LANGUAGES = (
     "SerboCroatian Slovak Slovenian Spanish Swedish Thai Turkish Ukrainian Vietnamese "
     "ChineseSimplified ChineseTraditional Unknown"
 ).split()
-EFFECTS = ("crystal", "correct", "wrong", "ballhlop")
+EFFECTS = ("crystal", "correct", "wrong", "ballhlop", "fanfare")
 NAME = re.compile(r"^[a-z0-9_]+$")
 
 # Picture sizes as the catalogue (content/README.md) gives them: (pattern, width, height); a
 # width of None is the picture's own (the letters words are written with).
 SIZES = [
-    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|parents|rest)", 1280, 720),
+    (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|album|parents|rest)", 1280, 720),
     (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand|lock|close|minus|plus)", 120, 120),
     (r"UI/key_[0-9]", 116, 120),
     (r"UI/option(_on)?", 240, 76),
     (r"UI/panel", 772, 500),
     (r"UI/white", 8, 8),
     (r"UI/sleepy", 300, 300),
+    (r"UI/mark_(empty|full)", 48, 48),
+    (r"UI/album", 96, 96),
+    (r"UI/report_tile", 96, 96),
+    (r"UI/report_bar", 32, 32),
+    (r"UI/digit_[0-9]", 36, 52),
+    (r"UI/(en|ru)/report_legend", 640, 56),
+    (r"UI/(en|ru)/report_caption", 480, 44),
+    (r"UI/(en|ru)/report_counts", 270, 184),
+    (r"UI/confetti", 16, 24),
+    (r"Stickers/[a-z0-9_]+", 150, 150),
     (r"UI/item_(puzzle|balloons)", 260, 260),
     (r"UI/(en|ru)/item_(alphabet|words)", 260, 260),
     (r"UI/card_board", 100, 120),
@@ -73,7 +83,10 @@ SIZES = [
     (r"Words/[a-z0-9_]+", 300, 300),
 ]
 REQUIRED_PICTURES = (
-    [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons".split()]
+    [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons album".split()]
+    + [f"UI/{n}" for n in "mark_empty mark_full album confetti report_tile report_bar".split()]
+    + [f"UI/digit_{d}" for d in range(10)]
+    + [f"UI/{lang}/report_{n}" for lang in ALPHABETS for n in ("legend", "caption", "counts")]
     + [f"UI/{n}" for n in "home next prev play stop lang_en lang_ru hand card_board apple slot "
        "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon "
        "lock close minus plus option option_on panel white sleepy bg_parents bg_rest".split()]
@@ -257,6 +270,23 @@ class Checker:
         if self.keys(where, doc, "sounds", "sounds_vol") and self.keys(f"{where}: sounds", doc["sounds"], *lists):
             for key in lists:
                 self.sound_list(f"{where}: sounds.{key}", doc["sounds"][key])
+
+    def stickers(self):
+        doc = self.document("Stickers")
+        if doc is None or not self.keys("Stickers", doc, "stickers", "sounds"):
+            return
+        names = set()
+        for i, entry in enumerate(doc["stickers"]):
+            where = f"Stickers: sticker {i + 1}"
+            if not self.keys(where, entry, "name", "img", "outline"):
+                continue
+            self.check(entry["name"] not in names, where, f"name {entry['name']!r} twice")
+            names.add(entry["name"])
+            for key in ("img", "outline"):
+                self.check((self.root / f"{entry[key]}.png").is_file(), where, f"{key} {entry[key]!r} does not exist")
+        self.check(len(names) >= 40, "Stickers", f"{len(names)} stickers (the album needs at least 40)")
+        if self.keys("Stickers: sounds", doc["sounds"], "round"):
+            self.sound("Stickers: sounds.round", doc["sounds"]["round"])
 
     def splash(self):
         doc = self.document("Splash")
@@ -571,6 +601,7 @@ class Checker:
         self.stress_marks()
         self.splash()
         self.document("Mainmenu")
+        self.stickers()
         for lang in ALPHABETS:
             self.alphabet(lang)
             self.letter_pages(lang)

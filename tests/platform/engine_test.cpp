@@ -299,5 +299,17 @@ TEST_F(HitTest, FollowsRotationAndScale) {
     EXPECT_TRUE(e.ui().hitTest({640, 360}).empty());
 }
 
+TEST_F(HitTest, TakesNoHitsInTheMarginsBesideTheCanvas) {
+    // A picture reaching past the canvas's right edge on a screen wider than the canvas.
+    ObjectRef wide = image("wide", canvas, {600, 0, 0}, {400, 100});
+    e.view().screen = {1920, 720};  // the canvas spans x 320..1600
+    EXPECT_EQ(e.ui().hitTest({1590, 360}), std::vector<ObjectRef>{wide});
+    EXPECT_TRUE(e.ui().hitTest({1610, 360}).empty()) << "the part drawn in the margin";
+    e.view().screen = {1280, 1024};       // the canvas spans y 152..872
+    e.get(wide)->localPos = {0, 350, 0};  // screen y 812..912
+    EXPECT_EQ(e.ui().hitTest({640, 860}), std::vector<ObjectRef>{wide});
+    EXPECT_TRUE(e.ui().hitTest({640, 880}).empty());
+}
+
 }  // namespace
 }  // namespace abc

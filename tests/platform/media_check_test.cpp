@@ -1,11 +1,10 @@
 #include "platform/media_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <sys/stat.h>
 
 #include "platform/limits.h"
 #include "platform/resources.h"
@@ -23,7 +22,9 @@ fs::path scratch(const std::string& name, const std::string& bytes) {
     return file;
 }
 
-std::string fixture(const std::string& file) { return *readFile(kFixture / file); }
+std::string fixture(const std::string& file) {
+    return *readFile(kFixture / file);
+}
 
 void putBe32(std::string& s, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
@@ -84,6 +85,17 @@ TEST(MediaCheck, ReadsPictureSizesFromPngHeaders) {
     EXPECT_TRUE(v) << "the limit itself is taken: " << v.fault;
 }
 
+// WebP with alpha (the extended header), lossless and plain lossy, each 200 x 50.
+TEST(MediaCheck, ReadsPictureSizesFromEachKindOfWebpHeader) {
+    for (const char* name : {"alpha.webp", "lossless.webp", "opaque.webp"}) {
+        fs::path file = fs::path(ALPHABET_SOURCE_DIR) / "tests/fixtures/webp" / name;
+        PictureVerdict v = inspectPicture(file.string());
+        ASSERT_TRUE(v) << name << ": " << v.fault;
+        EXPECT_EQ(v.width, 200) << name;
+        EXPECT_EQ(v.height, 50) << name;
+    }
+}
+
 TEST(MediaCheck, ReadsATruncatedWavAsTheSoundItHolds) {
     std::string one = fixture("Sounds/one.wav");
     ClipVerdict v = inspectClip(scratch("half.wav", one.substr(0, 44 + 4000)).string());
@@ -107,13 +119,46 @@ TEST(MediaCheck, RefusesPicturesTheDecodersRejectOrTheLimitsRefuseBeforeDecoding
         {"cut short", png.substr(0, png.size() / 2), "cut short"},
         {"cut before its end", png.substr(0, png.size() - 12), "cut short"},
         {"header only", headerOnly, "no picture data"},
-        {"20000 x 20000", pngClaiming(20000, 20000), "20000 x 20000 pixels, over the limit of 4096 x 4096"},
+        {"20000 x 20000", pngClaiming(20000, 20000),
+         "20000 x 20000 pixels, over the limit of 4096 x 4096"},
         {"4097 x 1", pngClaiming(4097, 1), "over the limit"},
         {"2^31 x 2^31", pngClaiming(0x80000000u, 0x80000000u), "an impossible size"},
         {"0 x 10", pngClaiming(0, 10), "an impossible size"},
     };
     for (const auto& c : cases) {
         PictureVerdict v = inspectPicture(scratch("bad.png", c.bytes).string());
+        EXPECT_FALSE(v) << c.what;
+        EXPECT_NE(v.fault.find(c.fault), std::string::npos) << c.what << ": " << v.fault;
+    }
+}
+
+std::string webpFixture(const std::string& name) {
+    return *readFile(fs::path(ALPHABET_SOURCE_DIR) / "tests/fixtures/webp" / name);
+}
+
+// The extended header's size fields (24 bits each, less one) set to claim another size.
+std::string webpClaiming(std::uint32_t w, std::uint32_t h) {
+    std::string webp = webpFixture("alpha.webp");
+    putLe(webp, 24, w - 1, 3);
+    putLe(webp, 27, h - 1, 3);
+    return webp;
+}
+
+TEST(MediaCheck, RefusesWebpPicturesCutShortOrOverTheLimit) {
+    std::string alpha = webpFixture("alpha.webp");
+    std::string longer = alpha;
+    putLe(longer, 4, alpha.size() * 2, 4);  // the container claims more than the file holds
+    std::string unknown = alpha;
+    unknown.replace(12, 4, "VP9 ");
+    const Refusal cases[] = {
+        {"cut in its header", alpha.substr(0, 20), "cut short"},
+        {"cut short", alpha.substr(0, alpha.size() - 10), "cut short"},
+        {"a container longer than the file", longer, "cut short"},
+        {"no picture chunk", unknown, "without a picture header"},
+        {"5000 x 10", webpClaiming(5000, 10), "5000 x 10 pixels, over the limit"},
+    };
+    for (const auto& c : cases) {
+        PictureVerdict v = inspectPicture(scratch("bad.webp", c.bytes).string());
         EXPECT_FALSE(v) << c.what;
         EXPECT_NE(v.fault.find(c.fault), std::string::npos) << c.what << ": " << v.fault;
     }

@@ -1,10 +1,14 @@
-// End to end in a real browser with a touch screen: the page loads, the splash fades into the
-// menu, a touch opens the word game, a letter dragged by touch onto its card is accepted; every
-// activity answers a touch; a parent on an English device opens the parent area through its
-// gate by touch, chooses Russian, and after a reload the app starts in Russian.
+// End to end in a real browser with a touch screen: the page loads its first pack and shows the
+// splash before the other language's packs are fetched, every activity plays by touch, the page
+// is installable, what the child did is kept in the page's storage and the album opens by touch;
+// after one visit the page plays offline with sound, and offline a parent on an English device
+// opens the parent area through its gate, sees the report, chooses Russian, and after a reload
+// the app starts in Russian; a scene whose pack is late waits behind the indicator; on a phone's
+// and a tablet's screen the margins beside the canvas show only the background.
 import { createRequire } from 'node:module';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
 const require = createRequire(process.env.ALPHABET_NPM + '/package.json');
@@ -13,6 +17,7 @@ const { chromium } = require('playwright-core');
 const site = process.argv[2];
 const shots = process.argv[3] || '/tmp';
 const port = 8200 + Math.floor(Math.random() * 700);
+const here = path.dirname(new URL(import.meta.url).pathname);
 let failures = 0;
 
 function check(ok, what) {
@@ -24,185 +29,263 @@ function check(ok, what) {
 async function waitFor(pred, ms, what) {
   const end = Date.now() + ms;
   while (Date.now() < end) {
-    if (pred()) return true;
+    if (await pred()) return true;
     await new Promise((r) => setTimeout(r, 50));
   }
   return check(false, 'in time: ' + what);
 }
 
-const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
-                     {stdio: 'ignore'});
+// Served as a static server would, compressed where the browser accepts it.
+const servedDir = fs.mkdtempSync(path.join(os.tmpdir(), 'alphabet-served-'));
+const served = path.join(servedDir, 'requests.txt');
+const server = spawn('python3', [path.join(here, '../../tools/web/serve.py'), site, String(port), served], {stdio: 'ignore'});
+const servedPaths = () => (fs.existsSync(served) ? fs.readFileSync(served, 'utf8') : '').split('\n').filter(Boolean)
+  .map((l) => l.split(' ')[0]);
 await new Promise((r) => setTimeout(r, 600));
+const url = `http://127.0.0.1:${port}/alphabet.html`;
 
-const exe = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
-const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-              '--disable-sync', '--disable-quic', '--autoplay-policy=no-user-gesture-required'];
-const browser = await chromium.launch({executablePath: exe, args});
-try {
-  const context = await browser.newContext({viewport: {width: 1280, height: 720}, hasTouch: true, isMobile: true,
-                                            deviceScaleFactor: 1, locale: 'en-US'});
-  const page = await context.newPage();
-  const trace = [];
-  let firstFrameMs = null;
-  page.on('console', (m) => {
-    const t = m.text();
-    if (t.startsWith('TRACE ')) trace.push(JSON.parse(t.slice(6)));
-    if (t.startsWith('FIRST_FRAME ')) firstFrameMs = Number(t.slice(12));
-    if (t.startsWith('DECODED ')) console.log('every picture and sound decoded after ' + t.slice(8) + ' ms');
-  });
-  const started = Date.now();
-  await page.goto(`http://127.0.0.1:${port}/alphabet.html`);
-  const scene = (name) => trace.some((e) => e.ev === 'scene' && e.name === name);
-  const dump = async (name) => JSON.parse(await page.evaluate((n) => Module.UTF8ToString ?
-      Module.UTF8ToString(Module._alphabet_dump(Module.allocateUTF8(n))) : 'null', name));
+// One page of the app and what it said on its console.
+class App {
+  constructor(context, page, width, height) {
+    Object.assign(this, {context, page, width, height});
+    this.log = [];  // console lines other than the trace, in order
+    this.trace = [];
+    page.on('console', (m) => {
+      const t = m.text();
+      if (t.startsWith('TRACE ')) this.trace.push(JSON.parse(t.slice(6)));
+      else this.log.push(t);
+    });
+  }
+
+  static options(width, height, serviceWorkers) {
+    return {viewport: {width, height}, hasTouch: true, isMobile: true, deviceScaleFactor: 1, locale: 'en-US',
+            serviceWorkers};
+  }
+
+  static async open(browser, {width = 1280, height = 720, serviceWorkers = 'allow'} = {}) {
+    const context = await browser.newContext(App.options(width, height, serviceWorkers));
+    return new App(context, await context.newPage(), width, height);
+  }
+
+  // In a profile of its own rather than a private window: one a child's parent could install from.
+  static async openProfile(dir) {
+    const context = await chromium.launchPersistentContext(dir, {executablePath: exe, args, ...App.options(1280, 720, 'allow')});
+    return new App(context, context.pages()[0] || await context.newPage(), 1280, 720);
+  }
+
+  said(prefix) { return this.log.find((t) => t.startsWith(prefix)); }
+  scene(name) { return this.trace.some((e) => e.ev === 'scene' && e.name === name); }
+  current() { return this.trace.filter((e) => e.ev === 'scene').at(-1)?.name; }
+  visits(name) { return this.trace.filter((e) => e.ev === 'scene' && e.name === name).length; }
+  soundSince(mark, clip) { return this.trace.slice(mark).some((e) => e.ev === 'sound' && (!clip || e.clip === clip)); }
+  async dump(name) {
+    return JSON.parse(await this.page.evaluate((n) => Module.UTF8ToString ?
+        Module.UTF8ToString(Module._alphabet_dump(Module.allocateUTF8(n))) : 'null', name));
+  }
   // Screen pixels of the app (origin bottom-left) to page pixels.
-  const toPage = (s) => ({x: s[0], y: 720 - s[1]});
+  toPage(s) { return {x: s[0], y: this.height - s[1]}; }
+  // Sounds the page really started (a clip it could not decode starts none).
+  async played() { return this.page.evaluate(() => Module.abcMediaStats().played); }
 
-  if (await waitFor(() => scene('Splash') && firstFrameMs !== null, 60000, 'the splash shows')) {
-    check(firstFrameMs !== null, `first frame of the splash after ${firstFrameMs} ms (navigation to frame: ${Date.now() - started} ms)`);
-  }
-  await waitFor(() => scene('enMainmenu'), 10000, 'the splash fades into the menu');
-  await page.waitForTimeout(700);  // the cover lifts
-  const item = await dump('item3');
-  check(item !== null, 'the words item is in the menu');
-  await page.touchscreen.tap(toPage(item.screen).x, toPage(item.screen).y);
-  await waitFor(() => scene('Words'), 10000, 'a touch on the words item opens the word game');
-  await page.waitForTimeout(2500);  // cards and letters arrive, the cover lifts
-
-  let letter = null, card = null;
-  for (let k = 1; k <= 7 && !letter; k++) {
-    const d = await dump('letter_' + k);
-    if (d && d.active && d.json && d.json.blocked === false) letter = d;
-  }
-  for (let c = 1; c <= 7 && letter && !card; c++) {
-    const d = await dump('card' + c);
-    if (d && d.json && d.json.letter === letter.json.letter && d.json.blocked === false) card = d;
-  }
-  if (check(letter && card, 'a free letter and its card')) {
-    const cdp = await context.newCDPSession(page);
-    const from = toPage(letter.screen);
-    const to = toPage([card.screen[0] - 30, card.screen[1] + 50]);
-    const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: p ? [{x: p.x, y: p.y}] : []});
-    const before = trace.length;
-    await touch('touchStart', from);
-    await page.waitForTimeout(80);
-    for (let i = 1; i <= 15; i++) {
-      await touch('touchMove', {x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15});
-      await page.waitForTimeout(30);
-    }
-    await page.waitForTimeout(80);
-    await touch('touchEnd', null);
-    await waitFor(() => trace.slice(before).some((e) => e.ev === 'sound' && e.clip === 'correct'), 5000,
-                  '"correct" is heard after the letter is dropped on its card');
-  }
-  await page.waitForTimeout(600);
-  await page.screenshot({path: path.join(shots, 'browser-words.png')});
-  check(fs.existsSync(path.join(shots, 'browser-words.png')), 'a screenshot is taken');
-
-  const tapObject = async (name) => {
-    const d = await dump(name);
+  async tap(name) {
+    const d = await this.dump(name);
     if (!check(d !== null, `"${name}" is there to touch`)) return false;
-    const p = toPage(d.screen);
-    await page.touchscreen.tap(p.x, p.y);
+    const p = this.toPage(d.screen);
+    await this.page.touchscreen.tap(p.x, p.y);
     return true;
-  };
-  const soundSince = (mark, clip) => trace.slice(mark).some((e) => e.ev === 'sound' && (!clip || e.clip === clip));
-  const open = async (item, sceneName) => {
-    await tapObject('home');
-    await waitFor(() => trace.filter((e) => e.ev === 'scene' && e.name === 'enMainmenu').length >= open.visits + 1,
-                  10000, 'home leads back to the menu');
-    open.visits++;
-    await page.waitForTimeout(900);
-    await tapObject(item);
-    await waitFor(() => scene(sceneName), 10000, `a touch on ${item} opens ${sceneName}`);
-    await page.waitForTimeout(1500);
-  };
-  open.visits = 1;
+  }
 
-  // The alphabet: a touch on a card opens its letter page, which narrates.
-  await open('item1', 'enAlphabet');
-  let mark = trace.length;
-  await tapObject('card_2');
-  await waitFor(() => scene('enLetter') && soundSince(mark, 'en_letter_c'), 10000, 'a card opens its letter page, which says its letter');
-
-  // The puzzle: a picture dragged by touch onto its letter is placed.
-  await tapObject('home');
-  await waitFor(() => scene('enAlphabet') && trace.filter((e) => e.ev === 'scene' && e.name === 'enAlphabet').length >= 2,
-                10000, 'the letter page goes home to the board');
-  await page.waitForTimeout(900);
-  await open('item2', 'Puzzle');
-  await page.waitForTimeout(1500);
-  const piece = await dump('puzzle1_2');
-  if (check(piece && piece.json && piece.json.target, 'a puzzle piece knows its letter')) {
-    const target = await dump('puzzle' + piece.json.target + '_1');
-    const cdp = await context.newCDPSession(page);
-    const from = toPage(piece.screen), to = toPage(target.screen);
+  async drag(from, to) {
+    const cdp = await this.context.newCDPSession(this.page);
     const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: p ? [{x: p.x, y: p.y}] : []});
-    mark = trace.length;
     await touch('touchStart', from);
-    await page.waitForTimeout(80);
+    await this.page.waitForTimeout(80);
     for (let i = 1; i <= 15; i++) {
       await touch('touchMove', {x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15});
-      await page.waitForTimeout(30);
+      await this.page.waitForTimeout(30);
     }
+    await this.page.waitForTimeout(80);
     await touch('touchEnd', null);
-    await waitFor(() => soundSince(mark, 'correct'), 5000, 'a picture dropped on its letter is placed ("correct")');
   }
 
-  // The balloons: a touch on a rising balloon pops it.
-  await open('item4', 'Balloons');
-  let popped = false;
-  for (let attempt = 0; attempt < 20 && !popped; attempt++) {
-    for (let n = 0; n <= 20 && !popped; n++) {
-      const b = await dump('ballon_' + n);
-      if (!b || b.screen[1] < 60 || b.screen[1] > 660) continue;
-      mark = trace.length;
-      const p = toPage([b.screen[0], b.screen[1]]);
-      await page.touchscreen.tap(p.x, p.y);
-      await page.waitForTimeout(300);
-      popped = soundSince(mark, 'ballhlop');
+  async load() {
+    this.trace.length = 0;
+    await waitFor(() => this.scene('Splash') && this.said('FIRST_FRAME '), 60000, 'the splash shows');
+    await waitFor(() => this.scene('enMainmenu'), 15000, 'the splash fades into the menu');
+    await this.page.waitForTimeout(700);  // the cover lifts
+  }
+
+  // From the menu (or, through home, from any activity) into an activity.
+  async toMenu() {
+    if (this.current() === 'enMainmenu') return;
+    const menus = this.visits('enMainmenu');
+    await this.tap('home');
+    await waitFor(() => this.visits('enMainmenu') > menus, 10000, 'home leads back to the menu');
+    await this.page.waitForTimeout(900);
+  }
+
+  async open(item, sceneName) {
+    await this.toMenu();
+    const before = this.visits(sceneName);
+    await this.tap(item);
+    const opened = await waitFor(() => this.visits(sceneName) > before, 20000, `a touch on ${item} opens ${sceneName}`);
+    await this.page.waitForTimeout(1500);
+    return opened;
+  }
+
+  // The word game: a free letter dragged onto its card is accepted.
+  async playWords(label) {
+    await this.page.waitForTimeout(1000);  // cards and letters arrive
+    let letter = null, card = null;
+    for (let k = 1; k <= 7 && !letter; k++) {
+      const d = await this.dump('letter_' + k);
+      if (d && d.active && d.json && d.json.blocked === false) letter = d;
     }
-    if (!popped) await page.waitForTimeout(400);
-  }
-  check(popped, 'a touch on a balloon pops it');
-  await page.screenshot({path: path.join(shots, 'browser-balloons.png')});
-
-  // A finger whose lift never arrives: the page losing focus lets go of it, and the next touch
-  // is taken (a held first finger used to make every later touch be ignored).
-  {
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: 640, y: 700}]});
-    await page.waitForTimeout(100);
-    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
-    await page.waitForTimeout(100);
-    await open('item1', 'enAlphabet');
+    for (let c = 1; c <= 7 && letter && !card; c++) {
+      const d = await this.dump('card' + c);
+      if (d && d.json && d.json.letter === letter.json.letter && d.json.blocked === false) card = d;
+    }
+    if (!check(letter && card, label + 'a free letter and its card')) return;
+    const mark = this.trace.length, sounds = await this.played();
+    await this.drag(this.toPage(letter.screen), this.toPage([card.screen[0] - 30, card.screen[1] + 50]));
+    await waitFor(() => this.soundSince(mark, 'correct'), 5000, label + '"correct" is heard after the letter is dropped on its card');
+    check(await this.played() > sounds, label + 'the word game plays its sounds');
   }
 
-  // The parent area: the lock held for two seconds by touch, the digits tapped in order.
-  await tapObject('home');
-  await waitFor(() => trace.filter((e) => e.ev === 'scene' && e.name === 'enMainmenu').length >= open.visits + 1,
-                10000, 'the balloons go home to the menu');
-  await page.waitForTimeout(900);
-  const lock = await dump('lock');
+  // Every activity by touch, each with its sound.
+  async playEverything(label) {
+    if (await this.open('item3', 'Words')) await this.playWords(label);
+    await this.page.screenshot({path: path.join(shots, 'browser-words.png')});
+
+    // The alphabet: a touch on a card opens its letter page, which narrates.
+    await this.open('item1', 'enAlphabet');
+    let mark = this.trace.length, sounds = await this.played();
+    await this.tap('card_2');
+    await waitFor(() => this.scene('enLetter') && this.soundSince(mark, 'en_letter_c'), 10000,
+                  label + 'a card opens its letter page, which says its letter');
+    await waitFor(async () => await this.played() > sounds, 3000, label + 'the letter page plays its sound');
+    const boards = this.visits('enAlphabet');
+    await this.tap('home');
+    await waitFor(() => this.visits('enAlphabet') > boards, 10000, label + 'the letter page goes home to the board');
+    await this.page.waitForTimeout(900);
+
+    // The puzzle: a picture dragged by touch onto its letter is placed.
+    await this.open('item2', 'Puzzle');
+    await this.page.waitForTimeout(1500);
+    const piece = await this.dump('puzzle1_2');
+    if (check(piece && piece.json && piece.json.target, label + 'a puzzle piece knows its letter')) {
+      const target = await this.dump('puzzle' + piece.json.target + '_1');
+      mark = this.trace.length;
+      sounds = await this.played();
+      await this.drag(this.toPage(piece.screen), this.toPage(target.screen));
+      await waitFor(() => this.soundSince(mark, 'correct'), 5000, label + 'a picture dropped on its letter is placed ("correct")');
+      check(await this.played() > sounds, label + 'the puzzle plays its sounds');
+    }
+
+    // The balloons: a touch on a rising balloon pops it.
+    await this.open('item4', 'Balloons');
+    sounds = await this.played();
+    let popped = false;
+    for (let attempt = 0; attempt < 20 && !popped; attempt++) {
+      for (let n = 0; n <= 20 && !popped; n++) {
+        const b = await this.dump('ballon_' + n);
+        if (!b || b.screen[1] < 60 || b.screen[1] > this.height - 60) continue;
+        mark = this.trace.length;
+        const p = this.toPage([b.screen[0], b.screen[1]]);
+        await this.page.touchscreen.tap(p.x, p.y);
+        await this.page.waitForTimeout(300);
+        popped = this.soundSince(mark, 'ballhlop');
+      }
+      if (!popped) await this.page.waitForTimeout(400);
+    }
+    check(popped, label + 'a touch on a balloon pops it');
+    check(await this.played() > sounds, label + 'the balloons play their sounds');
+    await this.page.screenshot({path: path.join(shots, 'browser-balloons.png')});
+  }
+}
+
+// The margins beside the canvas of a screenshot against the scene's background continued as the
+// app continues it (its edge strips mirrored at the sides, its edge rows stretched above and
+// below): any object drawn there, or a bar left black, stands out.
+async function marginsShowOnlyTheBackground(app, background, what) {
+  const png = (await app.page.screenshot()).toString('base64');
+  const r = await app.page.evaluate(async ({png, background}) => {
+    const load = async (blob) => createImageBitmap(blob);
+    const shot = await load(await (await fetch('data:image/png;base64,' + png)).blob());
+    const bg = await load(new Blob([Module.FS.readFile('/content/Pictures/UI/' + background + '.webp')], {type: 'image/webp'}));
+    const W = shot.width, H = shot.height;
+    const s = Math.min(W / 1280, H / 720), cw = 1280 * s, ch = 720 * s, cx = (W - cw) / 2, cy = (H - ch) / 2;
+    const pixels = (draw) => {
+      const c = new OffscreenCanvas(W, H), g = c.getContext('2d');
+      draw(g);
+      return g.getImageData(0, 0, W, H).data;
+    };
+    const got = pixels((g) => g.drawImage(shot, 0, 0));
+    const want = pixels((g) => {
+      const bw = bg.width, bh = bg.height;
+      g.drawImage(bg, cx, cy, cw, ch);
+      const m = Math.min(cx, cw);
+      if (m > 0) {
+        g.save(); g.translate(cx, 0); g.scale(-1, 1); g.drawImage(bg, 0, 0, bw * m / cw, bh, 0, cy, m, ch); g.restore();
+        g.save(); g.translate(cx + cw, 0); g.scale(-1, 1); g.drawImage(bg, bw * (1 - m / cw), 0, bw * m / cw, bh, -m, cy, m, ch); g.restore();
+      }
+      if (cy > 0) {
+        g.drawImage(bg, 0, bh - 1, bw, 1, cx, cy + ch, cw, H - cy - ch);
+        g.drawImage(bg, 0, 0, bw, 1, cx, 0, cw, cy);
+      }
+    });
+    let probes = 0, off = 0, black = 0;
+    for (let y = 1; y < H - 1; y += 3) {
+      for (let x = 1; x < W - 1; x += 3) {
+        const inside = x >= cx + 2 && x < cx + cw - 2 && y >= cy + 2 && y < cy + ch - 2;
+        const border = Math.abs(x - cx) < 3 || Math.abs(x - cx - cw) < 3 || Math.abs(y - cy) < 3 || Math.abs(y - cy - ch) < 3;
+        if (inside || border) continue;
+        const i = (y * W + x) * 4;
+        // The nearest match within two pixels: resampling may shift an edge by a pixel.
+        let d = Infinity;
+        for (let dy = -2; dy <= 2; dy++) {
+          for (let dx = -2; dx <= 2; dx++) {
+            const j = (Math.min(H - 1, Math.max(0, y + dy)) * W + Math.min(W - 1, Math.max(0, x + dx))) * 4;
+            d = Math.min(d, Math.abs(got[i] - want[j]) + Math.abs(got[i + 1] - want[j + 1]) + Math.abs(got[i + 2] - want[j + 2]));
+          }
+        }
+        probes++;
+        if (d > 60) off++;
+        if (got[i] + got[i + 1] + got[i + 2] < 30) black++;
+      }
+    }
+    return {probes, off, black, margin: [Math.round(cx), Math.round(cy)]};
+  }, {png, background});
+  check(r.probes > 100 && r.off <= r.probes * 0.003 && r.black === 0,
+        `${what}: the margins (${r.margin}) show only the background: ${r.off} of ${r.probes} probes differ, ${r.black} black`);
+}
+
+// The parent area: the lock held for two seconds by touch, the digits tapped in order; the
+// report shows the letter heard as met; the parent chooses Russian and the next start on this
+// English device is in Russian.
+async function parentArea(app) {
+  const {page} = app;
+  await app.toMenu();
+  const lock = await app.dump('lock');
   if (check(lock && lock.active, 'the menu shows the lock')) {
-    const cdp = await context.newCDPSession(page);
-    const at = toPage(lock.screen);
+    const cdp = await app.context.newCDPSession(page);
+    const at = app.toPage(lock.screen);
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: at.x, y: at.y}]});
     await page.waitForTimeout(2400);
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
     await page.waitForTimeout(300);
   }
-  const question = await dump('gate_question');
+  const question = await app.dump('gate_question');
   if (check(question && question.active && /^[0-9]{3}$/.test(question.data), 'a held lock asks the question')) {
     check(/^Tap the numbers: [a-z]+, [a-z]+, [a-z]+$/.test(question.text), `the question is in words: "${question.text}"`);
     for (const digit of question.data) {
-      await tapObject('key_' + digit);
+      await app.tap('key_' + digit);
       await page.waitForTimeout(250);
     }
   }
-  await waitFor(() => scene('Parents'), 10000, 'the right digits open the parent area');
+  await waitFor(() => app.scene('Parents'), 10000, 'the right digits open the parent area');
   await page.waitForTimeout(1200);  // the cover lifts
-  const title = await dump('title');
+  const title = await app.dump('title');
   if (check(title && title.text === 'For parents', 'the area is in English')) {
     // Text drawing: the title's box holds the title's blue letters on the pale ground.
     const [left, bottom, w, h] = title.box;
@@ -211,29 +294,164 @@ try {
       let n = 0;
       for (let i = 0; i < d.length; i += 4) if (d[i + 2] > 140 && d[i] < 80 && d[i + 1] < 120) n++;
       return n;
-    }, [Math.round(left), Math.round(720 - bottom - h), Math.round(w), Math.round(h)]);
+    }, [Math.round(left), Math.round(app.height - bottom - h), Math.round(w), Math.round(h)]);
     check(inked > 500, `the title is drawn in its box (${inked} blue pixels)`);
   }
   await page.screenshot({path: path.join(shots, 'browser-parents.png')});
-  mark = trace.length;
-  await tapObject('parentLang_ru');
-  await waitFor(() => trace.slice(mark).some((e) => e.ev === 'setting' && e.key === 'parentLang' && e.value === 'ru'),
+
+  // The report, from the area: the letter heard on its page is coloured as met, one never met
+  // stays grey; its back button returns to the area.
+  await app.tap('report');
+  await waitFor(() => app.scene('Report'), 10000, 'a touch on Progress opens the report');
+  await page.waitForTimeout(1200);
+  const tileColour = async (name) => {
+    const d = await app.dump(name);
+    if (!check(d !== null, `the report shows ${name}`)) return null;
+    const p = app.toPage(d.screen);
+    return page.evaluate(([x, y]) => Array.from(Module.canvas.getContext('2d').getImageData(x, y, 1, 1).data),
+                         [Math.round(p.x - 30), Math.round(p.y - 30)]);
+  };
+  const met = await tileColour('tile_C'), notMet = await tileColour('tile_Q');
+  check(met && met[2] > 230 && met[0] < 190, `the heard letter's tile is blue (${met})`);
+  check(notMet && Math.abs(notMet[0] - notMet[2]) < 20 && notMet[0] > 200, `a letter never met is grey (${notMet})`);
+  await page.screenshot({path: path.join(shots, 'browser-report.png')});
+  await app.tap('back');
+  await waitFor(() => app.visits('Parents') >= 2, 10000, 'the report goes back to the area');
+  await page.waitForTimeout(1200);
+  const mark = app.trace.length;
+  await app.tap('parentLang_ru');
+  await waitFor(() => app.trace.slice(mark).some((e) => e.ev === 'setting' && e.key === 'parentLang' && e.value === 'ru'),
                 5000, 'a touch on Русский stores the choice');
-  await waitFor(() => trace.slice(mark).some((e) => e.ev === 'scene' && e.name === 'Parents'), 10000,
+  await waitFor(() => app.trace.slice(mark).some((e) => e.ev === 'scene' && e.name === 'Parents'), 10000,
                 'the area shows itself again in the chosen language');
   await page.waitForTimeout(1200);
-  const titleRu = await dump('title');
+  const titleRu = await app.dump('title');
   check(titleRu && titleRu.text === 'Для родителей', 'the area is in Russian at once');
 
   // A new start on the same English device: Russian, as the parent chose.
-  trace.length = 0;
+  app.trace.length = 0;
   await page.reload();
-  await waitFor(() => scene('Splash'), 60000, 'the page starts again');
-  await waitFor(() => scene('ruMainmenu'), 10000, 'after a reload the app starts in Russian');
-  check(!scene('enMainmenu'), 'the English menu is not shown after the reload');
+  await waitFor(() => app.scene('Splash'), 60000, 'the page starts again');
+  await waitFor(() => app.scene('ruMainmenu'), 15000, 'after a reload the app starts in Russian');
+  check(!app.scene('enMainmenu'), 'the English menu is not shown after the reload');
+}
+
+const exe = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
+const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+              '--disable-sync', '--disable-quic', '--autoplay-policy=no-user-gesture-required'];
+const browser = await chromium.launch({executablePath: exe, args});
+try {
+  // A first visit: the first frame comes before the other language's packs are asked for.
+  {
+    const app = await App.openProfile(path.join(servedDir, 'profile'));
+    const asked = [];
+    let askedAtFirstFrame = null, shownAt = null;
+    app.page.on('request', (r) => { if (r.url().includes('/packs/')) asked.push(path.basename(r.url())); });
+    app.page.on('console', (m) => {
+      if (m.text().startsWith('FIRST_FRAME ')) { askedAtFirstFrame = asked.slice(); shownAt = Date.now(); }
+    });
+    const started = Date.now();
+    await app.page.goto(url);
+    await app.load();
+    if (check(askedAtFirstFrame !== null, `first frame of the splash after ${app.said('FIRST_FRAME ')?.slice(12)} ms ` +
+              `(navigation to frame: ${shownAt - started} ms)`)) {
+      check(!askedAtFirstFrame.some((f) => f.startsWith('ru')),
+            `the first frame comes before any Russian pack is fetched (fetched by then: ${askedAtFirstFrame.join(' ')})`);
+    }
+    await app.playEverything('');
+
+    // A finger whose lift never arrives: the page losing focus lets go of it, and the next touch
+    // is taken (a held first finger used to make every later touch be ignored).
+    {
+      const cdp = await app.context.newCDPSession(app.page);
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: 640, y: 700}]});
+      await app.page.waitForTimeout(100);
+      await app.page.evaluate(() => window.dispatchEvent(new Event('blur')));
+      await app.page.waitForTimeout(100);
+      await app.open('item1', 'enAlphabet');
+    }
+
+    // The child's record is kept in the page's storage, and the album opens from the menu.
+    {
+      const record = JSON.parse(await app.page.evaluate(() => localStorage.getItem('alphabet.progress')) || '{}');
+      check(record['en.C.heard'] >= 1, 'the letter page heard is in the record');
+      check(Object.keys(record).some((k) => k.endsWith('.puzzle.came') && record[k] >= 1),
+            'the puzzle\'s letters are in the record');
+      await app.open('album', 'Album');
+      const fox = await app.dump('sticker_fox');
+      check(fox !== null && fox.image.endsWith('_outline'), 'the album shows a sticker still to earn as its outline');
+      await app.page.screenshot({path: path.join(shots, 'browser-album.png')});
+    }
+
+    // Offline after that one visit: the page reloads from its cache and everything plays.
+    await waitFor(() => app.said('OFFLINE_READY '), 30000, 'the page keeps its files for offline');
+    {
+      const counts = {};
+      for (const p of servedPaths()) counts[p] = (counts[p] || 0) + 1;
+      const packs = Object.keys(counts).filter((p) => p.endsWith('.pack'));
+      const twice = Object.keys(counts).filter((p) => counts[p] > 1 && !p.endsWith('sw.js'));
+      check(packs.length >= 5 && twice.length === 0, `one visit fetches each of its ${packs.length} packs once, ` +
+            `service worker included` + (twice.length ? ': twice ' + twice.join(' ') : ''));
+    }
+    {
+      const cdp = await app.context.newCDPSession(app.page);
+      const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+      check(installabilityErrors.length === 0, 'the page passes the browser\'s installability check' +
+            (installabilityErrors.length ? ': ' + installabilityErrors.map((e) => e.errorId).join(', ') : ''));
+      const manifest = await (await app.page.request.get(new URL('manifest.webmanifest', url).href)).json();
+      const sizes = manifest.icons.map((i) => i.sizes);
+      check(sizes.includes('192x192') && sizes.includes('512x512') && manifest.orientation === 'landscape' &&
+            manifest.theme_color, `the manifest: icons ${sizes.join(' ')}, ${manifest.orientation}, ${manifest.theme_color}`);
+    }
+    await app.context.setOffline(true);
+    app.log.length = 0;
+    await app.page.reload();
+    await app.load();
+    check(app.scene('enMainmenu'), 'offline: the page reloads into the menu');
+    await app.playEverything('offline: ');
+    await parentArea(app);
+    await app.context.close();
+  }
+
+  // A scene whose pack is late: the waiting indicator shows, then the scene plays.
+  {
+    const app = await App.open(browser, {serviceWorkers: 'block'});
+    let release = null;
+    const held = new Promise((r) => { release = r; });
+    await app.context.route(/\/packs\/en-play\./, async (route) => { await held; await route.continue(); });
+    await app.page.goto(url);
+    await app.load();
+    await app.tap('item3');
+    await waitFor(() => app.said('WAITING Words'), 10000, 'the word game waits for its pack');
+    await app.page.waitForTimeout(500);
+    check(await app.page.isVisible('#waiting'), 'the waiting indicator shows while the pack is on its way');
+    await app.page.screenshot({path: path.join(shots, 'browser-waiting.png')});
+    release();
+    await waitFor(() => app.scene('Words'), 20000, 'the word game opens when its pack is here');
+    check(!(await app.page.isVisible('#waiting')), 'the waiting indicator is gone');
+    await app.page.waitForTimeout(1500);
+    await app.playWords('after the wait: ');
+    await app.context.close();
+  }
+
+  // A phone and a tablet: backgrounds fill the screen; nothing else is drawn in the margins.
+  for (const [width, height, item, sceneName, background] of [
+    [844, 390, 'item3', 'Words', 'bg_words'], [1024, 768, 'item4', 'Balloons', 'bg_balloons']]) {
+    const app = await App.open(browser, {width, height, serviceWorkers: 'block'});
+    await app.page.goto(url);
+    await app.load();
+    await marginsShowOnlyTheBackground(app, 'bg_menu', `${width}x${height} menu`);
+    if (await app.open(item, sceneName)) {
+      await app.page.waitForTimeout(1500);
+      await app.page.screenshot({path: path.join(shots, `browser-${width}x${height}.png`)});
+      await marginsShowOnlyTheBackground(app, background, `${width}x${height} ${sceneName}`);
+    }
+    await app.context.close();
+  }
 } finally {
   await browser.close();
   server.kill();
+  fs.rmSync(servedDir, {recursive: true, force: true});
 }
 console.log(`browser: ${failures ? 0 : 1} passed, ${failures ? 1 : 0} failed`);
 process.exit(failures ? 1 : 0);

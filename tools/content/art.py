@@ -181,6 +181,22 @@ def bg_alphabet():
     return svg(1280, 720, body, vgrad("g", "#ffe8a8", "#ffd1e0"))
 
 
+def bg_album():
+    # An open sticker book: a page with a spine down the middle, stars around it.
+    stars = "".join(
+        f'<polygon points="{star_points(x, y, r, r * 0.45)}" fill="#ffffff" opacity="0.55"/>'
+        for x, y, r in [(40, 160, 16), (1245, 90, 20), (30, 560, 18), (1250, 600, 14), (640, 700, 12)]
+    )
+    body = (
+        '<rect width="1280" height="720" fill="url(#g)"/>'
+        + stars
+        + '<rect x="70" y="118" width="1140" height="590" rx="40" fill="#000000" opacity="0.1"/>'
+        + '<rect x="70" y="110" width="1140" height="590" rx="40" fill="#fffdf6" stroke="#f0c987" stroke-width="6"/>'
+        + '<rect x="634" y="113" width="12" height="584" fill="#f3e2c0"/>'
+    )
+    return svg(1280, 720, body, vgrad("g", "#b8f0d8", "#d9c8ff"))
+
+
 def bg_letter():
     # Soft panels behind the big letter (canvas -330,30) and the word boxes.
     panels = (
@@ -564,6 +580,99 @@ def particle():
                'stroke-width="1.2" stroke-linejoin="round"/>', defs)
 
 
+def round_mark(filled):
+    """One task of a round of five: an empty dimple, then a gold star in it."""
+    body = '<circle cx="24" cy="25" r="21" fill="#000000" opacity="0.12"/>'
+    body += '<circle cx="24" cy="23" r="20" fill="#fff8e6" stroke="#e0c48a" stroke-width="3"/>'
+    if filled:
+        body += (f'<polygon points="{star_points(24, 24.5, 17, 7.5)}" fill="#ffd23f" stroke="#e09b00" '
+                 'stroke-width="2.5" stroke-linejoin="round"/>'
+                 '<circle cx="20" cy="20" r="2.5" fill="#ffffff" opacity="0.7"/>')
+    return svg(48, 48, body)
+
+
+def album_button():
+    """A small sticker book: a cover with a star, pages peeking out."""
+    body = (
+        '<rect x="14" y="16" width="72" height="76" rx="10" fill="#000000" opacity="0.15"/>'
+        '<rect x="20" y="10" width="66" height="76" rx="8" fill="#ffffff" stroke="#c9b8e8" stroke-width="3"/>'
+        '<rect x="10" y="8" width="70" height="78" rx="10" fill="#9b5de5" stroke="#5a2a99" stroke-width="5"/>'
+        '<rect x="16" y="8" width="8" height="78" fill="#7b3fc4"/>'
+        f'<polygon points="{star_points(50, 48, 22, 10)}" fill="#ffd23f" stroke="#e09b00" '
+        'stroke-width="4" stroke-linejoin="round"/>'
+    )
+    return svg(96, 96, body)
+
+
+def confetti():
+    return svg(16, 24, '<rect x="2" y="2" width="12" height="20" rx="3" fill="#ffffff"/>')
+
+
+# The parent report's colours of how well a letter is known (the report tints its white tiles
+# with the same ones): not met, met, practising, known.
+MASTERY_COLOURS = ("#dde1e6", "#9ecbff", "#ffb85a", "#7fd96f")
+REPORT_INK = "#2f3b52"
+REPORT_TEXT = {
+    "en": {"legend": ("not met", "met", "practising", "known"), "chart": "Minutes played, last 14 days",
+           "counts": ("heard", "in games", "first try", "missed")},
+    "ru": {"legend": ("новая", "знакома", "учит", "знает"), "chart": "Минуты игры за 14 дней",
+           "counts": ("слушал", "в играх", "сразу", "ошибки")},
+}
+
+
+def plain_text(x, y, size, text, fill=REPORT_INK, anchor="middle"):
+    return f'<text x="{x}" y="{y}" {FONT} font-size="{size}" text-anchor="{anchor}" fill="{fill}">{text}</text>'
+
+
+def report_digit(ch):
+    """A digit of the report's numbers: dark ink on a clear ground, the numbers laid out by the app."""
+    return svg(36, 52, plain_text(18, 42, 50, ch))
+
+
+def report_tile():
+    """A letter's tile in the report: white, so the app tints it by how well the letter is known."""
+    return svg(96, 96, '<rect x="4" y="6" width="88" height="88" rx="18" fill="#000000" opacity="0.12"/>'
+               '<rect x="4" y="2" width="88" height="88" rx="18" fill="#ffffff"/>')
+
+
+def report_bar():
+    return svg(32, 32, '<rect width="32" height="32" rx="6" fill="#ffffff"/>')
+
+
+def report_legend(lang):
+    labels = REPORT_TEXT[lang]["legend"]
+    body, x = "", 10
+    for colour, label in zip(MASTERY_COLOURS, labels):
+        body += f'<rect x="{x}" y="12" width="32" height="32" rx="8" fill="{colour}"/>'
+        body += plain_text(x + 42, 38, 26, label, anchor="start")
+        x += 42 + 13 * len(label) + 34
+    return svg(640, 56, body)
+
+
+def report_caption(lang):
+    return svg(480, 44, plain_text(240, 32, 28, REPORT_TEXT[lang]["chart"]))
+
+
+def report_counts(lang):
+    """The four lines of a tapped letter's counts, 46 px apart; the app puts the numbers after them."""
+    icons = (
+        # heard: a loudspeaker
+        '<path d="M8 17h8l10-8v28l-10-8H8z" fill="#4d96ff"/><path d="M31 15q6 8 0 16" stroke="#4d96ff" '
+        'stroke-width="3.5" fill="none" stroke-linecap="round"/>',
+        # in games: a die
+        '<rect x="7" y="7" width="32" height="32" rx="7" fill="#9b5de5"/><circle cx="16" cy="16" r="3.5" fill="#fff"/>'
+        '<circle cx="23" cy="23" r="3.5" fill="#fff"/><circle cx="30" cy="30" r="3.5" fill="#fff"/>',
+        # first try: a star
+        f'<polygon points="{star_points(23, 24, 17, 7.5)}" fill="#ffd23f" stroke="#e09b00" stroke-width="2.5" '
+        'stroke-linejoin="round"/>',
+        # missed: a cross
+        '<path d="M11 11L35 35M35 11L11 35" stroke="#ff5a5f" stroke-width="7" stroke-linecap="round"/>',
+    )
+    body = ""
+    for k, (icon, label) in enumerate(zip(icons, REPORT_TEXT[lang]["counts"])):
+        body += f'<g transform="translate(0 {k * 46})">{icon}</g>' + plain_text(52, k * 46 + 33, 28, label, anchor="start")
+    return svg(270, 184, body)
+
 # ---- word pictures the emoji artwork lacks, drawn in its soft style (300 x 300) ----
 
 
@@ -731,8 +840,15 @@ def bg_rest():
 
 def pictures():
     pics = {
+        "UI/report_tile": report_tile(),
+        "UI/report_bar": report_bar(),
+        "UI/mark_empty": round_mark(False),
+        "UI/mark_full": round_mark(True),
+        "UI/album": album_button(),
+        "UI/confetti": confetti(),
         "UI/bg_splash": bg_splash(),
         "UI/bg_menu": bg_menu(),
+        "UI/bg_album": bg_album(),
         "UI/bg_alphabet": bg_alphabet(),
         "UI/bg_letter": bg_letter(),
         "UI/bg_puzzle": bg_puzzle(),
@@ -783,4 +899,10 @@ def pictures():
         pics[f"UI/key_{digit}"] = keypad_key(digit)
     for k in range(len(BALLOON_COLOURS)):
         pics[f"Balloons/b{k + 1}"] = balloon_picture(k)
+    for d in "0123456789":
+        pics[f"UI/digit_{d}"] = report_digit(d)
+    for lang in REPORT_TEXT:
+        pics[f"UI/{lang}/report_legend"] = report_legend(lang)
+        pics[f"UI/{lang}/report_caption"] = report_caption(lang)
+        pics[f"UI/{lang}/report_counts"] = report_counts(lang)
     return pics

@@ -26,6 +26,8 @@ DRAWN_SCALE = [
     (r"Letter/.*", 1.15),  # the letter page's named picture grows as it is said
     (r"UI/glow", 1.1),
     (r"UI/word_pill", 1.35),  # stretched to the word's width
+    (r"UI/report_tile", 1.5),  # the report's chosen letter
+    (r"UI/mark_full", 1.5),  # a round's mark pops as it fills
 ]
 
 

@@ -103,6 +103,18 @@ render_emoji() { # src out size: the artwork with a small margin, centred on a s
   store_png "$work/square.png" "$2"
 }
 
+# A sticker still to earn: its shape in pale grey with a darker rim, the artwork's own margin.
+render_outline() { # src out size
+  local inner=$(($3 * 94 / 100))
+  rsvg-convert -w "$inner" -h "$inner" -a "$1" -o "$work/raw.png"
+  convert "$work/raw.png" -background none -gravity center -extent "$3x$3" \
+    -alpha extract -threshold 40% "$work/mask.png"
+  convert "$work/mask.png" -morphology Erode Disk:4 "$work/inner.png"
+  convert -size "$3x$3" xc:'#9aa4b0' "$work/mask.png" -alpha off -compose CopyOpacity -composite "$work/rim.png"
+  convert -size "$3x$3" xc:'#e6e9ee' "$work/inner.png" -alpha off -compose CopyOpacity -composite "$work/fill.png"
+  convert "$work/rim.png" "$work/fill.png" -compose Over -composite "PNG32:$2"
+}
+
 voice() { # lang textfile out loudness
   case "$1" in
   en) "${EN_VOICE[@]}" -o "$work/raw.wav" "$2" >/dev/null 2>&1 ;;
@@ -176,6 +188,10 @@ effect() { # name out loudness
     synth "$work/tone.wav" 1 0.15 sine 750-120 fade q 0.002 0.15 0.11
     synth "$work/puff.wav" 1 0.05 pinknoise gain -6 highpass 900 fade q 0.001 0.05 0.045
     sox -m "$work/tone.wav" "$work/puff.wav" "$raw" gain -1 ;;
+  fanfare) # a round finished: a quick rising run and a bright chord that rings out
+    chime "$work/run.wav" 0.35 0.07 1046.5 1318.5 1568 2093
+    chime "$work/chord.wav" 0.9 0 1046.5 1318.5 1568 2093
+    sox "$work/run.wav" "$work/chord.wav" "$raw" tremolo 6 20 ;;
   *) fail "unknown effect $1" ;;
   esac
   sox "$raw" -e signed-integer -b 16 -c 1 "$work/norm.wav" norm -1
@@ -191,6 +207,7 @@ run() {
   svg) render_svg "${fields[@]:1}" ;;
   fit) render_fit "${fields[@]:1}" ;;
   emoji) render_emoji "${fields[@]:1}" ;;
+  outline) render_outline "${fields[@]:1}" ;;
   voice) voice "${fields[@]:1}" ;;
   phones) phones "${fields[@]:1}" ;;
   glyph) render_glyph "${fields[@]:1}" ;;

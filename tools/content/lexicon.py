@@ -553,6 +553,7 @@ GATE_TEXTS = {
 PARENT_TEXTS = {
     "en": {
         "title": "For parents",
+        "report": "Progress",
         "played_label": "Played today",
         "reset": "Reset",
         "confirm_text": "Reset every choice in the area?",
@@ -561,6 +562,7 @@ PARENT_TEXTS = {
     },
     "ru": {
         "title": "Для родителей",
+        "report": "Успехи",
         "played_label": "Сегодня",
         "reset": "Сбросить",
         "confirm_text": "Сбросить все настройки?",
@@ -604,6 +606,7 @@ PARENT_CHOICES = {
             "label": "Play a day",
             "values": {"0": "No limit", "10": "10 min", "20": "20 min", "30": "30 min"},
         },
+        "practice": {"label": "Games choose", "values": {"0": "At random", "1": "Hard letters"}},
     },
     "ru": {
         "parentLang": {
@@ -633,6 +636,7 @@ PARENT_CHOICES = {
             "label": "Игра в день",
             "values": {"0": "Без предела", "10": "10 мин", "20": "20 мин", "30": "30 мин"},
         },
+        "practice": {"label": "Игры выбирают", "values": {"0": "Случайно", "1": "Трудные чаще"}},
     },
 }
 PARENT_FORMATS = {
@@ -641,7 +645,27 @@ PARENT_FORMATS = {
 }
 
 LANGS = ("en", "ru")
-EFFECTS = ("crystal", "correct", "wrong", "ballhlop")
+EFFECTS = ("crystal", "correct", "wrong", "ballhlop", "fanfare")
+
+# Stickers a finished round earns, in album order: sticker name -> fluentui-emoji "modern" artwork.
+STICKERS = {
+    name.replace("-", "_"): name
+    for name in (
+        # animals
+        "fox", "lion", "panda", "tiger-face", "unicorn", "monkey-face", "koala", "penguin",
+        "frog", "owl", "rabbit-face", "hedgehog", "turtle", "octopus", "dolphin", "butterfly",
+        "lady-beetle", "elephant", "giraffe", "parrot",
+        # vehicles
+        "rocket", "bus", "bicycle", "racing-car", "fire-engine", "sailboat", "helicopter",
+        "tractor", "locomotive", "kick-scooter",
+        # fruit
+        "strawberry", "watermelon", "banana", "cherries", "grapes", "pineapple", "tangerine",
+        "peach", "kiwi-fruit", "red-apple",
+        # stars, sky and toys
+        "glowing-star", "shooting-star", "rainbow", "sun-with-face", "crescent-moon", "balloon",
+        "crown", "teddy-bear",
+    )
+}
 
 # ---- Letter sounds and the narration's opening ----------------------------------------------
 
@@ -707,5 +731,5 @@ SOUND_STARTS_NO_WORD = {"x"}
 # effects below the voice as the games play them (correct at 0.2 to 0.3, wrong at 0.15 to 0.3,
 # the pop at 0.3; the crystal, played at full volume, 2 LU under the voice).
 VOICE_LOUDNESS = -19.0
-EFFECT_LOUDNESS = {"crystal": -21.0, "correct": -11.0, "wrong": -12.0, "ballhlop": -10.0}
+EFFECT_LOUDNESS = {"crystal": -21.0, "correct": -11.0, "wrong": -12.0, "ballhlop": -10.0, "fanfare": -14.0}
 LOUDNESS_TOLERANCE = 1.0  # LU either side of the target

@@ -231,6 +231,18 @@ def balloons(lang):
     }
 
 
+def stickers():
+    return {
+        "about": "Stickers a finished round of five tasks earns, in album order; each has its picture "
+        "and the grey outline shown until it is earned.",
+        "stickers": [
+            {"name": name, "img": f"Pictures/Stickers/{name}", "outline": f"Pictures/Stickers/{name}_outline"}
+            for name in L.STICKERS
+        ],
+        "sounds": {"round": "fanfare"},
+    }
+
+
 def gate(lang):
     return {"digits": L.DIGITS[lang], **L.GATE_TEXTS[lang]}
 
@@ -244,7 +256,7 @@ def rest(lang):
 
 
 def documents():
-    docs = {"Splash": splash(), "Mainmenu": mainmenu()}
+    docs = {"Splash": splash(), "Mainmenu": mainmenu(), "Stickers": stickers()}
     for lang in L.LANGS:
         docs[f"{lang}Alphabet"] = alphabet(lang)
         docs[f"{lang}Letter"] = letters_doc(lang)

@@ -22,6 +22,7 @@ PAIR_FONT = 300
 WORD_PICTURE = 300
 PAGE_PICTURE = 240
 HAND_EMOJI = "backhand-index-pointing-up-default"
+STICKER_PICTURE = 150
 GLYPH_FONT = 96  # letters for writing a word under a letter page's picture
 GLYPH_HEIGHT = 150
 GLYPH_BASELINE = 112
@@ -178,6 +179,12 @@ class Plan:
         self.job("emoji", "emoji", self.emoji_svg(HAND_EMOJI), self.out("Pictures/UI/hand.png"), 120)
         self.job("emoji", "emoji", self.emoji_svg(SLEEPY_EMOJI), self.out("Pictures/UI/sleepy.png"), SLEEPY_PICTURE)
 
+    def stickers(self):
+        for name, emoji in L.STICKERS.items():
+            src = self.emoji_svg(emoji)
+            self.job("emoji", "emoji", src, self.out(f"Pictures/Stickers/{name}.png"), STICKER_PICTURE)
+            self.job("emoji", "outline", src, self.out(f"Pictures/Stickers/{name}_outline.png"), STICKER_PICTURE)
+
     def interface(self):
         for rel, text in sorted(art.pictures().items()):
             src = self.source(rel.replace("/", "_") + ".svg", text)
@@ -278,6 +285,7 @@ def main(argv):
     plan.letters("en")
     plan.letters("ru")
     plan.word_pictures()
+    plan.stickers()
     plan.interface()
     plan.voices()
     plan.letter_sounds()

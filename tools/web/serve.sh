@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Serves the built page on this machine only.
+# Serves the built page on this machine only (compressed where the browser accepts it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 site=${SITE:-$root/build-web/site}
 port=${PORT:-8123}
 echo "web: open http://127.0.0.1:$port/alphabet.html"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+exec python3 "$root/tools/web/serve.py" "$site" "$port"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "framework/progress.h"
 #include "tests/games/balloons/balloons_run.h"
 
 namespace abc::testing {
@@ -99,25 +100,33 @@ TEST(BalloonLauncher, GivesTwoBalloonsMadeOneAfterTheOtherDifferentColours) {
 
 TEST(BalloonLauncher, BringsTheNeededLetterAfterFourWithoutItButNeverTwiceInARow) {
     int forcedByFour = 0;
-    for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
-        BalloonsRun r("en", seed);
-        auto ls = launches(r, 40);
-        ASSERT_GE(ls.size(), 40u);
-        int without = 0;
-        for (std::size_t i = 0; i < ls.size(); ++i) {
-            bool carries = ls[i].letter == ls[i].needed;
-            if (without == 4) {
-                EXPECT_TRUE(carries) << "seed " << seed << ", launch " << i;
-                ++forcedByFour;
+    for (bool practice : {false, true})
+        for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+            BalloonsRun r("en", seed);
+            if (practice) {
+                // The practice choice of words leaves the launcher's rules as they are.
+                r.engine().settings().setInt(Progress::kPracticeKey, 1);
+                Progress::of(r.engine()).missed("en", Game::Balloons, "A");
+                r.game->taskCreate(false);
             }
-            without = carries ? 0 : without + 1;
-            if (i > 0) {
-                EXPECT_NE(ls[i].letter, ls[i - 1].letter) << "seed " << seed << ", launch " << i;
-                EXPECT_FALSE(carries && ls[i - 1].letter == ls[i - 1].needed)
-                    << "the needed letter twice";
+            auto ls = launches(r, 40);
+            ASSERT_GE(ls.size(), 40u);
+            int without = 0;
+            for (std::size_t i = 0; i < ls.size(); ++i) {
+                bool carries = ls[i].letter == ls[i].needed;
+                if (without == 4) {
+                    EXPECT_TRUE(carries) << "seed " << seed << ", launch " << i;
+                    ++forcedByFour;
+                }
+                without = carries ? 0 : without + 1;
+                if (i > 0) {
+                    EXPECT_NE(ls[i].letter, ls[i - 1].letter)
+                        << "seed " << seed << ", launch " << i;
+                    EXPECT_FALSE(carries && ls[i - 1].letter == ls[i - 1].needed)
+                        << "the needed letter twice";
+                }
             }
         }
-    }
     EXPECT_GT(forcedByFour, 0) << "the four-balloon rule was never reached";
 }
 

@@ -20,7 +20,9 @@ class BalloonsRun {
   public:
     explicit BalloonsRun(const std::string& lang = "en", std::uint64_t seed = 1,
                          const std::string& content = "tests/fixtures/balloons")
-        : run(content, options(seed)) {
+        : BalloonsRun(lang, options(seed), content) {}
+    BalloonsRun(const std::string& lang, RunOptions o, const std::string& content)
+        : run(content, std::move(o)) {
         run.engine().settings().setText("lang", lang);
         run.start("Balloons");
         run.frames(1);

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "framework/progress.h"
 #include "platform/resources.h"
 #include "tests/games/puzzle/puzzle_run.h"
 
@@ -73,20 +74,26 @@ TEST(PuzzleLayout, EveryTaskOfAThreeItemDocumentShowsItsThreeLettersAndOwnPictur
 }
 
 TEST(PuzzleLayout, TheSlotArrangementIsNeverTheIdentityAndOneThreeTwoComesAThirdOfTheTime) {
-    PuzzleRun p;
-    std::map<std::array<int, 3>, int> seen;
-    const int tasks = 1200;
-    for (int task = 0; task < tasks; ++task) {
-        ++seen[arrangement(p)];
-        p.puzzle().createTask(false);
-        p.run.frames(1);
+    for (bool practice : {false, true}) {
+        SCOPED_TRACE(practice ? "practice" : "random");
+        PuzzleRun p;
+        // The practice choice of letters leaves the shuffle as it is.
+        p.engine().settings().setInt(Progress::kPracticeKey, practice ? 1 : 0);
+        if (practice) Progress::of(p.engine()).missed("en", Game::Puzzle, "B");
+        std::map<std::array<int, 3>, int> seen;
+        const int tasks = 1200;
+        for (int task = 0; task < tasks; ++task) {
+            ++seen[arrangement(p)];
+            p.puzzle().createTask(false);
+            p.run.frames(1);
+        }
+        EXPECT_EQ(seen.count({1, 2, 3}), 0u);
+        const std::array<int, 3> oneThreeTwo{1, 3, 2};
+        EXPECT_NEAR(seen[oneThreeTwo] / double(tasks), 1.0 / 3, 0.05);
+        for (auto a : {std::array{2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}})
+            EXPECT_NEAR(seen[a] / double(tasks), 1.0 / 6, 0.04) << a[0] << a[1] << a[2];
+        EXPECT_EQ(seen.size(), 5u);
     }
-    EXPECT_EQ(seen.count({1, 2, 3}), 0u);
-    const std::array<int, 3> oneThreeTwo{1, 3, 2};
-    EXPECT_NEAR(seen[oneThreeTwo] / double(tasks), 1.0 / 3, 0.05);
-    for (auto a : {std::array{2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}})
-        EXPECT_NEAR(seen[a] / double(tasks), 1.0 / 6, 0.04) << a[0] << a[1] << a[2];
-    EXPECT_EQ(seen.size(), 5u);
 }
 
 TEST(PuzzleLayout, EveryPieceRestsTiltedByFifteenDegreesWithTheSignInRotate) {

@@ -95,6 +95,11 @@ class WordsRun {
         run.start("Words");
         run.frames(1);  // frame 0: the scene is built and the first task laid out
     }
+    // The game on another content folder (a real one, say) with these run options.
+    WordsRun(const std::string& contentFolder, RunOptions o) : run(contentFolder, std::move(o)) {
+        run.start("Words");
+        run.frames(1);
+    }
 
     Words& game() { return *run.script<Words>(); }
     Object* get(const std::string& name) { return run.engine().get(run.engine().find(name)); }

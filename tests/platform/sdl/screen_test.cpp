@@ -105,6 +105,7 @@ TEST(ScreenShot, ShowsEachObjectOfTheSceneWhereTheSceneFilePutsIt) {
     }
 }
 
+// The canvas keeps its aspect; the margins beside it show only the background continued.
 TEST(ScreenShot, LetterboxesTheCanvasWithItsAspectKept) {
     struct Case {
         int w, h;
@@ -125,14 +126,16 @@ TEST(ScreenShot, LetterboxesTheCanvasWithItsAspectKept) {
                 << screen << ", " << probe.what << ": " << show(got);
         }
         if (c.bar.x >= 0) {
-            EXPECT_EQ(pixel(p, c.bar), kBlack) << screen << ": the bars stay black";
+            EXPECT_TRUE(near(pixel(p, c.bar), kBg, 3))
+                << screen << ": the background fills the margin: " << show(pixel(p, c.bar));
         }
     }
     Screen wide("tests/fixtures/sdl", 1600, 720);
     wide.run().start("Board");
     wide.run().frames(1);
-    EXPECT_EQ(pixel(wide.shot(), wide.at(700, 0)), kBlack)
-        << "an object beyond the canvas is not drawn in the bar";
+    Rgb beyond = pixel(wide.shot(), wide.at(700, 0));
+    EXPECT_TRUE(near(beyond, kBg, 3))
+        << "an object beyond the canvas is not drawn in the margin: " << show(beyond);
 }
 
 // Covers the lower half of the screen in the GUI pass: black at alpha 0.5, tinted by 0.8.
@@ -159,14 +162,17 @@ TEST(ScreenShot, DrawsTheGuiPassOverTheCanvasWithItsOpacity) {
 }
 
 TEST(ScreenShot, ShowsAFadeCoveringTheSceneAndUncoveringTheNext) {
-    Screen s("tests/fixtures/sdl");
+    Screen s("tests/fixtures/sdl", 1600, 720);  // margins of 160 at the sides
     ASSERT_TRUE(s.ok());
     s.run().start("Board");
     s.run().frames(1);
     Initiate::Fade(s.engine(), "Empty", abc::kBlack, 6);
     s.run().frames(3);
-    Rgb covering = pixel(s.shot(), s.at(0, 25));
+    Pixels p = s.shot();
+    Rgb covering = pixel(p, s.at(0, 25));
     EXPECT_TRUE(covering.r < 200 && covering.r > 50) << "partly covered: " << show(covering);
+    EXPECT_TRUE(near(pixel(p, {80, 360}), pixel(p, s.at(-620, -340)), 3))
+        << "the margin fades with the canvas: " << show(pixel(p, {80, 360}));
     s.run().seconds(1);
     EXPECT_EQ(s.engine().sceneName(), "Empty");
     EXPECT_TRUE(near(pixel(s.shot(), s.at(0, 25)), kBg, 3)) << "the next scene, uncovered";
@@ -307,7 +313,8 @@ void expectObjectsInPlace(Screen& s, const std::string& scene) {
         if (!o.image || !o.image->texture || !o.image->takesHits ||
             !e.world().activeInHierarchy(o.self))
             return;
-        if (o.text && o.text->enabled && !o.text->text.empty()) return;  // its label covers its centre
+        if (o.text && o.text->enabled && !o.text->text.empty())
+            return;  // its label covers its centre
         Vec2 centre = e.view().worldToScreen(e.world().worldPosition(o.self));
         if (centre.x < vp.x + 1 || centre.y < vp.y + 1 || centre.x > vp.x + vp.w - 1 ||
             centre.y > vp.y + vp.h - 1)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "framework/initiate.h"
+#include "framework/progress.h"
 #include "platform/sdl/video.h"
 #include "tests/support/content.h"
 #include "tests/support/scene_harness.h"
@@ -60,19 +61,23 @@ TEST(TextureCache, AFadesScenePicturesAreUploadedWhileItCoversAndSharedArtIsDeco
 
 // Each game names its next task's pictures as the old task ends (the next button here, the
 // praise after a finished task): the worker decodes them, so building the task decodes nothing on
-// the main thread. Balloons decode every letter a balloon may carry as the game starts.
+// the main thread. Balloons decode every letter a balloon may carry as the game starts. Practice
+// draws its tasks by the record's weights, and the names ahead follow the same draws.
 TEST(TextureCache, AGamesNextTaskIsDecodedAheadOfItsBuild) {
     ASSERT_TRUE(testing::contentGenerated());
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto video = SdlVideo::open({1280, 720, false, false});
     ASSERT_TRUE(video) << "no offscreen renderer";
     // "both": a word's first letter a capital, the rest small, each its own picture.
-    for (const char* letters : {"scene", "both"})
+    for (auto [letters, practice] : {std::pair{"scene", 0}, {"both", 0}, {"scene", 1}})
         for (const char* game : {"Words", "Puzzle", "Balloons"}) {
+            SCOPED_TRACE(std::string(game) + ", letters " + letters +
+                         (practice ? ", practice" : ""));
             testing::SceneRun run("content");
             video->attach(run.engine());
             SdlTextures& textures = video->textures();
             run.engine().settings().setText("letterCase", letters);
+            run.engine().settings().setInt(Progress::kPracticeKey, practice);
             run.start(game);
             run.frames(2);
             textures.waitForDecoding();
@@ -86,8 +91,7 @@ TEST(TextureCache, AGamesNextTaskIsDecodedAheadOfItsBuild) {
                 }
                 textures.waitForDecoding();
                 run.run(tasks ? "wait 3" : "wait 10");
-                EXPECT_EQ(textures.picturesDecodedHere(), here)
-                    << game << ", letters " << letters << ", task " << task + 2;
+                EXPECT_EQ(textures.picturesDecodedHere(), here) << "task " << task + 2;
             }
             if (tasks) {
                 EXPECT_GT(textures.picturesDecoded() - here, ahead)

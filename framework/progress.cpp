@@ -1,0 +1,327 @@
+#include "framework/progress.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "framework/my_scene_script.h"
+#include "platform/log.h"
+
+namespace abc {
+namespace {
+
+constexpr Game kGames[] = {Game::Puzzle, Game::Words, Game::Balloons};
+
+// Scenes whose time is not a child's play: the start, and the grown-ups' pages.
+bool isPlay(std::string_view scene) {
+    return !scene.empty() && scene != "Splash" && scene != "Parents" && scene != "Gate" &&
+           scene != "Rest" && scene != "Report";
+}
+
+// Weights of practice: a miss counts four times what a find does, and finds alone bring a
+// letter down to half an unmet one's weight; a streak of good days divides that until it lapses
+// (a streak of n days lasts 2^n days since its last good day), so a known letter still comes
+// back now and then.
+constexpr double kMissWeight = 2.0, kFindWeight = 0.5;
+constexpr double kMinBase = 0.5, kMinWeight = 0.1, kMaxWeight = 8.0;
+constexpr std::int64_t kMaxStreak = 5;
+
+}  // namespace
+
+std::string_view gameName(Game g) {
+    switch (g) {
+        case Game::Puzzle:
+            return "puzzle";
+        case Game::Words:
+            return "words";
+        case Game::Balloons:
+            return "balloons";
+    }
+    return "";
+}
+
+// The proleptic Gregorian calendar, days counted from 1970-01-01 (Howard Hinnant's algorithm).
+std::optional<std::int64_t> dayNumber(std::string_view date) {
+    int y = 0, m = 0, d = 0;
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
+    auto num = [&](std::size_t at, std::size_t len, int& out) {
+        auto [p, ec] = std::from_chars(date.data() + at, date.data() + at + len, out);
+        return ec == std::errc() && p == date.data() + at + len;
+    };
+    if (!num(0, 4, y) || !num(5, 2, m) || !num(8, 2, d) || m < 1 || m > 12 || d < 1 || d > 31)
+        return std::nullopt;
+    y -= m <= 2;
+    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    std::int64_t yoe = y - era * 400;
+    std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+std::string dateText(std::int64_t day) {
+    day += 719468;
+    std::int64_t era = (day >= 0 ? day : day - 146096) / 146097;
+    std::int64_t doe = day - era * 146097;
+    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    std::int64_t y = yoe + era * 400;
+    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    std::int64_t mp = (5 * doy + 2) / 153;
+    std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    std::int64_t m = mp + (mp < 10 ? 3 : -9);
+    y += m <= 2;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", static_cast<long long>(y),
+                  static_cast<long long>(m), static_cast<long long>(d));
+    return buf;
+}
+
+std::string letterKey(std::string_view letter) {
+    std::string out;
+    for (const std::string& c : utf8Characters(letter)) {
+        if (c.size() == 1 && c[0] >= 'a' && c[0] <= 'z') {
+            out += static_cast<char>(c[0] - 'a' + 'A');
+            continue;
+        }
+        if (c.size() == 2) {
+            unsigned cp = ((static_cast<unsigned char>(c[0]) & 0x1F) << 6) |
+                          (static_cast<unsigned char>(c[1]) & 0x3F);
+            if (cp >= 0x430 && cp <= 0x44F)
+                cp -= 0x20;
+            else if (cp == 0x451)
+                cp = 0x401;
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+int weightedChoice(Random& random, const std::vector<double>& weights) {
+    // Whole thousandths, so the draw is the engine's uniform integers and the same everywhere.
+    std::vector<int> parts;
+    int total = 0;
+    for (double w : weights) {
+        int p = std::max(1, static_cast<int>(std::lround(std::clamp(w, 0.001, 1000.0) * 1000)));
+        parts.push_back(p);
+        total += p;
+    }
+    int r = random.range(0, total);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (r < parts[i]) return static_cast<int>(i);
+        r -= parts[i];
+    }
+    return parts.empty() ? 0 : static_cast<int>(parts.size()) - 1;
+}
+
+// ---- The record ----
+
+Progress::Progress(Engine& e) : e_(e), today_(e.app().today) {
+    if (!dayNumber(today_)) {
+        log::warn("no date for the record (\"" + today_ + "\"); days are counted as 1970-01-01");
+        today_ = dateText(0);
+    }
+    accountedUntil_ = e.time();
+    scene_ = e.sceneName();
+}
+
+Progress::~Progress() {
+    commit();
+}
+
+std::string Progress::key(std::string_view lang, std::string_view letter,
+                          std::string_view what) const {
+    return std::string(lang) + "." + letterKey(letter) + "." + std::string(what);
+}
+
+std::int64_t Progress::get(const std::string& key) const {
+    return std::max<std::int64_t>(0, e_.record().getInt(key, 0));
+}
+
+void Progress::add(const std::string& key, std::int64_t by) {
+    e_.record().stage(key, get(key) + by);
+}
+
+void Progress::heard(std::string_view lang, std::string_view letter) {
+    if (letter.empty()) return;
+    add(key(lang, letter, "heard"), 1);
+    commit();
+}
+
+void Progress::came(std::string_view lang, Game g, std::string_view letter) {
+    if (letter.empty()) return;
+    std::string game(gameName(g));
+    add(key(lang, letter, game + ".came"), 1);
+    e_.record().stage(key(lang, letter, game + ".seen"), today_);
+}
+
+void Progress::found(std::string_view lang, Game g, std::string_view letter, bool firstTry) {
+    if (letter.empty() || !firstTry) return;
+    add(key(lang, letter, std::string(gameName(g)) + ".first"), 1);
+    countStreak(lang, letter);
+}
+
+void Progress::missed(std::string_view lang, Game g, std::string_view letter) {
+    if (letter.empty()) return;
+    add(key(lang, letter, std::string(gameName(g)) + ".missed"), 1);
+    breakStreak(lang, letter);
+}
+
+// A first-try find on a new day after yesterday's lengthens the streak; after a gap it starts
+// again at one.
+void Progress::countStreak(std::string_view lang, std::string_view letter) {
+    Settings& r = e_.record();
+    std::string okKey = key(lang, letter, "okday"), streakKey = key(lang, letter, "streak");
+    std::string last = r.getText(okKey, "");
+    if (last == today_) return;
+    auto lastDay = dayNumber(last), today = dayNumber(today_);
+    std::int64_t streak = lastDay && today && *today - *lastDay == 1 ? get(streakKey) + 1 : 1;
+    r.stage(streakKey, std::min(streak, kMaxStreak));
+    r.stage(okKey, today_);
+}
+
+void Progress::breakStreak(std::string_view lang, std::string_view letter) {
+    e_.record().stage(key(lang, letter, "streak"), std::int64_t{0});
+}
+
+std::int64_t Progress::count(std::string_view lang, Game g, std::string_view letter,
+                             std::string_view what) const {
+    return get(key(lang, letter, std::string(gameName(g)) + "." + std::string(what)));
+}
+
+LetterRecord Progress::letter(std::string_view lang, std::string_view letter) const {
+    LetterRecord r;
+    r.heard = get(key(lang, letter, "heard"));
+    for (Game g : kGames) {
+        r.came += count(lang, g, letter, "came");
+        r.first += count(lang, g, letter, "first");
+        r.missed += count(lang, g, letter, "missed");
+        std::string seen =
+            e_.record().getText(key(lang, letter, std::string(gameName(g)) + ".seen"), "");
+        if (seen > r.seen) r.seen = seen;  // dates as text sort as days do
+    }
+    r.streak = get(key(lang, letter, "streak"));
+    r.okDay = e_.record().getText(key(lang, letter, "okday"), "");
+    return r;
+}
+
+// Known: found at the first try three times or more, and far more often than missed.
+// Practising: missed more than that. Met: heard, or asked for without a miss yet.
+Mastery Progress::mastery(std::string_view lang, std::string_view l) const {
+    LetterRecord r = letter(lang, l);
+    if (r.first >= 3 && r.first >= 3 * r.missed) return Mastery::Known;
+    if (r.missed > 0) return Mastery::Practising;
+    if (r.heard > 0 || r.came > 0) return Mastery::Met;
+    return Mastery::NotMet;
+}
+
+double Progress::weight(std::string_view lang, std::string_view l) const {
+    LetterRecord r = letter(lang, l);
+    double w = (1.0 + kMissWeight * static_cast<double>(r.missed)) /
+               (1.0 + kFindWeight * static_cast<double>(r.first));
+    w = std::clamp(w, kMinBase, kMaxWeight);
+    auto ok = dayNumber(r.okDay), today = dayNumber(today_);
+    if (r.streak > 0 && ok && today && *today - *ok < (std::int64_t{1} << r.streak))
+        w /= 1.0 + static_cast<double>(r.streak);
+    return std::clamp(w, kMinWeight, kMaxWeight);
+}
+
+double Progress::wordWeight(std::string_view lang, const std::vector<std::string>& letters) const {
+    if (letters.empty()) return 1;
+    double sum = 0;
+    for (const auto& l : letters) sum += weight(lang, l);
+    return sum / static_cast<double>(letters.size());
+}
+
+int Progress::practiceWord(std::string_view lang, const Json& words, int previous,
+                           Random& random) const {
+    std::vector<double> weights;
+    std::vector<int> candidates;
+    for (int i = 0; i < static_cast<int>(words.size()); ++i) {
+        if (i == previous) continue;
+        candidates.push_back(i);
+        weights.push_back(wordWeight(lang, utf8Characters(words.at(i)["text"].str())));
+    }
+    if (candidates.empty()) return -1;
+    return candidates[static_cast<std::size_t>(weightedChoice(random, weights))];
+}
+
+bool Progress::practiceOn() const {
+    return e_.settings().getInt(kPracticeKey, 0) == 1;
+}
+
+// ---- Rounds and stickers ----
+
+int Progress::roundMarks(Game g) const {
+    return static_cast<int>(
+        std::min<std::int64_t>(get("round." + std::string(gameName(g))), kRoundTasks - 1));
+}
+
+Progress::TaskResult Progress::taskDone(Game g, const std::vector<std::string>& stickers) {
+    TaskResult t;
+    t.marks = roundMarks(g) + 1;
+    t.roundDone = t.marks == kRoundTasks;
+    e_.record().stage("round." + std::string(gameName(g)), std::int64_t{t.roundDone ? 0 : t.marks});
+    if (t.roundDone) {
+        add("rounds", 1);
+        std::vector<std::string> left;
+        for (const auto& s : stickers)
+            if (!earned(s)) left.push_back(s);
+        if (!left.empty()) {
+            t.sticker =
+                left[static_cast<std::size_t>(e_.random().range(0, static_cast<int>(left.size())))];
+            e_.record().stage("sticker." + t.sticker, std::int64_t{2});
+        }
+    }
+    commit();
+    return t;
+}
+
+bool Progress::earned(std::string_view sticker) const {
+    return get("sticker." + std::string(sticker)) > 0;
+}
+
+bool Progress::isNew(std::string_view sticker) const {
+    return get("sticker." + std::string(sticker)) == 2;
+}
+
+void Progress::markSeen(std::string_view sticker) {
+    if (isNew(sticker)) e_.record().stage("sticker." + std::string(sticker), std::int64_t{1});
+}
+
+// ---- Play time ----
+
+std::vector<double> Progress::minutesByDay(int days) const {
+    std::vector<double> out;
+    std::int64_t today = *dayNumber(today_);
+    for (std::int64_t d = today - days + 1; d <= today; ++d) {
+        double s = static_cast<double>(get("played." + dateText(d)));
+        if (d == today) {
+            s += unsavedPlay_;
+            if (isPlay(scene_)) s += std::max(0.0, e_.time() - accountedUntil_);
+        }
+        out.push_back(s / 60.0);
+    }
+    return out;
+}
+
+// The time since the last account belongs to the scene that ran through it.
+void Progress::accountPlayTime() {
+    double now = e_.time();
+    if (isPlay(scene_)) unsavedPlay_ += std::max(0.0, now - accountedUntil_);
+    accountedUntil_ = now;
+    scene_ = e_.sceneName();
+    if (unsavedPlay_ < 1) return;
+    double whole = std::floor(unsavedPlay_);
+    add("played." + today_, static_cast<std::int64_t>(whole));
+    unsavedPlay_ -= whole;
+}
+
+void Progress::commit() {
+    accountPlayTime();
+    e_.record().commit();
+}
+
+}  // namespace abc

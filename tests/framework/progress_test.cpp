@@ -1,0 +1,224 @@
+// The child's record: its dates and letter keys, how well a letter is known and how much
+// practice it gets, rounds and stickers, play time by day, and the file surviving kills and
+// damage.
+#include "framework/progress.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "platform/resources.h"
+#include "tests/support/scene_harness.h"
+#include "tests/support/scratch.h"
+
+namespace abc::testing {
+namespace {
+
+RunOptions on(const std::string& date, const std::string& file = "") {
+    RunOptions o;
+    o.date = date;
+    o.progressFile = file;
+    return o;
+}
+
+TEST(RecordDates, CountDaysAcrossMonthsYearsAndLeapDaysAndRefuseWhatIsNoDate) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> day;
+    };
+    const Case cases[] = {
+        {"1970-01-01", 0},     {"2024-02-29", 19782}, {"2024-03-01", 19783},
+        {"2026-12-31", 20818}, {"2027-01-01", 20819}, {"1969-12-31", -1},
+        {"2026-13-01", {}},    {"2026-1-01", {}},     {"", {}},
+        {"2026-12-3x", {}},    {"2026/12/31", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(dayNumber(c.text), c.day);
+        if (c.day) {
+            EXPECT_EQ(dateText(*c.day), c.text);
+        }
+    }
+}
+
+TEST(RecordKeys, CapitalsOfBothAlphabetsKeyALetterAndYoKeepsItsOwn) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a", "A"}, {"Z", "Z"}, {"я", "Я"}, {"Ж", "Ж"}, {"ё", "Ё"}, {"е", "Е"}, {"7", "7"},
+    };
+    for (auto [in, out] : cases) EXPECT_EQ(letterKey(in), out) << in;
+}
+
+TEST(RecordMastery, FollowsHeardFoundAndMissedAndPracticeWeighsMissesUp) {
+    SceneRun run("", on("2026-03-14"));
+    Progress& p = Progress::of(run.engine());
+    p.heard("en", "B");
+    p.came("en", Game::Words, "C");
+    for (int k = 0; k < 2; ++k) p.missed("en", Game::Puzzle, "D");
+    p.found("en", Game::Puzzle, "D", false);
+    for (int k = 0; k < 3; ++k) p.found("en", Game::Balloons, "E", true);
+    for (int k = 0; k < 3; ++k) p.found("en", Game::Words, "F", true);
+    p.missed("en", Game::Words, "F");
+    p.missed("en", Game::Words, "F");
+
+    const std::pair<const char*, Mastery> cases[] = {
+        {"A", Mastery::NotMet},     {"B", Mastery::Met},   {"C", Mastery::Met},
+        {"D", Mastery::Practising}, {"E", Mastery::Known}, {"F", Mastery::Practising},
+    };
+    for (auto [letter, m] : cases) EXPECT_EQ(p.mastery("en", letter), m) << letter;
+    EXPECT_EQ(p.mastery("ru", "B"), Mastery::NotMet) << "each language has its own record";
+    EXPECT_EQ(p.letter("en", "d").missed, 2) << "a small letter is its capital";
+    EXPECT_EQ(p.letter("en", "D").first, 0) << "a find after a miss is no first-try find";
+
+    EXPECT_DOUBLE_EQ(p.weight("en", "A"), 1);
+    EXPECT_GT(p.weight("en", "D"), 4);
+    EXPECT_LT(p.weight("en", "E"), 0.5);
+    EXPECT_GT(p.weight("en", "D"), p.weight("en", "F"));
+}
+
+// A letter found at the first try on days running weighs less and less, until the streak lapses
+// or a miss breaks it.
+TEST(RecordMastery, AStreakOfGoodDaysLowersThePracticeWeightUntilItLapses) {
+    std::string file = (scratchDir() / "progress.json").string();
+    auto day = [&](const std::string& date, const std::function<void(Progress&)>& play) {
+        SceneRun run("", on(date, file));
+        Progress& p = Progress::of(run.engine());
+        if (play) play(p);
+        p.commit();
+        return std::pair{p.letter("en", "K").streak, p.weight("en", "K")};
+    };
+    auto findK = [](Progress& p) { p.found("en", Game::Words, "K", true); };
+    auto [s1, w1] = day("2026-03-01", findK);
+    auto [s2, w2] = day("2026-03-02", findK);
+    auto [s3, w3] = day("2026-03-03", findK);
+    EXPECT_EQ(s1, 1);
+    EXPECT_EQ(s2, 2);
+    EXPECT_EQ(s3, 3);
+    EXPECT_GT(w1, w2);
+    EXPECT_GT(w2, w3);
+    EXPECT_EQ(day("2026-03-03", findK).first, 3) << "twice in a day is one day";
+    EXPECT_EQ(day("2026-03-10", {}).second, w3) << "seven days on, the streak still holds";
+    auto [s8, w8] = day("2026-03-11", {});  // 2^3 days on, it has lapsed
+    EXPECT_EQ(s8, 3);
+    EXPECT_GT(w8, w3);
+    EXPECT_EQ(day("2026-03-11", findK).first, 1) << "after a gap the streak starts again";
+    EXPECT_EQ(day("2026-03-12", [](Progress& p) { p.missed("en", Game::Words, "K"); }).first, 0);
+}
+
+TEST(RecordRounds, EveryFifthTaskOfAGameEarnsTheNextStickerUntilAllAreEarned) {
+    SceneRun run("", on("2026-03-14"));
+    Progress& p = Progress::of(run.engine());
+    const std::vector<std::string> stickers{"fox", "owl"};
+    std::vector<std::string> earned;
+    for (int task = 1; task <= 15; ++task) {
+        Progress::TaskResult t = p.taskDone(Game::Words, stickers);
+        EXPECT_EQ(t.marks, (task - 1) % 5 + 1);
+        EXPECT_EQ(t.roundDone, task % 5 == 0);
+        EXPECT_EQ(p.roundMarks(Game::Words), task % 5);
+        if (!t.sticker.empty()) earned.push_back(t.sticker);
+        if (task == 2) {
+            EXPECT_EQ(p.roundMarks(Game::Puzzle), 0) << "each game counts its own round";
+        }
+    }
+    std::sort(earned.begin(), earned.end());
+    EXPECT_EQ(earned, stickers) << "two rounds, two different stickers; the third earns none";
+    EXPECT_TRUE(p.isNew("fox"));
+    p.markSeen("fox");
+    EXPECT_FALSE(p.isNew("fox"));
+    EXPECT_TRUE(p.earned("fox"));
+}
+
+TEST(RecordPlayTime, MinutesOfPlayAreKeptByDayAndTheStartIsNoPlay) {
+    std::string file = (scratchDir() / "progress.json").string();
+    {
+        SceneRun run("content", on("2026-03-13", file));
+        run.start("Splash");
+        run.seconds(1);
+        run.engine().loadScene("Words");
+        run.seconds(90);
+        run.engine().loadScene("Puzzle");
+        run.seconds(30);
+    }  // the app ends: the time so far is written
+    SceneRun next("content", on("2026-03-14", file));
+    std::vector<double> chart = Progress::of(next.engine()).minutesByDay(Progress::kChartDays);
+    ASSERT_EQ(chart.size(), 14u);
+    EXPECT_NEAR(chart[12], 2.0, 0.03) << "yesterday: the two games, without the splash";
+    EXPECT_EQ(chart[13], 0);
+    EXPECT_EQ(chart[0] + chart[11], 0);
+}
+
+// Counts the record's "came" of A on and on, each change written with a few others, as a long
+// game does; the count read back only ever grows.
+[[noreturn]] void playForever(const std::string& file) {
+    log::setSink([](log::Level, std::string_view) {});
+    SceneRun run("", on("2026-03-14", file));
+    Progress& p = Progress::of(run.engine());
+    for (;;) {
+        for (const char* l : {"A", "B", "C", "D"}) p.came("en", Game::Words, l);
+        p.found("en", Game::Words, "B", true);
+        p.taskDone(Game::Words, {"fox", "owl", "cat"});
+    }
+}
+
+TEST(RecordFile, AKilledAppAlwaysLeavesARecordThatReadsBackWithNothingLost) {
+    std::string file = (scratchDir() / "progress.json").string();
+    std::mt19937 rng(2026);
+    std::int64_t last = 0;
+    int readBack = 0;
+    for (int k = 0; k < 120; ++k) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) playForever(file);
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 10000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        auto text = readFile(file);
+        if (!text) continue;  // killed before the first write
+        Json doc = Json::parse(*text);
+        ASSERT_TRUE(doc.isObject()) << "kill " << k << " left " << *text;
+        std::int64_t came = doc["en.A.words.came"].i();
+        ASSERT_GE(came, last) << "kill " << k << " lost what was stored";
+        ASSERT_EQ(doc["en.D.words.came"].i(), came) << "kill " << k << " tore a task apart";
+        last = came;
+        ++readBack;
+    }
+    EXPECT_GT(readBack, 100);
+    EXPECT_GT(last, 0);
+}
+
+TEST(RecordFile, ADamagedRecordIsSetAsideAndAFreshOneStarted) {
+    namespace fs = std::filesystem;
+    fs::path file = scratchDir() / "progress.json";
+    std::ofstream(file) << "{\"en.A.heard\": 4, \"en.B";
+    {
+        SceneRun run("", on("2026-03-14", file.string()));
+        Progress& p = Progress::of(run.engine());
+        EXPECT_EQ(p.letter("en", "A").heard, 0);
+        p.heard("en", "C");
+    }
+    EXPECT_EQ(*readFile((scratchDir() / "progress.json.corrupt-1").string()),
+              "{\"en.A.heard\": 4, \"en.B");
+    SceneRun again("", on("2026-03-14", file.string()));
+    EXPECT_EQ(Progress::of(again.engine()).letter("en", "C").heard, 1);
+}
+
+TEST(RecordLetterPage, EachPageShownCountsAHearingOfItsLetter) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content", on("2026-03-14"));
+    run.engine().settings().setText("lang", "ru");
+    run.engine().settings().setInt("letter_num", 6);  // Ё
+    run.start("ruLetter");
+    run.frames(2);
+    EXPECT_EQ(Progress::of(run.engine()).letter("ru", "Ё").heard, 1);
+    EXPECT_EQ(Progress::of(run.engine()).letter("ru", "Е").heard, 0);
+    EXPECT_EQ(Progress::of(run.engine()).mastery("ru", "ё"), Mastery::Met);
+}
+
+}  // namespace
+}  // namespace abc::testing

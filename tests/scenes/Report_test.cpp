@@ -1,0 +1,123 @@
+// The parent report on the real content: tile colours, a tapped letter's counts and the chart of
+// minutes follow the child's record.
+#include "scenes/Report.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/progress.h"
+#include "tests/support/scene_harness.h"
+
+namespace abc::testing {
+namespace {
+
+RunOptions today() {
+    RunOptions o;
+    o.date = "2026-03-14";
+    return o;
+}
+
+// The digits shown under an object, read left to right.
+std::string digitsUnder(Engine& e, ObjectRef parent, float y) {
+    std::vector<std::pair<float, char>> found;
+    for (ObjectRef c : e.get(parent)->children) {
+        Object* o = e.get(c);
+        if (o->name.starts_with("digit_") && std::abs(o->localPos.y - y) < 1)
+            found.push_back({o->localPos.x, o->name.back()});
+    }
+    std::sort(found.begin(), found.end());
+    std::string out;
+    for (auto [x, d] : found) out += d;
+    return out;
+}
+
+TEST(ParentReport, TilesAreColouredByTheRecordAndATapShowsTheLettersCounts) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content", today());
+    Progress& p = Progress::of(run.engine());
+    p.heard("en", "B");
+    for (int k = 0; k < 12; ++k) p.came("en", Game::Words, "C");
+    for (int k = 0; k < 2; ++k) p.missed("en", Game::Puzzle, "C");
+    p.found("en", Game::Puzzle, "C", true);
+    for (int k = 0; k < 4; ++k) p.found("en", Game::Balloons, "D", true);
+    run.start("Report");
+    run.frames(1);
+
+    Engine& e = run.engine();
+    auto colourOf = [&](const std::string& letter) {
+        return e.get(e.find("tile_" + letter))->image->color;
+    };
+    const std::pair<const char*, Mastery> cases[] = {
+        {"A", Mastery::NotMet}, {"B", Mastery::Met},    {"C", Mastery::Practising},
+        {"D", Mastery::Known},  {"Z", Mastery::NotMet},
+    };
+    for (auto [letter, m] : cases) {
+        SCOPED_TRACE(letter);
+        Color want = masteryColour(static_cast<int>(m)), got = colourOf(letter);
+        EXPECT_EQ(std::tie(got.r, got.g, got.b), std::tie(want.r, want.g, want.b));
+    }
+    EXPECT_EQ(run.script<Report>()->letters().size(), 26u);
+
+    run.run("tap tile_C\nframes 1\n");
+    ObjectRef panel = e.find("panel");
+    // heard, in games, first try, missed: one line each, 46 apart from the top.
+    EXPECT_EQ(digitsUnder(e, panel, 69), "0");
+    EXPECT_EQ(digitsUnder(e, panel, 23), "12");
+    EXPECT_EQ(digitsUnder(e, panel, -23), "1");
+    EXPECT_EQ(digitsUnder(e, panel, -69), "2");
+    EXPECT_GT(e.get(e.find("tile_C"))->localScale.x, e.get(e.find("tile_A"))->localScale.x);
+}
+
+TEST(ParentReport, ShowsTheRussianAlphabetAndTheMinutesOfEachOfTheLastFourteenDays) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content", today());
+    Engine& e = run.engine();
+    e.settings().setText("lang", "ru");
+    e.record().stage("played.2026-03-14", std::int64_t{300});  // today: 5 minutes
+    e.record().stage("played.2026-03-10", std::int64_t{1200});
+    e.record().stage("played.2026-02-28", std::int64_t{6000});  // fifteen days ago: not shown
+    run.start("Report");
+    run.frames(1);
+    auto* report = run.script<Report>();
+    ASSERT_EQ(report->letters().size(), 33u);
+    EXPECT_EQ(report->letters()[6].text, "Ё");
+    EXPECT_TRUE(e.find("tile_Ё").gen != 0);
+
+    ObjectRef chart = e.find("chart");
+    Object* today = e.get(e.find("bar14"));
+    Object* fourDaysAgo = e.get(e.find("bar10"));
+    ASSERT_TRUE(today && fourDaysAgo);
+    EXPECT_NEAR(fourDaysAgo->image->size.y, 250, 0.5) << "the longest day reaches the top";
+    EXPECT_NEAR(today->image->size.y, 250 / 4.0, 0.5);
+    int bars = 0;
+    for (ObjectRef c : e.get(chart)->children) bars += e.get(c)->name.starts_with("bar");
+    EXPECT_EQ(bars, 2);
+    // Each day is named under its bar, the first of the fourteen being the 1st of March.
+    EXPECT_EQ(digitsUnder(e, chart, -18).substr(0, 3), "123");
+}
+
+// The area's way to the report and back, and its practice choice, which the games then follow.
+TEST(ParentReport, OpensFromTheParentAreaWhoseChoiceTurnsPracticeOnAndOff) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content", today());
+    Engine& e = run.engine();
+    e.settings().setText("lang", "en");
+    for (int k = 0; k < 2; ++k) Progress::of(e).missed("en", Game::Words, "M");
+    run.start("Parents");
+    run.run("wait 1\ntap page_next\nframes 1\ntap practice_1\nframes 1\n");
+    EXPECT_EQ(e.settings().getInt(Progress::kPracticeKey, -1), 1);
+    EXPECT_TRUE(Progress::of(e).practiceOn());
+    EXPECT_EQ(run.dump("practice_1")["image"].str(), "Pictures/UI/option_on");
+    run.run("tap practice_0\nframes 1\n");
+    EXPECT_FALSE(Progress::of(e).practiceOn());
+
+    run.run("tap report\nwait 1.5\n");
+    ASSERT_EQ(e.sceneName(), "Report");
+    Color c = e.get(e.find("tile_M"))->image->color;
+    Color want = masteryColour(static_cast<int>(Mastery::Practising));
+    EXPECT_EQ(std::tie(c.r, c.g, c.b), std::tie(want.r, want.g, want.b));
+    run.run("tap back\nwait 1.5\n");
+    EXPECT_EQ(e.sceneName(), "Parents");
+}
+
+}  // namespace
+}  // namespace abc::testing
