@@ -311,9 +311,13 @@ async function parentArea(app) {
     return page.evaluate(([x, y]) => Array.from(Module.canvas.getContext('2d').getImageData(x, y, 1, 1).data),
                          [Math.round(p.x - 30), Math.round(p.y - 30)]);
   };
-  const met = await tileColour('tile_C'), notMet = await tileColour('tile_Q');
+  // The games before asked for letters at random: the grey one is a letter the record lacks.
+  const record = JSON.parse(await page.evaluate(() => localStorage.getItem('alphabet.progress')) || '{}');
+  const unmet = [...'QZXJKVWYBDFGHLMNPRSTU'].find((l) => !Object.keys(record).some((k) => k.startsWith(`en.${l}.`)));
+  const met = await tileColour('tile_C'), notMet = unmet ? await tileColour('tile_' + unmet) : null;
   check(met && met[2] > 230 && met[0] < 190, `the heard letter's tile is blue (${met})`);
-  check(notMet && Math.abs(notMet[0] - notMet[2]) < 20 && notMet[0] > 200, `a letter never met is grey (${notMet})`);
+  check(notMet && Math.abs(notMet[0] - notMet[2]) < 20 && notMet[0] > 200,
+        `a letter never met (${unmet}) is grey (${notMet})`);
   await page.screenshot({path: path.join(shots, 'browser-report.png')});
   await app.tap('back');
   await waitFor(() => app.visits('Parents') >= 2, 10000, 'the report goes back to the area');
