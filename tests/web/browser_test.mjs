@@ -317,8 +317,15 @@ async function parentArea(app) {
   const record = JSON.parse(await page.evaluate(() => localStorage.getItem('alphabet.progress')) || '{}');
   const unmet = [...'QZXJVKWYUBDFGHILMNOPRSTEA'].find((l) => !Object.keys(record).some((k) => k.startsWith(`en.${l}.`)));
   check(unmet !== undefined, 'the record leaves some English letter not met');
-  const met = await tileColour('tile_C'), notMet = await tileColour(`tile_${unmet}`);
-  check(met && met[2] > 230 && met[0] < 190, `the heard letter's tile is blue (${met})`);
+  // The met letter is the page's C unless the games have since made it one being practised (a
+  // miss) or known (three first tries): then any letter the record holds that is neither.
+  const keys = (l) => Object.keys(record).filter((k) => k.startsWith(`en.${l}.`));
+  const count = (l, end) => keys(l).filter((k) => k.endsWith(end)).reduce((n, k) => n + record[k], 0);
+  const metLetter = [...'CABDEFGHIJKLMNOPQRSTUVWXYZ'].find(
+      (l) => keys(l).length > 0 && count(l, '.missed') === 0 && count(l, '.first') < 3);
+  check(metLetter !== undefined, 'the record holds a letter met and neither missed nor known');
+  const met = await tileColour(`tile_${metLetter}`), notMet = await tileColour(`tile_${unmet}`);
+  check(met && met[2] > 230 && met[0] < 190, `the heard letter's tile (${metLetter}) is blue (${met})`);
   check(notMet && Math.abs(notMet[0] - notMet[2]) < 20 && notMet[0] > 200, `a letter never met (${unmet}) is grey (${notMet})`);
   await page.screenshot({path: path.join(shots, 'browser-report.png')});
   await app.tap('back');
