@@ -284,9 +284,9 @@ Json FieldCheck::accept(std::string_view key, SceneType type) {
     declared_.emplace_back(key);
     Json v = fields_[key];
     if (v.isNothing()) return v;
-    SceneKey spec = type == Integer ? ranged("fields", key, type, kIntMin, kIntMax, "")
+    SceneKey rule = type == Integer ? ranged("fields", key, type, kIntMin, kIntMax, "")
                                     : plain("fields", key, type, "");
-    if (std::string p = valueProblem(spec, v); !p.empty()) {
+    if (std::string p = valueProblem(rule, v); !p.empty()) {
         problems_.push_back({at_ + "." + std::string(key), object_, p});
         return {};
     }

@@ -150,9 +150,9 @@ def parse_points(text):
 class Letter:
     """Lays the table's strokes of one letter onto the ink of its picture."""
 
-    def __init__(self, ink, specs):
+    def __init__(self, ink, plans):
         self.ink = ink
-        self.specs = specs
+        self.plans = plans
         body = ink.parts[0]
         top = ink.box(body)[1]
         # Dots and marks are the parts that sit above the letter's main part (the breve of й
@@ -174,8 +174,8 @@ class Letter:
 
     def strokes(self):
         out = []
-        for spec in self.specs:
-            kind, _, rest = spec.partition(" ")
+        for plan in self.plans:
+            kind, _, rest = plan.partition(" ")
             if kind == "dot":
                 out.append(self.dot(self.mark(rest)))
             elif kind == "mark":
@@ -183,7 +183,7 @@ class Letter:
                 part = self.mark(n)
                 out.append(self.stroke(parse_points(points), self.ink.box(part), [part]))
             else:
-                out.append(self.stroke(parse_points(spec), self.frame, self.body))
+                out.append(self.stroke(parse_points(plan), self.frame, self.body))
         return out
 
     def mark(self, n):
@@ -313,10 +313,10 @@ def resample(points):
 
 def letter_entry(args):
     """The document entry of one letter: name, picture, ink width and strokes."""
-    lang, name, img, specs = args
+    lang, name, img, plans = args
     png = CONTENT / "Pictures" / "Letters" / lang / f"{img}.png"
     try:
-        letter = Letter(Ink(*read_alpha(png)), specs)
+        letter = Letter(Ink(*read_alpha(png)), plans)
         strokes = letter.strokes()
         for stroke in strokes:
             for x, y in stroke:
