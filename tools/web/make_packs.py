@@ -15,6 +15,10 @@ in packs the page fetches when needed:
   fonts      the text's font (text is drawn in the browser's own until it is here)
   extra      pictures no language refers to
 
+The page draws the 1x pictures (sized for a 1280 x 720 canvas) on every screen: their @2x copies
+stay out of the packs, so a dense screen's download and decoded memory are a small one's.
+Pictures/sizes.json goes in the first pack, so the splash's pictures already take their sizes.
+
 The packs follow the folder's layout, so a new file falls into its pack by rule: the languages
 are the two-letter folders under Pictures/*/ (Pictures/Letter/en), and a file is a language's
 when it lies in such a folder, or its name starts with the language's code and then a capital
@@ -93,6 +97,7 @@ def strings_in(doc):
 
 
 FIRST_SCENE = "Splash"
+SIZES = "Pictures/sizes.json"  # the canvas size of each picture, read with the first one
 
 
 def names_used(content, prefix):
@@ -133,7 +138,7 @@ def packs_of(rel, langs, used, first):
         return [lang + "-play" for lang in langs if stem in used[lang]] or ["extra"]
     if parts[0] == "Fonts":
         return ["fonts"]
-    if parts[0] in ("JSON", "Scenes") or stem in first:
+    if parts[0] in ("JSON", "Scenes") or rel == SIZES or stem in first:
         return ["start"]
     return ["shared"]
 
@@ -175,7 +180,8 @@ def main():
 
     # Every folder of the content (but its notes at the top: README, CREDITS).
     files = sorted(p for folder in content.iterdir() if folder.is_dir() and not folder.name.startswith(".")
-                   for p in folder.rglob("*") if p.is_file() and not p.name.startswith("."))
+                   for p in folder.rglob("*") if p.is_file() and not p.name.startswith(".")
+                   and not p.stem.endswith("@2x"))
     pngs = [p for p in files if p.suffix == ".png"]
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         webps = dict(zip(pngs, pool.map(lambda p: to_webp(p, a.cache, version), pngs)))
