@@ -90,9 +90,9 @@ std::vector<std::string> Balloons::balloonPictures(const Json& cfg, const Json& 
 }
 
 std::vector<std::string> Balloons::picturesAhead(Engine& engine) {
-    return balloonPictures(documentAhead(engine, "JSON/{%LANG%}Balloons"),
-                           documentAhead(engine, "JSON/{%LANG%}Words"), shownLanguage(engine),
-                           chosenCase(engine));
+    return withStripPictures(balloonPictures(documentAhead(engine, "JSON/{%LANG%}Balloons"),
+                                             documentAhead(engine, "JSON/{%LANG%}Words"),
+                                             shownLanguage(engine), chosenCase(engine)));
 }
 
 // Every word is drawn unlike the one before and every balloon letter unlike the one before, so

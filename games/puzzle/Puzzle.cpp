@@ -202,8 +202,8 @@ void Puzzle::prefetchNextTask() {
 std::vector<std::string> Puzzle::picturesAhead(Engine& engine) {
     Json cfg = documentAhead(engine, "JSON/{%LANG%}Puzzle");
     if (!cfg["items"].isArray() || cfg["items"].size() < 3) return {};  // start() says why
-    return taskPictures(cfg, engine.random(), Progress::of(engine), shownLanguage(engine),
-                        chosenCase(engine));
+    return withStripPictures(taskPictures(cfg, engine.random(), Progress::of(engine),
+                                          shownLanguage(engine), chosenCase(engine)));
 }
 
 // A letter of the pool, at random; with practice on, the letters the child misses more often.

@@ -117,7 +117,7 @@ std::vector<std::string> Words::picturesAhead(Engine& engine) {
     std::string lang = shownLanguage(engine);
     std::string path = replaceAll(cfg["path"].str(), "{0}", lang);
     int first = drawWord(pool, cfg, peek, Progress::of(engine), lang, -1);
-    return taskPictures(cfg, path, first, chosenCase(engine));
+    return withStripPictures(taskPictures(cfg, path, first, chosenCase(engine)));
 }
 
 // Without words or apple layouts there is nothing to build; the scene stays empty.

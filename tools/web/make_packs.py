@@ -132,7 +132,7 @@ def packs_of(rel, langs, used, first):
     stem = Path(rel).stem
     lang = language_of(rel, langs)
     if lang:
-        play = parts[:2] == ["Pictures", "Letter"] or stem.startswith(lang + "_word_")
+        play = parts[:2] in (["Pictures", "Letter"], ["Pictures", "Tracing"]) or stem.startswith(lang + "_word_")
         return [lang + "-play" if play else lang]
     if parts[:2] == ["Pictures", "Words"]:
         return [lang + "-play" for lang in langs if stem in used[lang]] or ["extra"]

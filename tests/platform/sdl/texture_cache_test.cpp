@@ -59,7 +59,8 @@ TEST(TextureCache, AFadesScenePicturesAreUploadedWhileItCoversAndSharedArtIsDeco
     }
 }
 
-// Each game names its next task's pictures as the old task ends (the next button here, the
+// A fade into a game names its first task's pictures and the round strip's, and each game names
+// its next task's pictures as the old task ends (the next button here, the
 // praise after a finished task): the worker decodes them, so building the task decodes nothing on
 // the main thread. Tracing names the letter after the one being written as it appears. Balloons
 // decode every letter a balloon may carry as the game starts. Practice draws its tasks by the
@@ -79,11 +80,15 @@ TEST(TextureCache, AGamesNextTaskIsDecodedAheadOfItsBuild) {
             SdlTextures& textures = video->textures();
             run.engine().settings().setText("letterCase", letters);
             run.engine().settings().setInt(Progress::kPracticeKey, practice);
-            run.start(game);
+            run.start("enMainmenu");
             run.frames(2);
-            textures.waitForDecoding();
-            std::size_t here = textures.picturesDecodedHere(),
-                        ahead = textures.picturesDecoded() - here;
+            std::size_t here = textures.picturesDecodedHere();
+            Initiate::Fade(run.engine(), game, kBlack, 6);
+            textures.waitForDecoding();  // the worker's time: the frames of the closing cover
+            run.run("wait 1.5");
+            ASSERT_EQ(run.engine().sceneName(), game);
+            EXPECT_EQ(textures.picturesDecodedHere(), here) << "the fade into the game";
+            std::size_t ahead = textures.picturesDecoded() - here;
             bool tasks = std::string(game) != "Balloons";  // balloons: a minute of launches
             for (int task = 0; task < 6; ++task) {
                 if (tasks) {
