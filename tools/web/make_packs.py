@@ -42,6 +42,14 @@ import tempfile
 from pathlib import Path
 
 WEBP_OPTIONS = ["-q", "85", "-alpha_q", "90", "-m", "6", "-mt", "-quiet"]
+# The letter to write is the page's largest art: its pale copy is drawn at a third of its
+# opacity and its outline in one colour, so a coarser encoding shows no difference and saves
+# a third of their bytes.
+WEBP_OPTIONS_BY_FOLDER = {"Pictures/Tracing/": ["-q", "70", "-alpha_q", "50", "-m", "6", "-mt", "-quiet"]}
+
+
+def webp_options(rel):
+    return next((o for folder, o in WEBP_OPTIONS_BY_FOLDER.items() if rel.startswith(folder)), WEBP_OPTIONS)
 
 
 def say(text):
@@ -52,15 +60,15 @@ def cwebp_version():
     return subprocess.run(["cwebp", "-version"], capture_output=True, text=True, check=True).stdout.strip()
 
 
-def to_webp(png, cache, version):
+def to_webp(png, options, cache, version):
     """The WebP for one PNG, from the cache when the same PNG was encoded the same way before."""
     h = hashlib.sha256(png.read_bytes())
-    h.update((version + " ".join(WEBP_OPTIONS)).encode())
+    h.update((version + " ".join(options)).encode())
     cached = cache / (h.hexdigest()[:32] + ".webp")
     if not cached.exists():
         fd, tmp = tempfile.mkstemp(dir=cache, suffix=".tmp")
         os.close(fd)
-        subprocess.run(["cwebp", *WEBP_OPTIONS, str(png), "-o", tmp], check=True)
+        subprocess.run(["cwebp", *options, str(png), "-o", tmp], check=True)
         os.replace(tmp, cached)  # whole or not at all, whatever runs alongside
     return cached
 
@@ -184,7 +192,8 @@ def main():
                    and not p.stem.endswith("@2x"))
     pngs = [p for p in files if p.suffix == ".png"]
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        webps = dict(zip(pngs, pool.map(lambda p: to_webp(p, a.cache, version), pngs)))
+        webps = dict(zip(pngs, pool.map(
+            lambda p: to_webp(p, webp_options(p.relative_to(content).as_posix()), a.cache, version), pngs)))
 
     members = {}
     png_bytes = webp_bytes = 0
