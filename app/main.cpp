@@ -1,4 +1,7 @@
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/app.h"
 #include "app/options.h"
@@ -7,6 +10,12 @@
 #include "tools/content_checker.h"
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Pictures and sounds are decoded into buffers of up to megabytes that live a frame or two:
+    // mapped apart from the heap, each goes back to the system when freed, where the heap would
+    // keep the largest the process ever needed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     std::string error;
     auto options = abc::parseOptions(argc, argv, error);
     if (!options) {
@@ -21,7 +30,8 @@ int main(int argc, char** argv) {
         std::fputs(abc::usage(), stdout);
         return 0;
     }
-    if (options->checkContent) return abc::runContentCheck(*options->checkContent, abc::sceneScripts());
+    if (options->checkContent)
+        return abc::runContentCheck(*options->checkContent, abc::sceneScripts());
     if (options->headless) return abc::runHeadless(*options);
     return abc::runWindow(*options);
 }

@@ -90,12 +90,14 @@ class WindowLoop {
 };
 
 int runInWindow(const Options& o, RunOptions r, Session& session, Clock::time_point launched) {
-    auto video = SdlVideo::open({r.width, r.height, true, o.fullscreen});
-    if (!video) return 1;
     if (r.settingsFile.empty()) r.settingsFile = userSettingsFile();  // the record goes beside it
     std::unique_ptr<Engine> engine = makeEngine(r, windowSettings(r));
+    // The first scene's pictures decode while the window, the renderer and the sound device open.
+    auto video =
+        SdlVideo::open({r.width, r.height, true, o.fullscreen}, engine->sceneFilesAhead(r.scene));
+    if (!video) return 1;
     video->attach(*engine);
-    engine->prefetchScene(r.scene);  // the first pictures decode while the sound device opens
+    engine->prefetchScene(r.scene);  // the same, with the screen's density now known
     std::unique_ptr<AudioOutput> audio = SdlAudio::open();
     engine->setAudio(audio.get());
     session.begin(*engine, 60, video->outputSize());

@@ -12,6 +12,8 @@
 namespace abc {
 namespace {
 
+constexpr std::size_t kWebTextureLimit = 8u << 20;  // pictures kept across scenes in the page
+
 struct WebApp {
     Session session;
     WebPage page;
@@ -60,6 +62,9 @@ int runWindow(const Options& o) {
     r.deviceLanguage = page.language();
     app.engine = makeEngine(r, std::make_unique<WebSettings>());
     app.engine->openRecord(std::make_unique<WebSettings>("alphabet.progress"));
+    // A phone's browser tab is given little memory: pictures the scene on show does not use go
+    // once more than a little is kept, and the next visit decodes them again from their packs.
+    app.engine->resources().setTextureLimit(kWebTextureLimit);
     app.engine->setTextureLoader(&page.textures);
     app.engine->setAudio(&page.audio);
     app.engine->setRenderer(&page.renderer);

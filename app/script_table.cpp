@@ -5,11 +5,11 @@
 #include "games/words/Words.h"
 #include "scenes/Album.h"
 #include "scenes/Alphabet.h"
-#include "scenes/Letter.h"
 #include "scenes/Gate.h"
+#include "scenes/Letter.h"
 #include "scenes/Mainmenu.h"
-#include "scenes/Report.h"
 #include "scenes/Parents.h"
+#include "scenes/Report.h"
 #include "scenes/Rest.h"
 #include "scenes/Splash.h"
 #include "scenes/Tracing.h"
@@ -22,11 +22,16 @@ const ScriptRegistry& sceneScripts() {
         r.add("Splash", [] { return std::make_unique<Splash>(); });
         r.add("Mainmenu", [] { return std::make_unique<Mainmenu>(); });
         r.add("Alphabet", [] { return std::make_unique<Alphabet>(); });
-        r.add("Letter", [] { return std::make_unique<Letter>(); });
-        r.add("Puzzle", [] { return std::make_unique<Puzzle>(); });
-        r.add("Balloons", [] { return std::make_unique<Balloons>(); });
-        r.add("Words", [] { return std::make_unique<Words>(); });
-        r.add("Tracing", [] { return std::make_unique<Tracing>(); });
+        r.add(
+            "Letter", [] { return std::make_unique<Letter>(); }, Letter::picturesAhead);
+        r.add(
+            "Puzzle", [] { return std::make_unique<Puzzle>(); }, Puzzle::picturesAhead);
+        r.add(
+            "Balloons", [] { return std::make_unique<Balloons>(); }, Balloons::picturesAhead);
+        r.add(
+            "Words", [] { return std::make_unique<Words>(); }, Words::picturesAhead);
+        r.add(
+            "Tracing", [] { return std::make_unique<Tracing>(); }, Tracing::picturesAhead);
         r.add("Album", [] { return std::make_unique<Album>(); });
         r.add("Report", [] { return std::make_unique<Report>(); });
         r.add("Gate", [] { return std::make_unique<Gate>(); });

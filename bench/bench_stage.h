@@ -80,6 +80,7 @@ struct FrameTime {
     double logicUs = 0;
     double drawUs = 0;
     double logicCpuUs = 0;  // the main thread's processor time in the logic
+    double cpuUs = 0;       // ... in the whole frame: logic, drawing and showing it
     int images = 0;
     double workUs() const { return logicUs + drawUs; }
 };
@@ -88,6 +89,7 @@ struct FrameTime {
 struct FrameStats {
     int frames = 0;
     double logicSum = 0, drawSum = 0, logicMax = 0, drawMax = 0, workMax = 0, logicCpuMax = 0;
+    double cpuMax = 0;
     int imagesMax = 0;
     int over = 0;  // frames of more work than one period of 60 fps
 
@@ -99,6 +101,7 @@ struct FrameStats {
         drawSum += f.drawUs;
         logicMax = std::max(logicMax, f.logicUs);
         logicCpuMax = std::max(logicCpuMax, f.logicCpuUs);
+        cpuMax = std::max(cpuMax, f.cpuUs);
         drawMax = std::max(drawMax, f.drawUs);
         workMax = std::max(workMax, f.workUs());
         imagesMax = std::max(imagesMax, f.images);
@@ -156,10 +159,18 @@ class Stage {
     }
     FrameStats stats;  // every frame since reset
     FrameTime worst;   // the frame of most work since reset
+    // Each fade since reset, from the frame that starts it to the last its cover shows in.
+    struct SceneChange {
+        std::string from, to;
+        int frames = 0;
+        double busyMaxUs = 0, wallMaxUs = 0;  // its worst frame: main-thread processor, wall
+    };
+    std::vector<SceneChange> changes;
 
     void resetStats() {
         stats = {};
         worst = {};
+        changes.clear();
     }
 
     // Runs runner script lines; a bad script is a failure of the benchmark itself.
@@ -187,6 +198,19 @@ class Stage {
     }
     static constexpr int kCoverFrames = 11;  // a fade of damp 6 at 60 fps
 
+    // Since the stage opened: pictures decoded (on the main thread among them) and bytes uploaded.
+    struct TextureWork {
+        std::size_t decoded = 0, decodedOnMain = 0, distinct = 0, uploaded = 0;
+    };
+    TextureWork textureWork() const {
+#ifdef ALPHABET_HAVE_SDL
+        if (video_)
+            return {video_->textures().picturesDecoded(), video_->textures().picturesDecodedHere(),
+                    video_->textures().picturesDistinct(), video_->textures().bytesUploaded()};
+#endif
+        return {};
+    }
+
     Vec2 screenOf(ObjectRef r) const {
         return engine_->view().worldToScreen(engine_->world().worldPosition(r));
     }
@@ -204,22 +228,39 @@ class Stage {
         if (video_) video_->renderer().present();
 #endif
         f.drawUs = timing_->walkUs + microsecondsSince(shown);
+        f.cpuUs = threadCpuUs() - markCpu_;
         timing_->walkUs = timing_->walkCpuUs = 0;
         last_ = f;
         stats.add(f);
         if (f.workUs() > worst.workUs()) worst = f;
+        noteSceneChange(f);
         if (std::getenv("BENCH_SLOW") && f.workUs() > FrameStats::kPeriodUs)
             std::fprintf(
-                stderr, "slow frame %lld in %s: logic %.1f ms (%.1f ms busy), draw %.1f ms\n",
+                stderr,
+                "slow frame %lld in %s: logic %.1f ms (%.1f ms busy), draw %.1f ms, frame %.1f ms "
+                "busy\n",
                 static_cast<long long>(engine_->frameNumber()), engine_->sceneName().c_str(),
-                f.logicUs / 1000, f.logicCpuUs / 1000, f.drawUs / 1000);
+                f.logicUs / 1000, f.logicCpuUs / 1000, f.drawUs / 1000, f.cpuUs / 1000);
         mark_ = Clock::now();
         markCpu_ = threadCpuUs();
+    }
+
+    void noteSceneChange(const FrameTime& f) {
+        bool fading = !engine_->find("Fader").empty();
+        if (fading && !fading_) changes.push_back({engine_->sceneName(), {}, 0, 0, 0});
+        fading_ = fading;
+        if (!fading) return;
+        SceneChange& c = changes.back();
+        c.to = engine_->sceneName();
+        ++c.frames;
+        c.busyMaxUs = std::max(c.busyMaxUs, f.cpuUs);
+        c.wallMaxUs = std::max(c.wallMaxUs, f.workUs());
     }
 
 #ifdef ALPHABET_HAVE_SDL
     std::unique_ptr<SdlVideo> video_;
 #endif
+    bool fading_ = false;
     std::unique_ptr<AudioOutput> audio_;
     HeadlessTextures headlessTextures_;
     std::unique_ptr<Engine> engine_;

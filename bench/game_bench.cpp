@@ -158,6 +158,7 @@ void BM_GameBusy(benchmark::State& state, const std::string& scene,
         all.logicCpuMax = std::max(all.logicCpuMax, s.logicCpuMax);
         all.drawMax = std::max(all.drawMax, s.drawMax);
         all.workMax = std::max(all.workMax, s.workMax);
+        all.cpuMax = std::max(all.cpuMax, s.cpuMax);
         all.imagesMax = std::max(all.imagesMax, s.imagesMax);
         state.SetLabel(stage.renderer());
     }
@@ -167,6 +168,7 @@ void BM_GameBusy(benchmark::State& state, const std::string& scene,
     state.counters["draw_us"] = all.drawMean();
     state.counters["draw_max_us"] = all.drawMax;
     state.counters["frame_max_ms"] = all.workMax / 1000;
+    state.counters["frame_busy_max_ms"] = all.cpuMax / 1000;
     state.counters["images_max"] = all.imagesMax;
 }
 
@@ -224,9 +226,11 @@ tap home
 wait 1
 )";
     FrameStats all;
+    std::vector<Stage::SceneChange> changes;
     for (auto _ : state) {
         Stage stage;
         stage.engine().app().deviceLanguage = "Russian";  // the language buttons show
+        stage.engine().prefetchScene("Splash");  // as the window does while it opens the sound
         stage.engine().start("Splash");
         stage.run(tour);
         state.SetIterationTime(stage.stats.workMax / 1e6);
@@ -235,14 +239,26 @@ wait 1
         all.logicMax = std::max(all.logicMax, stage.stats.logicMax);
         all.logicCpuMax = std::max(all.logicCpuMax, stage.stats.logicCpuMax);
         all.drawMax = std::max(all.drawMax, stage.stats.drawMax);
+        all.cpuMax = std::max(all.cpuMax, stage.stats.cpuMax);
         state.counters["scene_changes"] = static_cast<double>(stage.engine().sceneChanges());
+        Stage::TextureWork work = stage.textureWork();
+        state.counters["pictures_decoded"] = static_cast<double>(work.decoded);
+        state.counters["decoded_on_main"] = static_cast<double>(work.decodedOnMain);
+        state.counters["pictures_distinct"] = static_cast<double>(work.distinct);
+        state.counters["MB_uploaded"] = static_cast<double>(work.uploaded) / (1 << 20);
         state.SetLabel(stage.renderer());
+        changes = stage.changes;
     }
+    // The last run's scene changes, one line each, for tools/perf/run.sh.
+    for (const Stage::SceneChange& c : changes)
+        std::printf("scene change %s -> %s: worst frame %.1f ms busy, %.1f ms wall (%d frames)\n",
+                    c.from.c_str(), c.to.c_str(), c.busyMaxUs / 1000, c.wallMaxUs / 1000, c.frames);
     state.counters["frames"] = all.frames;
     state.counters["logic_max_us"] = all.logicMax;
     state.counters["logic_cpu_max_us"] = all.logicCpuMax;
     state.counters["draw_max_us"] = all.drawMax;
     state.counters["frame_max_ms"] = all.workMax / 1000;
+    state.counters["frame_busy_max_ms"] = all.cpuMax / 1000;
 }
 
 const bool registered = [] {

@@ -79,10 +79,23 @@ void MySceneScript::bind(FieldBinder& b) {
     b.text("cfgName", cfgName);
 }
 
+std::string MySceneScript::shownLanguage(Engine& engine) {
+    return engine.settings().getText("lang", "en");
+}
+
+Json MySceneScript::documentAhead(Engine& engine, const std::string& name) {
+    auto text = engine.resources().text(replaceAll(name, "{%LANG%}", shownLanguage(engine)));
+    return text ? Json::parse(*text) : Json();
+}
+
+LetterCase MySceneScript::chosenCase(Engine& engine) {
+    return ParentChoices::read(engine.settings()).letters;
+}
+
 void MySceneScript::start() {
     // A new scene: the child's record is written, with the time the last one was played.
     Progress::of(engine()).commit();
-    lang = engine().settings().getText("lang", "en");
+    lang = shownLanguage(engine());
     ParentChoices choices = ParentChoices::read(engine().settings());
     letterVoice = choices.letterVoice;
     letterCase = choices.letters;
@@ -164,8 +177,12 @@ Vec2 MySceneScript::parseStringToVector2(std::string_view s) {
     return {piece(0), piece(1)};
 }
 
+std::string MySceneScript::pictureOf(const Json& json) {
+    return json["path"].str() + json["img"].str();
+}
+
 ObjectRef MySceneScript::createImageObject(Json json, std::string_view name) {
-    std::string picture = json["path"].str() + json["img"].str();
+    std::string picture = pictureOf(json);
     logCall("createImageObject " + picture);
     std::string objectName(name);
     if (objectName.empty())
@@ -213,7 +230,8 @@ Routine MySceneScript::sayInTurn(std::vector<std::string> clips, float vol, floa
 
 std::string MySceneScript::letterImage(std::string_view picture, int inWord) const {
     std::string swapped = letterPicture(picture, letterCase, inWord);
-    if (swapped == picture || engine().resources().exists(swapped, {".png"})) return swapped;
+    if (swapped == picture || engine().resources().exists(swapped, {".png", ".webp"}))
+        return swapped;
     log::warn("no letter picture \"" + swapped + "\" for the chosen case; showing \"" +
               std::string(picture) + "\"");
     return std::string(picture);

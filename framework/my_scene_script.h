@@ -13,19 +13,24 @@ namespace abc {
 // What every scene script has: the language, its document, one audio channel with the
 // "clip:volume" sound names, timed sound lists and the button pulse.
 class MySceneScript : public ScriptNoAnalitics {
-public:
+  public:
     AudioChannel* audio = nullptr;
     Json cfg;
     std::string cfgName;
     float delay = 0;
     std::string lang = "en";
     LetterVoice letterVoice = LetterVoice::Names;  // the family's choice, read at scene start
-    LetterCase letterCase = LetterCase::Scene;  // the family's choice, read at scene start
+    LetterCase letterCase = LetterCase::Scene;     // the family's choice, read at scene start
 
     void bind(FieldBinder& b) override;
     void start() override;  // the base scene-start step
 
     Json loadCfgFile(const std::string& name);
+    // The language the scenes are shown in, and a document ("JSON/{%LANG%}Words") as start()
+    // loads it in that language, for what runs before the script does (nothing when missing).
+    static std::string shownLanguage(Engine& engine);
+    static Json documentAhead(Engine& engine, const std::string& name);
+    static LetterCase chosenCase(Engine& engine);  // the family's, as start() reads it
     float PlayAudioFile(std::string_view filename);
     float PlayAudioFile(std::string_view filename, float vol);
     // `onClip`, when given, hears each sound name of the list as it starts (an empty piece too).
@@ -39,6 +44,7 @@ public:
     // descriptor itself, not a copy; the caller gives it its parent. A letter picture shows in
     // the family's chosen case; the descriptor's "in_word" is the letter's place in a word.
     ObjectRef createImageObject(Json json, std::string_view name = {});
+    static std::string pictureOf(const Json& json);  // the picture a descriptor names
     // The clips that say the letter a description holds, as the family chose: its name (the
     // clip under `nameKey`), its sound (the clip under "sound"), or both.
     std::vector<std::string> letterClips(const Json& letter,
@@ -53,7 +59,7 @@ public:
     void PlayButtonEffect(ObjectRef o);
     std::string getConnectionType();
 
-protected:
+  protected:
     void logCall(std::string_view what) const;
 
   private:

@@ -244,7 +244,8 @@ double Progress::wordWeight(std::string_view lang, const std::vector<std::string
     return sum / static_cast<double>(letters.size());
 }
 
-int Progress::practiceWord(std::string_view lang, const Json& words, int previous) const {
+int Progress::practiceWord(std::string_view lang, const Json& words, int previous,
+                           Random& random) const {
     std::vector<double> weights;
     std::vector<int> candidates;
     for (int i = 0; i < static_cast<int>(words.size()); ++i) {
@@ -253,7 +254,7 @@ int Progress::practiceWord(std::string_view lang, const Json& words, int previou
         weights.push_back(wordWeight(lang, utf8Characters(words.at(i)["text"].str())));
     }
     if (candidates.empty()) return -1;
-    return candidates[static_cast<std::size_t>(weightedChoice(e_.random(), weights))];
+    return candidates[static_cast<std::size_t>(weightedChoice(random, weights))];
 }
 
 bool Progress::practiceOn() const {

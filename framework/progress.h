@@ -85,9 +85,9 @@ class Progress {
     double weight(std::string_view lang, std::string_view letter) const;
     double wordWeight(std::string_view lang, const std::vector<std::string>& letters) const;
     // The practice choice among a words document's "words": any but `previous` (-1: none),
-    // drawn by the weight of their letters, so words with the letters the child misses come
-    // more often. -1 when there is no other word to draw.
-    int practiceWord(std::string_view lang, const Json& words, int previous) const;
+    // drawn with `random` by the weight of their letters, so words with the letters the child
+    // misses come more often. -1 when there is no other word to draw.
+    int practiceWord(std::string_view lang, const Json& words, int previous, Random& random) const;
     bool practiceOn() const;
     // Minutes played on each of the last `days` days, the oldest first and today last.
     std::vector<double> minutesByDay(int days) const;

@@ -17,6 +17,11 @@ void noHits(Engine& e, ObjectRef r) {
 
 }  // namespace
 
+std::vector<std::string> withStripPictures(std::vector<std::string> pictures) {
+    pictures.insert(pictures.end(), {kEmptyMark, kFullMark, kConfetti});
+    return pictures;
+}
+
 std::vector<std::string> stickerNames(const Json& doc) {
     std::vector<std::string> out;
     Json list = doc["stickers"];
@@ -79,7 +84,7 @@ void RoundStrip::taskDone() {
 // The full strip stays a moment, then empties for the next round.
 void RoundStrip::celebrate(const std::string& sticker) {
     log::debug("round of " + std::string(gameName(game_)) + " finished" +
-              (sticker.empty() ? "" : "; sticker " + sticker + " earned"));
+               (sticker.empty() ? "" : "; sticker " + sticker + " earned"));
     Engine& e = host_->engine();
     if (Object* c = e.get(confetti_); c && c->particles) {
         c->particles->emitting = true;

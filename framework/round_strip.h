@@ -39,6 +39,10 @@ class RoundStrip {
     Json stickers_;  // the stickers document
 };
 
+// `pictures` and the strip's marks and confetti: what a game's fade names ahead. (The sticker a
+// round earns is drawn at random as the round ends, so it is not known ahead.)
+std::vector<std::string> withStripPictures(std::vector<std::string> pictures);
+
 // The stickers the record can earn, by name, in album order.
 std::vector<std::string> stickerNames(const Json& stickersDocument);
 

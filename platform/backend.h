@@ -74,6 +74,8 @@ class TextureLoader {
     // them, and drops what it decoded for an earlier list and was never asked for.
     virtual bool decodesAhead() const { return false; }
     virtual void prefetch(const std::vector<std::string>& /*files*/) {}
+    // Once a frame: a loader may turn what it decoded ahead into textures, up to `budget` bytes.
+    virtual void uploadAhead(std::size_t /*budget*/) {}
 };
 
 struct ClipInfo {
@@ -89,6 +91,7 @@ class AudioOutput {
     virtual void play(int channel, int clipId,
                       float volume) = 0;  // replaces what the channel plays
     virtual void stop(int channel) = 0;
+    virtual void update() {}  // once a frame: an output decoding ahead starts what waited
 };
 
 // The stored settings text as a storage last found it.

@@ -1,6 +1,8 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "platform/drawing.h"
 #include "platform/log.h"
@@ -10,7 +12,14 @@ namespace abc {
 
 std::unique_ptr<Script> ScriptRegistry::make(std::string_view name) const {
     auto it = factories_.find(name);
-    return it == factories_.end() ? nullptr : it->second();
+    return it == factories_.end() ? nullptr : it->second.make();
+}
+
+std::vector<std::string> ScriptRegistry::picturesAhead(std::string_view name,
+                                                       Engine& engine) const {
+    auto it = factories_.find(name);
+    if (it == factories_.end() || !it->second.ahead) return {};
+    return it->second.ahead(engine);
 }
 
 Engine::Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts,
@@ -37,7 +46,7 @@ Engine::~Engine() {
     tweens_.killAll();
     for (auto r : std::vector<ObjectRef>(world_.roots())) world_.destroyNow(r);
     while (!services_.empty()) services_.pop_back();  // the last made goes first
-    resources_.releaseScene();
+    resources_.releaseAll();
 }
 
 void Engine::openRecord(std::unique_ptr<SettingsStorage> storage) {
@@ -76,6 +85,7 @@ void Engine::frame(double dt) {
     dt_ = dt;
     tweens_.setFrame(frame_);
     ui_.beginFrame();
+    resources_.setPixelDensity(view_.viewport().h / view_.canvasSize.y);
     if (sceneRequested_) performSceneLoad();  // 1
     ui_.handleClicks(input_);                 // 2, 3: input was latched by the backend
     runUpdates();                             // 4
@@ -85,7 +95,10 @@ void Engine::frame(double dt) {
     particles_.advance(static_cast<float>(dt_));
     ui_.runGuiEvents(input_);  // 7
     world_.flushDestroyed();   // 8
-    draw();                    // 9
+    if (resources_.overTextureLimit()) trimTextures();
+    if (backend_.textures) backend_.textures->uploadAhead(kUploadBudget);
+    if (backend_.audio) backend_.audio->update();
+    draw();  // 9
     input_.nextFrame();
 }
 
@@ -113,18 +126,58 @@ bool Engine::sceneExists(std::string_view name) const {
 }
 
 void Engine::prefetchScene(std::string_view name) {
-    TextureLoader* loader = backend_.textures;
-    if (!loader || !loader->decodesAhead() || name.empty()) return;
+    if (!backend_.textures || !backend_.textures->decodesAhead() || name.empty()) return;
+    auto pictures = scenePicturesAhead(name);
+    if (!pictures) return;   // no such scene: what is decoding stays
+    picturesAhead_.clear();  // a new scene is coming: what an earlier one wanted is not
+    prefetchPictures(*pictures);
+}
+
+// The scene file's pictures and those its scripts name as they start.
+std::optional<std::vector<std::string>> Engine::scenePicturesAhead(std::string_view name) {
     auto text = resources_.text("Scenes/" + std::string(name));
-    if (!text) return;
-    std::vector<std::string> files;
-    for (const std::string& picture : scenePictures(Json::parse(*text))) {
-        if (!Resources::safeRelative(picture))
-            continue;  // refused, with its log line, at the build
-        if (auto file = resources_.resolve(picture, {".png", ".webp"}))
-            files.push_back(file->string());
+    if (!text) return std::nullopt;
+    Json doc = Json::parse(*text);
+    std::vector<std::string> pictures = scenePictures(doc);
+    for (const std::string& cls : sceneScriptClasses(doc)) {
+        std::vector<std::string> more = registry_.picturesAhead(cls, *this);
+        pictures.insert(pictures.end(), more.begin(), more.end());
     }
-    loader->prefetch(files);
+    return pictures;
+}
+
+std::vector<std::string> Engine::sceneFilesAhead(std::string_view name) {
+    return pictureFiles(scenePicturesAhead(name).value_or(std::vector<std::string>{}));
+}
+
+void Engine::prefetchPictures(const std::vector<std::string>& pictures) {
+    TextureLoader* loader = backend_.textures;
+    if (!loader || !loader->decodesAhead()) return;
+    picturesAhead_.insert(picturesAhead_.end(), pictures.begin(), pictures.end());
+    // The whole list each time: the loader drops what it decoded ahead and is not asked for.
+    loader->prefetch(pictureFiles(picturesAhead_));
+}
+
+std::vector<std::string> Engine::pictureFiles(const std::vector<std::string>& pictures) {
+    resources_.setPixelDensity(view_.viewport().h / view_.canvasSize.y);
+    std::vector<std::string> files;
+    for (const std::string& picture : pictures) {
+        // Refused, with its log line, when it is loaded; already loaded art is not decoded again.
+        if (!Resources::safeRelative(picture) || resources_.hasTexture(picture)) continue;
+        if (auto file = resources_.pictureFile(picture)) files.push_back(file->string());
+    }
+    return files;
+}
+
+// Textures nobody shows any more go back while the cache is over its limit; what the current
+// scene asked for and what any object (a survivor of the last scene too) shows stays.
+void Engine::trimTextures() {
+    std::set<int> inUse;
+    world_.forEach([&](Object& o) {
+        if (o.image) inUse.insert(o.image->texture.id);
+        if (o.particles) inUse.insert(o.particles->texture.id);
+    });
+    resources_.trimTextures(inUse);
 }
 
 void Engine::performSceneLoad() {
@@ -141,6 +194,7 @@ void Engine::performSceneLoad() {
         return;
     }
     tearDownScene();
+    resources_.beginScene();
     std::vector<Script*> survivors = world_.scripts();
     scene_ = name;
     ++sceneChanges_;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -31,12 +32,22 @@ namespace abc {
 class ScriptRegistry {
   public:
     using Factory = std::function<std::unique_ptr<Script>()>;
-    void add(std::string name, Factory f) { factories_[std::move(name)] = std::move(f); }
+    // The pictures a script will load from its documents as its scene starts (a game's first
+    // task, the letter page's page), so a fade into the scene decodes them ahead with its own.
+    using Ahead = std::function<std::vector<std::string>(Engine&)>;
+    void add(std::string name, Factory f, Ahead ahead = {}) {
+        factories_[std::move(name)] = {std::move(f), std::move(ahead)};
+    }
     std::unique_ptr<Script> make(std::string_view name) const;
     bool has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
+    std::vector<std::string> picturesAhead(std::string_view name, Engine& engine) const;
 
   private:
-    std::map<std::string, Factory, std::less<>> factories_;
+    struct Entry {
+        Factory make;
+        Ahead ahead;
+    };
+    std::map<std::string, Entry, std::less<>> factories_;
 };
 
 // The switches of the engine's usage statistics; nothing here ever sends anything.
@@ -114,6 +125,13 @@ class Engine {
     // Lets the texture loader decode a scene's pictures ahead of its load (a fade asks as it
     // starts covering the screen, so the covered frame that builds the scene does not stall).
     void prefetchScene(std::string_view name);
+    // The picture files prefetchScene() asks for, before there is a loader to ask (start-up).
+    std::vector<std::string> sceneFilesAhead(std::string_view name);
+    // The same for pictures a script knows it will load soon (the page a tap leads to, a game's
+    // next task), by path: added to what the last prefetchScene() asked for.
+    void prefetchPictures(const std::vector<std::string>& pictures);
+    // Bytes of pixels a frame may upload of what was decoded ahead: a 1280 x 720 background.
+    static constexpr std::size_t kUploadBudget = 4u << 20;
     const std::string& sceneName() const { return scene_; }
     // The scene the next frame builds, when one was asked for (a backend whose content arrives
     // late holds the frame until that scene's files are here).
@@ -162,6 +180,9 @@ class Engine {
     }
     void performSceneLoad();
     void tearDownScene();
+    void trimTextures();
+    std::optional<std::vector<std::string>> scenePicturesAhead(std::string_view name);
+    std::vector<std::string> pictureFiles(const std::vector<std::string>& pictures);
     void runUpdates();
     void draw();
 
@@ -186,6 +207,7 @@ class Engine {
 
     std::string scene_;
     std::string pendingScene_;
+    std::vector<std::string> picturesAhead_;  // asked for since the last prefetchScene()
     bool sceneRequested_ = false;
     std::size_t sceneChanges_ = 0;
     ObjectRef canvas_;

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
+#include "platform/json.h"
 #include "platform/limits.h"
 #include "platform/log.h"
 
@@ -119,21 +122,77 @@ std::optional<std::string> Resources::text(std::string_view path) const {
     return text;
 }
 
+const std::map<std::string, Vec2, std::less<>>& Resources::pictureSizes() const {
+    if (sizes_) return *sizes_;
+    sizes_.emplace();
+    auto text = this->text("Pictures/sizes");
+    if (!text) return *sizes_;
+    std::string error;
+    Json doc = Json::parse(*text, &error);
+    if (!error.empty() || !doc["sizes"].isObject()) {
+        log::warn("Pictures/sizes.json unreadable" + (error.empty() ? "" : ": " + error) +
+                  "; pictures are sized by their pixels");
+        return *sizes_;
+    }
+    Json sizes = doc["sizes"];
+    std::vector<std::string> paths = sizes.keys();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        Json size = sizes.at(i);
+        float w = size.at(0).f(), h = size.at(1).f();
+        if (size.size() == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384)
+            sizes_->emplace(paths[i], Vec2{w, h});
+    }
+    return *sizes_;
+}
+
+std::optional<fs::path> Resources::pictureFile(std::string_view path) const {
+    if (density_ > kDensityFor2x && safeRelative(path))
+        if (auto sharp = resolve(std::string(path) + "@2x", {".png", ".webp"})) return sharp;
+    return resolve(path, {".png", ".webp"});
+}
+
 TextureRef Resources::texture(std::string_view path) {
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        it->second.lastScene = scene_;
+        return it->second.ref;
+    }
     TextureRef ref;
-    auto file = resolve(path, {".png", ".webp"});
+    std::size_t bytes = 0;
+    auto file = pictureFile(path);
     if (!file) {
         log::warn("missing picture \"" + std::string(path) + "\"");
     } else if (!textureLoader_) {
         log::warn("no picture loader for \"" + std::string(path) + "\"");
     } else if (auto info = textureLoader_->load(file->string())) {
-        ref = {info->id, info->width, info->height};
+        ++picturesLoaded_;
+        bytes = static_cast<std::size_t>(info->width) * static_cast<std::size_t>(info->height) * 4;
+        bool sharp = file->stem().string().ends_with("@2x");
+        Vec2 size{float(info->width), float(info->height)};
+        if (sharp) size = {size.x / 2, size.y / 2};
+        if (auto listed = pictureSizes().find(path); listed != pictureSizes().end())
+            size = listed->second;
+        ref = {info->id, static_cast<int>(std::lround(size.x)),
+               static_cast<int>(std::lround(size.y))};
     } else {
         log::warn("unreadable picture \"" + std::string(path) + "\"");
     }
-    textures_.emplace(std::string(path), ref);
+    textures_.emplace(std::string(path), CachedTexture{ref, bytes, scene_});
+    textureBytes_ += bytes;
     return ref;
+}
+
+void Resources::trimTextures(const std::set<int>& inUse) {
+    std::vector<std::map<std::string, CachedTexture, std::less<>>::iterator> idle;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it)
+        if (it->second.lastScene != scene_ && !inUse.count(it->second.ref.id)) idle.push_back(it);
+    std::stable_sort(idle.begin(), idle.end(),
+                     [](auto a, auto b) { return a->second.lastScene < b->second.lastScene; });
+    for (auto it : idle) {
+        if (textureBytes_ <= textureLimit_) break;
+        if (it->second.ref.id && textureLoader_) textureLoader_->release(it->second.ref.id);
+        textureBytes_ -= it->second.bytes;
+        textures_.erase(it);
+    }
 }
 
 ClipRef Resources::clip(std::string_view name) {
@@ -154,14 +213,19 @@ ClipRef Resources::clip(std::string_view name) {
 }
 
 void Resources::releaseScene() {
-    if (textureLoader_)
-        for (auto& [_, t] : textures_)
-            if (t.id) textureLoader_->release(t.id);
     if (audio_)
         for (auto& [_, c] : clips_)
             if (c.id) audio_->release(c.id);
-    textures_.clear();
     clips_.clear();
+}
+
+void Resources::releaseAll() {
+    releaseScene();
+    if (textureLoader_)
+        for (auto& [_, t] : textures_)
+            if (t.ref.id) textureLoader_->release(t.ref.id);
+    textures_.clear();
+    textureBytes_ = 0;
 }
 
 }  // namespace abc

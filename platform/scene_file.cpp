@@ -129,7 +129,8 @@ void readParticles(Engine& e, Object& o, const Json& d) {
     if (Json v = sceneValue(p, sceneKey("particles", "colors")))
         for (std::size_t i = 0; i < v.size(); ++i) {
             Json c = v.at(i);
-            pe.colors.push_back({c.at(0).f(), c.at(1).f(), c.at(2).f(), c.size() > 3 ? c.at(3).f() : 1.0f});
+            pe.colors.push_back(
+                {c.at(0).f(), c.at(1).f(), c.at(2).f(), c.size() > 3 ? c.at(3).f() : 1.0f});
         }
 }
 
@@ -223,6 +224,17 @@ std::vector<std::string> scenePictures(const Json& doc) {
                        sceneKey("particles", "src")));
     });
     return pictures;
+}
+
+std::vector<std::string> sceneScriptClasses(const Json& doc) {
+    std::vector<std::string> classes;
+    forEachSceneEntry(doc, [&classes](const SceneEntry& entry) {
+        Json s = sceneValue(entry.desc, sceneKey("object", "script"));
+        std::string cls = sceneValue(s, sceneKey("script", "class")).str();
+        if (!cls.empty() && std::find(classes.begin(), classes.end(), cls) == classes.end())
+            classes.push_back(cls);
+    });
+    return classes;
 }
 
 }  // namespace abc

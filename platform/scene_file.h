@@ -24,5 +24,7 @@ struct SceneBuild {
 SceneBuild buildSceneFile(Engine& engine, const Json& doc, std::string_view sceneName);
 // The picture paths a scene file names (images and particles), in scene order, each once.
 std::vector<std::string> scenePictures(const Json& doc);
+// The script classes its objects name, once each, in scene order.
+std::vector<std::string> sceneScriptClasses(const Json& doc);
 
 }  // namespace abc

@@ -72,9 +72,9 @@ void Letter::start() {
 // A stored position outside the list (the board's card names and the list disagree) shows the
 // first letter rather than nothing.
 int Letter::storedLetter() const {
+    if (auto page = storedPage(engine(), cfg)) return *page;
     std::int64_t n = engine().settings().getInt("letter_num", 0);
     auto count = static_cast<std::int64_t>(cfg["list"].size());
-    if (n >= 0 && n < count) return static_cast<int>(n);
     log::warn("letter page: stored letter_num " + std::to_string(n) + " is outside the " +
               std::to_string(count) + " letters of " + cfgName + "; showing the first");
     return 0;
@@ -114,6 +114,43 @@ std::vector<std::string> Letter::narration(const Json& entry) const {
         out.insert(out.end(), said.begin(), said.end());
     }
     return out;
+}
+
+std::vector<std::string> Letter::pagePictures(const Json& cfg, int n, const std::string& lang,
+                                              LetterCase c) {
+    std::vector<std::string> pictures;
+    std::string base = cfg["path"].str() + lang + "/";
+    bool words = false;
+    for (const Json& p : cfg["list"].at(static_cast<std::size_t>(n))["items"].children()) {
+        if (p.has("img")) pictures.push_back(letterPicture(base + p["img"].str(), c));
+        for (const Json& x : p["items"].children())
+            pictures.push_back(letterPicture(base + x["img"].str(), c));
+        // The word writeWord() sets under a named picture, a letter picture for each character.
+        int placed = 0;
+        for (const std::string& ch : utf8Characters(p["word"].str()))
+            if (std::string glyph = cfg["glyphs"][ch].str(); !glyph.empty()) {
+                pictures.push_back(letterPicture(glyph, c, placed++));
+                words = true;
+            }
+    }
+    pictures.push_back("Pictures/UI/glow");  // behind a picture as it is named
+    if (words) pictures.push_back("Pictures/UI/word_pill");
+    return pictures;
+}
+
+// The page the board or a page's own step has just stored, as the fade to it starts. Both
+// letter scenes show their language's document of that name.
+std::vector<std::string> Letter::picturesAhead(Engine& engine) {
+    Json cfg = documentAhead(engine, "JSON/{%LANG%}Letter");
+    auto page = storedPage(engine, cfg);
+    if (!page) return {};
+    return pagePictures(cfg, *page, shownLanguage(engine), chosenCase(engine));
+}
+
+std::optional<int> Letter::storedPage(Engine& engine, const Json& cfg) {
+    std::int64_t n = engine.settings().getInt("letter_num", 0);
+    if (n >= 0 && n < static_cast<std::int64_t>(cfg["list"].size())) return static_cast<int>(n);
+    return std::nullopt;
 }
 
 // The container keeps the entry itself, so a tap on it finds its sound even without a picture.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "framework/my_scene_script.h"
 
 namespace abc {
@@ -21,6 +23,10 @@ class Letter : public MySceneScript {
     RoutineHandle shownCoroutine;  // ends a tapped picture's highlight when its sound has played
 
     Letter();
+    // The pictures of page n of a letter document, as createLetterLayout() places them.
+    static std::vector<std::string> pagePictures(const Json& cfg, int n, const std::string& lang,
+                                                 LetterCase c);
+    static std::vector<std::string> picturesAhead(Engine& engine);
     void bind(FieldBinder& b) override;
 
     void start() override;
@@ -47,6 +53,7 @@ class Letter : public MySceneScript {
 
   private:
     int storedLetter() const;
+    static std::optional<int> storedPage(Engine& engine, const Json& cfg);
     std::string pageLetter(const Json& entry) const;
     std::vector<std::string> narration(const Json& entry) const;
     ObjectRef containerNamedBy(const std::string& clip) const;

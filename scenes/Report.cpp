@@ -15,6 +15,7 @@ constexpr float kTileSpacing = 88;
 constexpr float kTileScale = 80.0f / 96;  // the tile picture is 96 px
 constexpr float kLetterScale = 0.2f;      // the 320 px letter pictures, 64 px on a tile
 constexpr float kChosenScale = 1.12f;
+constexpr float kChosenLetterScale = 0.35f;  // 112 px, as large as letters are stored
 constexpr float kBarSpacing = 34, kBarWidth = 24, kBarHeight = 250;
 constexpr double kChartMinutes = 10;  // the chart's top is at least ten minutes
 constexpr float kDigitWidth = 36;     // a digit picture is 36 x 52
@@ -152,7 +153,7 @@ void Report::showCounts(int k) {
     // Left of the counts' icons, clear of them on every line.
     ObjectRef tile = image(panel, "chosen_tile", "Pictures/UI/report_tile", {-200, 0}, 1.5f);
     engine().get(tile)->image->color = masteryColour(static_cast<int>(m));
-    image(tile, "chosen_letter", l.picture, {0, 4}, 0.38f / 1.5f);
+    image(tile, "chosen_letter", l.picture, {0, 4}, kChosenLetterScale / 1.5f);
     image(panel, "counts", "Pictures/UI/" + lang + "/report_counts", {10, 0}, 1);
     constexpr int kRows = 5;
     const std::int64_t values[kRows] = {r.heard, r.written, r.came, r.first, r.missed};

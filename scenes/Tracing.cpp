@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "framework/initiate.h"
 #include "framework/progress.h"
@@ -89,17 +90,46 @@ void Tracing::start() {
 // From a letter page, that letter; otherwise the walk, where the last visit stopped.
 void Tracing::readRoute() {
     int letters = static_cast<int>(cfg["letters"].size());
-    page = static_cast<int>(engine().settings().getInt("trace_page", -1));
-    if (page >= letters) {
-        log::warn("tracing: letter " + std::to_string(page) + " is not in \"" + cfgName +
-                  "\"; walking the alphabet");
-        page = -1;
-    }
-    walk = static_cast<int>(engine().settings().getInt(walkKey(), 0));
-    if (walk < 0 || walk >= 2 * letters) walk = 0;
-    if (!writes(walk % 2 == 1)) walk ^= 1;  // the same letter in the chosen case
-    step = writes(false) ? 0 : 1;
+    if (engine().settings().getInt("trace_page", -1) >= letters)
+        log::warn("tracing: letter " +
+                  std::to_string(engine().settings().getInt("trace_page", -1)) + " is not in \"" +
+                  cfgName + "\"; walking the alphabet");
+    Place at = storedPlace(engine(), cfg, lang, letterCase);
+    page = at.page;
+    walk = at.walk;
+    step = at.step;
     logCall("readRoute page " + std::to_string(page) + " walk " + std::to_string(walk));
+}
+
+Tracing::Place Tracing::storedPlace(Engine& engine, const Json& cfg, const std::string& lang,
+                                    LetterCase letters) {
+    int count = static_cast<int>(cfg["letters"].size());
+    Place at;
+    at.page = static_cast<int>(engine.settings().getInt("trace_page", -1));
+    if (at.page >= count) at.page = -1;
+    at.walk = static_cast<int>(engine.settings().getInt(walkKey(lang), 0));
+    if (at.walk < 0 || at.walk >= 2 * count) at.walk = 0;
+    if (!writes(letters, at.walk % 2 == 1)) at.walk ^= 1;  // the same letter in the chosen case
+    at.step = writes(letters, false) ? 0 : 1;
+    return at;
+}
+
+// The first letter's pictures, as the fade into the scene starts.
+std::vector<std::string> Tracing::picturesAhead(Engine& engine) {
+    Json cfg = documentAhead(engine, "JSON/{%LANG%}Tracing");
+    if (cfg["letters"].size() == 0) return {};  // start() says why
+    Json strokes = documentAhead(engine, cfg["strokes"].str());
+    Place at = storedPlace(engine, cfg, shownLanguage(engine), chosenCase(engine));
+    return letterPictures(cfg, strokes, letterAt(cfg, at));
+}
+
+// The pale letter and its outline; none for a letter the stroke document lacks.
+std::vector<std::string> Tracing::letterPictures(const Json& cfg, const Json& strokes,
+                                                 const std::string& name) {
+    std::string img = findStrokes(strokes, name)["img"].str();
+    if (img.empty()) return {};
+    std::string path = strokes["path"].str();
+    return {path + img, path + cfg["outline"].str() + img};
 }
 
 void Tracing::playTitleSound() {
@@ -115,16 +145,15 @@ void Tracing::createTask() {
     std::string name = currentLetter();
     logCall("createTask " + name);
     isComplete = false;
-    entry = findStrokes(name);
+    entry = findStrokes(strokes, name);
     Object* frame = engine().get(letter);
     if (!frame) {
         log::warn("tracing: the scene has no letter frame");
         return;
     }
-    std::string img = entry["img"].str();
-    std::string path = strokes["path"].str();
-    showPicture(child("pale"), img.empty() ? "" : path + img);
-    showPicture(child("outline"), img.empty() ? "" : path + cfg["outline"].str() + img);
+    std::vector<std::string> pictures = letterPictures(cfg, strokes, name);
+    showPicture(child("pale"), pictures.empty() ? "" : pictures[0]);
+    showPicture(child("outline"), pictures.empty() ? "" : pictures[1]);
     Object* pale = engine().get(child("pale"));
     Vec2 size = pale && pale->image && pale->image->texture ? pale->image->size : Vec2{320, 320};
 
@@ -155,15 +184,20 @@ void Tracing::createTask() {
         isHelpBlocked = true;
         helpCoroutine = startRoutine(showHow(kFirstWait));
     }
+    prefetchNextLetter();
 }
 
 std::string Tracing::currentLetter() const {
-    int n = page >= 0 ? page : walk / 2;
-    bool small = page >= 0 ? step == 1 : walk % 2 == 1;
+    return letterAt(cfg, {page, walk, step});
+}
+
+std::string Tracing::letterAt(const Json& cfg, const Place& at) {
+    int n = at.page >= 0 ? at.page : at.walk / 2;
+    bool small = at.page >= 0 ? at.step == 1 : at.walk % 2 == 1;
     return cfg["letters"].at(static_cast<std::size_t>(n))[small ? "lower" : "upper"].str();
 }
 
-Json Tracing::findStrokes(const std::string& name) const {
+Json Tracing::findStrokes(const Json& strokes, const std::string& name) {
     Json letters = strokes["letters"];
     for (std::size_t i = 0; i < letters.size(); ++i)
         if (letters.at(i)["name"].str() == name) return letters.at(i);
@@ -239,6 +273,7 @@ void Tracing::completeLetter() {
     isHelpBlocked = true;
     tracer.release();
     Progress::of(engine()).written(lang, entry["name"].str());
+    prefetchNextLetter();  // with practice on, the record just written may choose another
     placeGuides();
     burstStars();
     Json valid = cfg["sounds"]["valid"];
@@ -267,26 +302,48 @@ Routine Tracing::nextLetter() {
 // child needs most); the place is kept. Either way a case the family did not choose is left out.
 void Tracing::advance() {
     logCall("advance");
+    std::optional<Place> next = placeAfter(walked_);
+    if (!next) {
+        isComplete = true;
+        Initiate::Fade(engine(), returnScene(), kBlack, 6);
+        return;
+    }
+    bool walking = page < 0;
+    page = next->page;
+    walk = next->walk;
+    step = next->step;
+    if (walking) engine().settings().setInt(walkKey(), walk);
+    createTask();
+}
+
+// After the current letter: from a page its small letter, then nothing (the scene goes back);
+// on the walk the next letter in the chosen case, or with practice on the neediest one not yet
+// written in this visit (`walked`, which the choice updates).
+std::optional<Tracing::Place> Tracing::placeAfter(std::set<int>& walked) const {
+    Place next{page, walk, step};
     if (page >= 0) {
         if (step == 0 && writes(true)) {
-            step = 1;
-            createTask();
-        } else {
-            isComplete = true;
-            Initiate::Fade(engine(), returnScene(), kBlack, 6);
+            next.step = 1;
+            return next;
         }
-        return;
+        return std::nullopt;
     }
     int letters = static_cast<int>(cfg["letters"].size());
     bool nextLetter = walk % 2 == 1 || !writes(true);
     if (letters > 0 && nextLetter && Progress::of(engine()).practiceOn()) {
-        walk = 2 * neediestLetter(walk / 2) + (writes(false) ? 0 : 1);
+        next.walk = 2 * neediestLetter(walk / 2, walked) + (writes(false) ? 0 : 1);
     } else if (letters > 0) {
-        do walk = (walk + 1) % (2 * letters);
-        while (!writes(walk % 2 == 1));
+        do next.walk = (next.walk + 1) % (2 * letters);
+        while (!writes(next.walk % 2 == 1));
     }
-    engine().settings().setInt(walkKey(), walk);
-    createTask();
+    return next;
+}
+
+// The letter after this one, decoded while this one is written (or skipped with next).
+void Tracing::prefetchNextLetter() {
+    std::set<int> walked = walked_;
+    if (std::optional<Place> next = placeAfter(walked))
+        engine().prefetchPictures(letterPictures(cfg, strokes, letterAt(cfg, *next)));
 }
 
 // ---- Showing how ----
@@ -488,16 +545,16 @@ ObjectRef Tracing::child(const char* name) const {
 // With practice on: of the letters not yet written in this visit, the one the child needs most
 // (the record's practice weight: missed more often, found at the first try less often), the next
 // in the alphabet among equals; once every letter is written, the round starts again.
-int Tracing::neediestLetter(int current) {
+int Tracing::neediestLetter(int current, std::set<int>& walked) const {
     const Progress& progress = Progress::of(engine());
     int letters = static_cast<int>(cfg["letters"].size());
-    walked_.insert(current);
-    if (static_cast<int>(walked_.size()) >= letters) walked_ = {current};
+    walked.insert(current);
+    if (static_cast<int>(walked.size()) >= letters) walked = {current};
     int best = (current + 1) % letters;
     double bestWeight = -1;
     for (int k = 1; k < letters; ++k) {
         int n = (current + k) % letters;
-        if (walked_.count(n)) continue;
+        if (walked.count(n)) continue;
         double w =
             progress.weight(lang, cfg["letters"].at(static_cast<std::size_t>(n))["upper"].str());
         if (w > bestWeight) {
@@ -511,13 +568,21 @@ int Tracing::neediestLetter(int current) {
 // The cases the family chose to see (the parent area's letter case): capitals, small letters,
 // or both, capital first.
 bool Tracing::writes(bool small) const {
-    if (letterCase == LetterCase::Upper) return !small;
-    if (letterCase == LetterCase::Lower) return small;
+    return writes(letterCase, small);
+}
+
+bool Tracing::writes(LetterCase letters, bool small) {
+    if (letters == LetterCase::Upper) return !small;
+    if (letters == LetterCase::Lower) return small;
     return true;
 }
 
 // Each alphabet keeps its own place in the walk.
 std::string Tracing::walkKey() const {
+    return walkKey(lang);
+}
+
+std::string Tracing::walkKey(const std::string& lang) {
     return "trace_walk_" + lang;
 }
 

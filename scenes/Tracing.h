@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ class Tracing : public MySceneScript {
 
     Tracing();
     void bind(FieldBinder& b) override;
+    static std::vector<std::string> picturesAhead(Engine& engine);
 
     // Scene start and the letter to write.
     void start() override;
@@ -48,7 +50,7 @@ class Tracing : public MySceneScript {
     void playTitleSound();
     void createTask();
     std::string currentLetter() const;
-    Json findStrokes(const std::string& name) const;
+    static Json findStrokes(const Json& strokes, const std::string& name);
 
     // Writing.
     void update() override;
@@ -58,6 +60,7 @@ class Tracing : public MySceneScript {
     void completeLetter();
     Routine nextLetter();
     void advance();
+    void prefetchNextLetter();
 
     // Showing how.
     Routine showHow(float wait);
@@ -69,6 +72,17 @@ class Tracing : public MySceneScript {
     void onHomeClick();
 
   private:
+    struct Place {  // a letter of the route: page, walk and step as above
+        int page = -1;
+        int walk = 0;
+        int step = 0;
+    };
+    static Place storedPlace(Engine& engine, const Json& cfg, const std::string& lang,
+                             LetterCase letters);
+    static std::string letterAt(const Json& cfg, const Place& at);
+    static std::vector<std::string> letterPictures(const Json& cfg, const Json& strokes,
+                                                   const std::string& name);
+    std::optional<Place> placeAfter(std::set<int>& walked) const;
     std::vector<std::vector<Vec2>> readStrokes(const Json& e, Vec2 pictureSize) const;
     void syncInk();
     void drawDemo(std::size_t stroke, float length);
@@ -82,8 +96,10 @@ class Tracing : public MySceneScript {
     Vec3 toCanvas(Vec2 local) const;  // a point of the letter's frame in canvas units
     ObjectRef child(const char* name) const;
     bool writes(bool small) const;
-    int neediestLetter(int current);
+    static bool writes(LetterCase letters, bool small);
+    int neediestLetter(int current, std::set<int>& walked) const;
     std::string walkKey() const;
+    static std::string walkKey(const std::string& lang);
     std::string returnScene() const;
     float letterWidth() const;
     Color inkColor() const;

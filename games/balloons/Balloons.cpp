@@ -1,5 +1,6 @@
 #include "games/balloons/Balloons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,6 +19,7 @@ constexpr float kRiseTop = 700;
 constexpr float kLetterLift = 60;    // the burst and the letter start this far above the balloon
 constexpr float kCardScale = 0.35f;  // a letter on the card, unless its entry says otherwise
 constexpr float kBalloonLetterScale = 0.25f;
+constexpr int kBalloonColours = 11;      // Balloons/b1 to b11
 constexpr float kLetterVolume = 0.5f;    // the needed letter on the card, and a wrong one named
 constexpr float kAfterTitleGap = 0.15f;  // between a word's title and its first letter
 constexpr Vec2 kRoundAt{470, -322};      // bottom right, on the grass under the rising balloons
@@ -62,8 +64,35 @@ void Balloons::start() {
     path = replaceAll(cfg["path"].str(), "{0}", lang);
     words = loadCfgFile(replaceAll("JSON/{0}Words", "{0}", lang));
     if (!playable()) return;
+    engine().prefetchPictures(balloonPictures(cfg, words, lang, letterCase));
     round.build(*this, Game::Balloons, canvas.empty() ? engine().mainCanvas() : canvas, kRoundAt);
     taskCreate(true);
+}
+
+// Any letter of the words document may ride a balloon or fill a cloud, on a balloon of any
+// colour: all of them are decoded on the worker as the fade into the game starts (and as it
+// starts, for a first scene), so balloons find theirs loaded.
+std::vector<std::string> Balloons::balloonPictures(const Json& cfg, const Json& words,
+                                                   const std::string& lang, LetterCase c) {
+    std::vector<std::string> pictures;
+    std::string path = replaceAll(cfg["path"].str(), "{0}", lang);
+    for (int colour = 1; colour <= kBalloonColours; ++colour)
+        pictures.push_back(path + "b" + std::to_string(colour));
+    std::string lettersPath = replaceAll(words["path"].str(), "{0}", lang);
+    // A word's first letter and the rest may differ in case: both, where they do.
+    for (const Json& letter : words["letters"].children())
+        for (int inWord : {0, 1}) {
+            std::string picture = letterPicture(lettersPath + letter["img"].str(), c, inWord);
+            if (std::find(pictures.begin(), pictures.end(), picture) == pictures.end())
+                pictures.push_back(picture);
+        }
+    return pictures;
+}
+
+std::vector<std::string> Balloons::picturesAhead(Engine& engine) {
+    return withStripPictures(balloonPictures(documentAhead(engine, "JSON/{%LANG%}Balloons"),
+                                             documentAhead(engine, "JSON/{%LANG%}Words"),
+                                             shownLanguage(engine), chosenCase(engine)));
 }
 
 // Every word is drawn unlike the one before and every balloon letter unlike the one before, so
@@ -108,6 +137,8 @@ void Balloons::taskCreate(bool firstStart) {
     missedNow.clear();
     word_num = chooseWord();
     word_oldnum = word_num;
+    engine().prefetchPictures(
+        {wordsPath() + currentWord()["img"].str()});  // shown when it is spelt
     for (const std::string& l : wordLetters()) Progress::of(engine()).came(lang, Game::Balloons, l);
     showWordClouds();
     // One channel: the letter waits for the title, which would cut it off.
@@ -120,7 +151,8 @@ void Balloons::taskCreate(bool firstStart) {
 // more often.
 int Balloons::chooseWord() {
     Progress& progress = Progress::of(engine());
-    if (progress.practiceOn()) return progress.practiceWord(lang, words["words"], word_oldnum);
+    if (progress.practiceOn())
+        return progress.practiceWord(lang, words["words"], word_oldnum, engine().random());
     int n = static_cast<int>(words["words"].size());
     int w = 0;
     do w = engine().random().range(0, n);
@@ -274,7 +306,7 @@ void Balloons::launchBalloon() {
     while (std::abs(column - old_n) < 3);
     old_n = column;
     int colour;
-    do colour = random.range(1, 12);
+    do colour = random.range(1, kBalloonColours + 1);
     while (colour == old_c);
     old_c = colour;
     if (counter > 20) counter = 0;
@@ -326,7 +358,8 @@ void Balloons::launchBalloon() {
     d.set("path", wordsPath());
     d.set("scale", d.has("scale") ? d["scale"].f() : kBalloonLetterScale);
     d.set("pos", positionText(p.x, p.y));
-    // Every balloon shows the case of the letter now sought (with both cases, its place in the word).
+    // Every balloon shows the case of the letter now sought (with both cases, its place in the
+    // word).
     d.set("in_word", Json::integer(letter_num + lettersInFlight));
     engine().world().setParent(createImageObject(d), o, false);
     desc.set("letter", candidate);
@@ -344,7 +377,8 @@ std::string Balloons::chooseLetter(int& entry) {
     std::string needed = neededLetter();
     if (!needed.empty()) {
         int r = engine().random().range(0, 5);
-        bool previousHadIt = sameLetter(letters.at(static_cast<std::size_t>(old_l))["name"].str(), needed);
+        bool previousHadIt =
+            sameLetter(letters.at(static_cast<std::size_t>(old_l))["name"].str(), needed);
         if ((r == 1 && !previousHadIt) || bad_ball_cnt >= 4) candidate = needed;
     }
     return candidate;

@@ -49,6 +49,7 @@ class Balloons : public MySceneScript {
     Balloons();
     void bind(FieldBinder& b) override;
     void start() override;
+    static std::vector<std::string> picturesAhead(Engine& engine);
     void update() override;
     void onGui(const GuiEvent& e) override;
 
@@ -79,6 +80,8 @@ class Balloons : public MySceneScript {
     Routine sayCurLetter(float after);
     bool playable() const;
     std::string wordsPath() const;
+    static std::vector<std::string> balloonPictures(const Json& cfg, const Json& words,
+                                                    const std::string& lang, LetterCase c);
     Json currentWord() const;
     void launchBalloon();
     std::string chooseLetter(int& entry);

@@ -110,24 +110,58 @@ void Puzzle::createTask(bool setYpos) {
     counter = 3;
     missedNow.clear();
 
+    std::string letters;
+    World& world = engine().world();
+    Progress& progress = Progress::of(engine());
+    std::array<Pick, 3> picks = drawTask(cfg, engine().random(), progress, lang);
+    for (int i = 1; i <= 3; ++i) {
+        const Pick& pick = picks[i - 1];
+        ObjectRef target = container(i, 1);
+        world.setParent(pictureObject(pick.item["letter"]), target, false);
+        engine().userData(target).json = pick.item.copy();
+        std::string letter = pick.item["letter"]["name"].str();
+        letters += (letters.empty() ? "" : " ") + letter;
+        progress.came(lang, Game::Puzzle, letter);
+
+        int s = pick.slot;
+        Json picture = pick.picture;
+        ObjectRef piece = container(s, 2);
+        world.setParent(pictureObject(picture), piece, false);
+
+        if (Object* p = engine().get(piece)) {
+            p->localRot = 0;
+            p->localRot += pick.rot * kTiltDegrees;
+        }
+
+        engine().userData(piece).json = picture;
+        picture.set("n", s);
+        picture.set("target", i);
+        picture.set("rotate", pick.rot);
+        picture.set("blocked", false);
+
+        if (setYpos) {
+            Vec3 w = world.worldPosition(piece);
+            p2p[s - 1] = {w.x, w.y};
+        }
+    }
+    if (log::debugEnabled()) log::debug("puzzle task letters: " + letters);
+}
+
+// Three different items in document order of the draws, each with its piece's slot, picture and
+// tilt. The draws are all a task takes from the generator, and the practice weights do not
+// change between tasks, so a copy of the generator tells the next task.
+std::array<Puzzle::Pick, 3> Puzzle::drawTask(const Json& cfg, Random& random,
+                                             const Progress& progress, std::string_view lang) {
     Json items = cfg["items"];
     std::vector<int> itemPool(items.size());
     for (std::size_t k = 0; k < itemPool.size(); ++k) itemPool[k] = static_cast<int>(k);
     std::vector<int> slotPool{1, 2, 3};
     int prev = 0;
-    std::string letters;
-    Random& random = engine().random();
-    World& world = engine().world();
-    for (int i = 1; i <= 3; ++i) {
-        int r = chooseItem(itemPool);
-        Json item = items.at(itemPool[r]);
+    std::array<Pick, 3> picks;
+    for (Pick& pick : picks) {
+        int r = chooseItem(cfg, itemPool, random, progress, lang);
+        pick.item = items.at(itemPool[r]);
         itemPool.erase(itemPool.begin() + r);
-
-        ObjectRef target = container(i, 1);
-        world.setParent(pictureObject(item["letter"]), target, false);
-        engine().userData(target).json = item.copy();
-        letters += (letters.empty() ? "" : " ") + item["letter"]["name"].str();
-        Progress::of(engine()).came(lang, Game::Puzzle, item["letter"]["name"].str());
 
         // The first target never keeps the identity arrangement: after slot 1, slot 2 is refused.
         int r2 = random.range(0, static_cast<int>(slotPool.size()));
@@ -137,42 +171,49 @@ void Puzzle::createTask(bool setYpos) {
             s = slotPool[r2];
         }
         slotPool.erase(slotPool.begin() + r2);
+        pick.slot = s;
 
-        Json images = item["images"];
-        Json picture = images.at(random.range(0, static_cast<int>(images.size())));
-        ObjectRef piece = container(s, 2);
-        world.setParent(pictureObject(picture), piece, false);
-
-        int rot = random.range(0, 2) == 1 ? -1 : 1;
-        if (Object* p = engine().get(piece)) {
-            p->localRot = 0;
-            p->localRot += rot * kTiltDegrees;
-        }
-
-        engine().userData(piece).json = picture;
-        picture.set("n", s);
-        picture.set("target", i);
-        picture.set("rotate", rot);
-        picture.set("blocked", false);
-
-        if (setYpos) {
-            Vec3 w = world.worldPosition(piece);
-            p2p[s - 1] = {w.x, w.y};
-        }
+        Json images = pick.item["images"];
+        pick.picture = images.at(random.range(0, static_cast<int>(images.size())));
+        pick.rot = random.range(0, 2) == 1 ? -1 : 1;
         prev = s;
     }
-    if (log::debugEnabled()) log::debug("puzzle task letters: " + letters);
+    return picks;
+}
+
+std::vector<std::string> Puzzle::taskPictures(const Json& cfg, Random random,
+                                              const Progress& progress, std::string_view lang,
+                                              LetterCase c) {
+    std::vector<std::string> pictures;
+    for (const Pick& pick : drawTask(cfg, random, progress, lang)) {
+        pictures.push_back(letterPicture(pictureOf(pick.item["letter"]), c));
+        pictures.push_back(pictureOf(pick.picture));
+    }
+    return pictures;
+}
+
+// While the praise plays: the next task's letters and pictures, decoded before it is built.
+void Puzzle::prefetchNextTask() {
+    engine().prefetchPictures(
+        taskPictures(cfg, engine().random(), Progress::of(engine()), lang, letterCase));
+}
+
+// The first task's, as the fade into the game starts.
+std::vector<std::string> Puzzle::picturesAhead(Engine& engine) {
+    Json cfg = documentAhead(engine, "JSON/{%LANG%}Puzzle");
+    if (!cfg["items"].isArray() || cfg["items"].size() < 3) return {};  // start() says why
+    return withStripPictures(taskPictures(cfg, engine.random(), Progress::of(engine),
+                                          shownLanguage(engine), chosenCase(engine)));
 }
 
 // A letter of the pool, at random; with practice on, the letters the child misses more often.
-int Puzzle::chooseItem(const std::vector<int>& pool) {
-    Progress& progress = Progress::of(engine());
-    if (!progress.practiceOn())
-        return engine().random().range(0, static_cast<int>(pool.size()));
+int Puzzle::chooseItem(const Json& cfg, const std::vector<int>& pool, Random& random,
+                       const Progress& progress, std::string_view lang) {
+    if (!progress.practiceOn()) return random.range(0, static_cast<int>(pool.size()));
     std::vector<double> weights;
     for (int k : pool)
         weights.push_back(progress.weight(lang, cfg["items"].at(k)["letter"]["name"].str()));
-    return weightedChoice(engine().random(), weights);
+    return weightedChoice(random, weights);
 }
 
 void Puzzle::hideContainersImages() {
@@ -217,6 +258,7 @@ Routine Puzzle::animatePuzzles2(bool show) {
 
 Routine Puzzle::restartTask() {
     logCall("restartTask");
+    prefetchNextTask();
     isHelpBlocked = true;
     stopRoutine(helpCoroutine);
     co_await seconds(kPuzzlePiecesLeave);

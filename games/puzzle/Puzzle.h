@@ -3,10 +3,12 @@
 #include <array>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/drag.h"
 #include "framework/my_scene_script.h"
+#include "framework/progress.h"
 #include "framework/round_strip.h"
 
 namespace abc {
@@ -37,7 +39,8 @@ class Puzzle : public MySceneScript, private DragRules {
 
     // Task layout.
     void createTask(bool setYpos);
-    int chooseItem(const std::vector<int>& pool);
+    void prefetchNextTask();
+    static std::vector<std::string> picturesAhead(Engine& engine);
     void hideContainersImages();
     void initPuzzlesPositions();
     Routine animatePuzzles2(bool show);
@@ -60,6 +63,21 @@ class Puzzle : public MySceneScript, private DragRules {
     void showHelpCursor(bool flag);
 
   private:
+    struct Pick {
+        Json item;     // the document's entry: its letter and images
+        int slot = 1;  // the bottom-row container of its piece
+        Json picture;  // the piece, one of the item's images
+        int rot = 1;   // the piece's tilt: 1 or -1
+    };
+    static std::array<Pick, 3> drawTask(const Json& cfg, Random& random, const Progress& progress,
+                                        std::string_view lang);
+    static int chooseItem(const Json& cfg, const std::vector<int>& pool, Random& random,
+                          const Progress& progress, std::string_view lang);
+    // The pictures of the task a generator in this state would draw.
+    static std::vector<std::string> taskPictures(const Json& cfg, Random random,
+                                                 const Progress& progress, std::string_view lang,
+                                                 LetterCase c);
+
     // The drag's moments (see DragRules).
     void onPressPlaced() override;
     void onPickUp(ObjectRef piece, Json d) override;

@@ -18,7 +18,7 @@ constexpr float kHelpWait = 10;
 constexpr Vec2 kRoundAt{-420, 322};  // between the home button and the apples, above the picture
 constexpr float kGhostOpacity = 0.3f;
 constexpr float kGhostFade = 0.4f;
-constexpr float kAfterBuzz = 0.1f;       // between a miss's buzz and the dropped letter's name
+constexpr float kAfterBuzz = 0.1f;  // between a miss's buzz and the dropped letter's name
 
 }  // namespace
 
@@ -66,19 +66,58 @@ void Words::createTask() {
     showTaskImage();
 }
 
-// Every word once in a cycle, in random order; with practice on, any word but the one before,
-// words with the letters the child misses more often.
 int Words::chooseWord() {
+    return drawWord(al_nn, cfg, engine().random(), Progress::of(engine()), lang,
+                    hasWord_ ? word_n : -1);
+}
+
+// Every word once in a cycle, in random order; with practice on, any word but `previous`, words
+// with the letters the child misses more often. The first of a task's draws, and the practice
+// weights do not change between tasks, so a copy of the generator tells the next task's word.
+int Words::drawWord(std::vector<int>& pool, const Json& cfg, Random& random,
+                    const Progress& progress, std::string_view lang, int previous) {
     int count = static_cast<int>(cfg["words"].size());
-    Progress& progress = Progress::of(engine());
     if (count > 1 && progress.practiceOn())
-        return progress.practiceWord(lang, cfg["words"], hasWord_ ? word_n : -1);
-    if (al_nn.empty())
-        for (int i = 0; i < count; ++i) al_nn.push_back(i);
-    int r = engine().random().range(0, static_cast<int>(al_nn.size()));
-    int n = al_nn[r];
-    al_nn.erase(al_nn.begin() + r);
+        return progress.practiceWord(lang, cfg["words"], previous, random);
+    if (pool.empty())
+        for (int i = 0; i < count; ++i) pool.push_back(i);
+    int r = random.range(0, static_cast<int>(pool.size()));
+    int n = pool[static_cast<std::size_t>(r)];
+    pool.erase(pool.begin() + r);
     return n;
+}
+
+// The task of word w: its picture and its letters, in the case chosen for their places.
+std::vector<std::string> Words::taskPictures(const Json& cfg, const std::string& path, int w,
+                                             LetterCase c) {
+    Json word = cfg["words"].at(static_cast<std::size_t>(w));
+    std::vector<std::string> pictures{path + word["img"].str()};
+    std::vector<std::string> chars = utf8Characters(word["text"].str());
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        if (Json d = findLetterIn(cfg, chars[i]))
+            pictures.push_back(letterPicture(path + d["img"].str(), c, static_cast<int>(i)));
+    return pictures;
+}
+
+// While the praise plays: the next word's picture and letters, decoded before it is built.
+void Words::prefetchNextTask() {
+    if (!documentHasTasks()) return;
+    Random peek = engine().random();
+    std::vector<int> pool = al_nn;
+    int next = drawWord(pool, cfg, peek, Progress::of(engine()), lang, hasWord_ ? word_n : -1);
+    engine().prefetchPictures(taskPictures(cfg, path, next, letterCase));
+}
+
+// The first task's, as the fade into the game starts: no word is used yet.
+std::vector<std::string> Words::picturesAhead(Engine& engine) {
+    Json cfg = documentAhead(engine, "JSON/{%LANG%}Words");
+    if (!cfg["words"].isArray() || cfg["words"].size() == 0) return {};
+    Random peek = engine.random();
+    std::vector<int> pool;
+    std::string lang = shownLanguage(engine);
+    std::string path = replaceAll(cfg["path"].str(), "{0}", lang);
+    int first = drawWord(pool, cfg, peek, Progress::of(engine), lang, -1);
+    return withStripPictures(taskPictures(cfg, path, first, chosenCase(engine)));
 }
 
 // Without words or apple layouts there is nothing to build; the scene stays empty.
@@ -216,6 +255,10 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
 }
 
 Json Words::findLetterJSON(std::string_view s) {
+    return findLetterIn(cfg, s);
+}
+
+Json Words::findLetterIn(const Json& cfg, std::string_view s) {
     Json letters = cfg["letters"];
     for (std::size_t i = 0; i < letters.size(); ++i)
         if (sameLetter(letters.at(i)["name"].str(), s)) return letters.at(i).copy();
@@ -415,6 +458,7 @@ std::string Words::getValidSound() {
 
 Routine Words::restartTask(bool waitAni, float tm) {
     logCall("restartTask");
+    prefetchNextTask();
     isHelpBlocked = true;
     stopRoutine(helpCoroutine);
     showHelpCursor(false, 0);

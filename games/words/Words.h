@@ -7,6 +7,7 @@
 
 #include "framework/drag.h"
 #include "framework/my_scene_script.h"
+#include "framework/progress.h"
 #include "framework/round_strip.h"
 
 namespace abc {
@@ -45,6 +46,8 @@ class Words : public MySceneScript, private DragRules {
     // Task layout.
     void createTask();
     int chooseWord();
+    void prefetchNextTask();
+    static std::vector<std::string> picturesAhead(Engine& engine);
     void setApplesPos();
     void showTaskImage();
     Json findLetterJSON(std::string_view s);
@@ -89,6 +92,11 @@ class Words : public MySceneScript, private DragRules {
                     const std::vector<int>& apples);
     void setEmission(bool on);
     bool documentHasTasks() const;
+    static int drawWord(std::vector<int>& pool, const Json& cfg, Random& random,
+                        const Progress& progress, std::string_view lang, int previous);
+    static std::vector<std::string> taskPictures(const Json& cfg, const std::string& path, int w,
+                                                 LetterCase c);
+    static Json findLetterIn(const Json& cfg, std::string_view s);
     Json currentWord() const;
     Json description(ObjectRef o) const;
     ObjectRef named(std::string_view name) const;

@@ -25,15 +25,12 @@ std::unique_ptr<AudioOutput> SdlAudio::open() {
         return std::make_unique<HeadlessAudio>();
     }
     std::unique_ptr<SdlAudio> a(new SdlAudio);
-    int freq = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
-    a->bytesPerSecond_ = static_cast<double>(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
     a->owner_.assign(Mix_AllocateChannels(8), 0);
     return a;
 }
 
 SdlAudio::~SdlAudio() {
+    decoder_.stop();
     Mix_HaltChannel(-1);
     for (auto& [_, c] : clips_) Mix_FreeChunk(c);
     Mix_CloseAudio();
@@ -42,19 +39,46 @@ SdlAudio::~SdlAudio() {
 }
 
 std::optional<ClipInfo> SdlAudio::load(const std::string& file) {
-    if (!acceptClip(file)) return std::nullopt;  // decoded whole: bounded before it is
-    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
-    if (!c) return std::nullopt;
+    ClipVerdict verdict = acceptClip(file);  // decoded whole: bounded before it is
+    if (!verdict) return std::nullopt;
     int id = next_++;
-    clips_[id] = c;
-    return ClipInfo{id, static_cast<float>(c->alen / bytesPerSecond_)};
+    decoding_.insert(id);
+    decoder_.decode(id, file);
+    return ClipInfo{id, verdict.length};
 }
 
 void SdlAudio::release(int clipId) {
+    decoding_.erase(clipId);  // what the worker makes of it is freed when it comes
+    std::erase_if(waiting_, [&](const auto& w) { return w.second.clip == clipId; });
     auto it = clips_.find(clipId);
     if (it == clips_.end()) return;
     Mix_FreeChunk(it->second);  // halts the mixer channels still playing it
     clips_.erase(it);
+}
+
+void SdlAudio::update() {
+    for (auto [id, chunk] : decoder_.takeDecoded()) {
+        if (!decoding_.erase(id)) {
+            Mix_FreeChunk(chunk);  // released while it was decoded
+            continue;
+        }
+        if (!chunk) log::warn(std::string("cannot decode a clip: ") + Mix_GetError());
+        if (chunk) clips_[id] = chunk;
+    }
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (decoding_.count(it->second.clip)) {
+            ++it;
+            continue;
+        }
+        if (auto c = clips_.find(it->second.clip); c != clips_.end())
+            playNow(it->first, c->second, it->second.volume);
+        it = waiting_.erase(it);
+    }
+}
+
+void SdlAudio::waitForDecoding() {
+    decoder_.waitUntilIdle();
+    update();
 }
 
 int SdlAudio::mixerChannelOf(int channel) const {
@@ -77,15 +101,28 @@ int SdlAudio::borrowMixerChannel(int channel) {
 }
 
 void SdlAudio::play(int channel, int clipId, float volume) {
+    if (channel <= 0) return;
+    update();
+    if (decoding_.count(clipId)) {
+        stop(channel);  // what it played is replaced now, by silence until the clip is decoded
+        waiting_[channel] = {clipId, volume};
+        return;
+    }
     auto it = clips_.find(clipId);
-    if (it == clips_.end() || channel <= 0) return;
+    if (it == clips_.end()) return;
+    waiting_.erase(channel);
+    playNow(channel, it->second, volume);
+}
+
+void SdlAudio::playNow(int channel, Mix_Chunk* chunk, float volume) {
     int m = borrowMixerChannel(channel);
     Mix_Volume(m, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    if (Mix_PlayChannel(m, it->second, 0) < 0)
+    if (Mix_PlayChannel(m, chunk, 0) < 0)
         log::warn(std::string("cannot play a clip: ") + Mix_GetError());
 }
 
 void SdlAudio::stop(int channel) {
+    waiting_.erase(channel);
     int m = mixerChannelOf(channel);
     if (m < 0) return;
     Mix_HaltChannel(m);

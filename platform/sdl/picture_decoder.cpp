@@ -56,6 +56,30 @@ SDL_Surface* PictureDecoder::take(const std::string& file) {
     return s;
 }
 
+std::optional<std::pair<std::string, SDL_Surface*>> PictureDecoder::takeReady(
+    std::size_t maxBytes) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(decoded_.begin(), decoded_.end(), [&](const auto& d) {
+        SDL_Surface* s = d.second;
+        return !s ||
+               static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4 <= maxBytes;
+    });
+    if (it == decoded_.end()) return std::nullopt;
+    std::pair<std::string, SDL_Surface*> ready = *it;
+    decoded_.erase(it);
+    return ready;
+}
+
+SDL_Surface* PictureDecoder::decode(const std::string& file) {
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) return nullptr;
+    Uint32 kept = s->format->Amask ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+    if (s->format->format == kept) return s;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, kept, 0);
+    SDL_FreeSurface(s);
+    return converted;
+}
+
 void PictureDecoder::waitUntilIdle() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return queue_.empty() && busy_.empty(); });
@@ -70,7 +94,8 @@ void PictureDecoder::work() {
         queue_.pop_front();
         lock.unlock();
         // The verdict before the decoder; the loader logs a refusal when it asks for the file.
-        SDL_Surface* s = inspectPicture(busy_) ? IMG_Load(busy_.c_str()) : nullptr;
+        SDL_Surface* s = inspectPicture(busy_) ? decode(busy_) : nullptr;
+        ++decodedCount_;
         lock.lock();
         if (!decoded_.emplace(busy_, s).second) SDL_FreeSurface(s);
         busy_.clear();

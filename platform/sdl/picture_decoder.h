@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,8 +30,14 @@ class PictureDecoder {
     // nothing (and the file leaves the queue) when it was not decoded ahead, so the caller
     // decodes it itself at once rather than queue behind other pictures.
     SDL_Surface* take(const std::string& file);
+    // A surface decoded ahead and not yet taken, of at most maxBytes of pixels, with its file;
+    // nothing when none such is ready.
+    std::optional<std::pair<std::string, SDL_Surface*>> takeReady(std::size_t maxBytes);
+    // Decodes a file into the pixel format textures are kept in (no conversion at upload).
+    static SDL_Surface* decode(const std::string& file);
     // Blocks until every queued file is decoded.
     void waitUntilIdle();
+    std::size_t decodedCount() const { return decodedCount_; }  // by the worker, since the start
 
   private:
     void work();
@@ -40,6 +48,7 @@ class PictureDecoder {
     std::map<std::string, SDL_Surface*> decoded_;  // nullptr: unreadable
     std::string busy_;                             // being decoded by the worker
     bool stopping_ = false;
+    std::atomic<std::size_t> decodedCount_ = 0;
     std::thread worker_;
 };
 

@@ -62,21 +62,97 @@ bool same(const std::vector<SdlRenderer::Item>& a, const std::vector<SdlRenderer
 // ---- Textures ----
 
 SdlTextures::~SdlTextures() {
+    dropReady();
     for (auto& [_, t] : live_) SDL_DestroyTexture(t);
 }
 
-std::optional<TextureInfo> SdlTextures::load(const std::string& file) {
-    SDL_Surface* picture = decoder_.take(file);
-    // Only what passes the verdict is decoded: a header claiming 20000 x 20000 costs nothing.
-    if (!picture && acceptPicture(file)) picture = IMG_Load(file.c_str());
-    SDL_Texture* t = picture ? SDL_CreateTextureFromSurface(renderer_, picture) : nullptr;
+// Uploaded pictures a new list does not name stay for a later scene (a game's balloons that
+// have not risen yet, say), up to kReadyLimit bytes; beyond it the oldest go.
+void SdlTextures::prefetch(const std::vector<std::string>& files) {
+    auto wanted = [&](const std::string& f) {
+        return std::find(files.begin(), files.end(), f) != files.end();
+    };
+    while (readyBytes_ > kReadyLimit) {
+        auto oldest = ready_.end();
+        for (auto it = ready_.begin(); it != ready_.end(); ++it)
+            if (!wanted(it->first) &&
+                (oldest == ready_.end() || it->second.order < oldest->second.order))
+                oldest = it;
+        if (oldest == ready_.end()) break;
+        readyBytes_ -= oldest->second.bytes;
+        SDL_DestroyTexture(oldest->second.texture);
+        ready_.erase(oldest);
+    }
+    std::vector<std::string> toDecode;
+    for (const std::string& f : files)
+        if (!ready_.count(f)) toDecode.push_back(f);
+    decoder_->prefetch(toDecode);
+}
+
+void SdlTextures::dropReady() {
+    for (auto& [_, r] : ready_) SDL_DestroyTexture(r.texture);
+    ready_.clear();
+    readyBytes_ = 0;
+}
+
+SdlTextures::Ready SdlTextures::upload(SDL_Surface* picture) {
+    Ready r;
+    if (!picture) return r;
+    r.opaque = picture->format->Amask == 0;
+    r.bytes = static_cast<std::size_t>(picture->w) * static_cast<std::size_t>(picture->h) * 4;
+    r.order = ++uploads_;
+    r.texture = SDL_CreateTextureFromSurface(renderer_, picture);
+    if (r.texture) {
+        uploaded_ += r.bytes;
+        SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+    }
     SDL_FreeSurface(picture);
-    if (!t) return std::nullopt;
+    return r;
+}
+
+void SdlTextures::uploadAhead(std::size_t budget) {
+    // A picture larger than the whole budget goes up alone, in a frame of its own.
+    std::size_t spent = 0;
+    while (spent < budget) {
+        auto decoded = decoder_->takeReady(spent == 0 ? SIZE_MAX : budget - spent);
+        if (!decoded) return;
+        seen_.insert(decoded->first);
+        SDL_Surface* s = decoded->second;
+        if (s) spent += static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
+        Ready r = upload(s);
+        if (!r.texture) continue;
+        if (auto old = ready_.find(decoded->first); old != ready_.end()) {
+            readyBytes_ -= old->second.bytes;
+            SDL_DestroyTexture(old->second.texture);
+        }
+        ready_[decoded->first] = r;
+        readyBytes_ += r.bytes;
+    }
+}
+
+std::optional<TextureInfo> SdlTextures::load(const std::string& file) {
+    Ready r;
+    if (auto it = ready_.find(file); it != ready_.end()) {
+        r = it->second;
+        readyBytes_ -= r.bytes;
+        ready_.erase(it);
+    } else {
+        SDL_Surface* picture = decoder_->take(file);
+        if (picture) seen_.insert(file);
+        // Only what passes the verdict is decoded: a header claiming 20000 x 20000 costs nothing.
+        if (!picture && acceptPicture(file)) {
+            picture = PictureDecoder::decode(file);
+            ++decodedHere_;
+            seen_.insert(file);
+        }
+        r = upload(picture);
+    }
+    if (!r.texture) return std::nullopt;
     TextureInfo info;
-    SDL_QueryTexture(t, nullptr, nullptr, &info.width, &info.height);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_QueryTexture(r.texture, nullptr, nullptr, &info.width, &info.height);
     info.id = next_++;
-    live_[info.id] = t;
+    live_[info.id] = r.texture;
+    if (r.opaque) opaque_.insert(info.id);
     return info;
 }
 
@@ -85,6 +161,7 @@ void SdlTextures::release(int id) {
     if (it == live_.end()) return;
     SDL_DestroyTexture(it->second);
     live_.erase(it);
+    opaque_.erase(id);
 }
 
 SDL_Texture* SdlTextures::get(int id) const {
@@ -144,6 +221,9 @@ void SdlRenderer::draw(const DrawImage& d) {
     if (!t) return;
     SDL_SetTextureColorMod(t, channel8(d.color.r), channel8(d.color.g), channel8(d.color.b));
     SDL_SetTextureAlphaMod(t, channel8(d.color.a));
+    // An opaque picture at full opacity covers what is under it: no blending to pay for.
+    bool cover = d.color.a >= 1 && textures_.opaque(d.texture.id);
+    SDL_SetTextureBlendMode(t, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // The engine's screen has its origin at the bottom-left and turns counter-clockwise; SDL's is
     // top-left and clockwise.
     SDL_FRect dst{d.center.x - d.size.x / 2, screen_.y - d.center.y - d.size.y / 2, d.size.x,
@@ -197,12 +277,37 @@ void SdlRenderer::replay() {
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+// A software driver builds the code of each drawing state the first time it draws with it: a
+// blended fill (the fades), pictures with and without alpha, blended or not. Drawn once each,
+// out of sight, after the first frame is shown, so the first fade does not build one mid-way.
+// The next frame clears what they leave.
+void SdlRenderer::warmUp() {
+    warmedUp_ = true;
+    SDL_FRect dot{0, 0, 1, 1};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 128);
+    SDL_RenderFillRectF(renderer_, &dot);
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (!t) continue;
+        Uint32 pixel = 0x80808080;
+        SDL_UpdateTexture(t, nullptr, &pixel, 4);
+        for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+            SDL_SetTextureBlendMode(t, mode);
+            SDL_SetTextureAlphaMod(t, 128);
+            SDL_RenderCopyExF(renderer_, t, nullptr, &dot, 10, nullptr, SDL_FLIP_NONE);
+        }
+        SDL_RenderFlush(renderer_);
+        SDL_DestroyTexture(t);
+    }
+}
+
 void SdlRenderer::present() {
     if (shownValid_ && same(shown_.screen, screen_) && same(shown_.clear, clear_) &&
         same(shown_.items, items_))
         return;
     replay();
     SDL_RenderPresent(renderer_);
+    if (!warmedUp_) warmUp();
     texts_.sweep();
     shown_ = {screen_, clear_, items_};
     shownValid_ = true;
@@ -234,7 +339,10 @@ bool SdlRenderer::screenshot(const std::string& file) {
 
 // ---- Window ----
 
-std::unique_ptr<SdlVideo> SdlVideo::open(const Setup& setup) {
+std::unique_ptr<SdlVideo> SdlVideo::open(const Setup& setup,
+                                         const std::vector<std::string>& firstPictures) {
+    auto decoder = std::make_unique<PictureDecoder>();
+    decoder->prefetch(firstPictures);
     if (!setup.window)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // the environment's choice still wins
     bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -270,7 +378,7 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const Setup& setup) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(v->renderer_, SDL_BLENDMODE_BLEND);
-    v->textures_ = std::make_unique<SdlTextures>(v->renderer_);
+    v->textures_ = std::make_unique<SdlTextures>(v->renderer_, std::move(decoder));
     v->drawing_ = std::make_unique<SdlRenderer>(v->renderer_, *v->textures_);
     return v;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,7 +21,10 @@ namespace abc {
 // Pictures as textures of one SDL renderer, by id.
 class SdlTextures : public TextureLoader {
   public:
-    explicit SdlTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // decoder: one already at work on the first pictures, or nothing for a new one.
+    SdlTextures(SDL_Renderer* renderer, std::unique_ptr<PictureDecoder> decoder)
+        : renderer_(renderer),
+          decoder_(decoder ? std::move(decoder) : std::make_unique<PictureDecoder>()) {}
     ~SdlTextures() override;
     SdlTextures(const SdlTextures&) = delete;
     SdlTextures& operator=(const SdlTextures&) = delete;
@@ -28,15 +32,43 @@ class SdlTextures : public TextureLoader {
     std::optional<TextureInfo> load(const std::string& file) override;
     void release(int id) override;
     bool decodesAhead() const override { return true; }
-    void prefetch(const std::vector<std::string>& files) override { decoder_.prefetch(files); }
+    void prefetch(const std::vector<std::string>& files) override;
+    // Makes textures of pictures decoded ahead, up to `budget` bytes of pixels, so the frame
+    // that builds a scene finds them uploaded (the frames a fade covers spread the uploads).
+    void uploadAhead(std::size_t budget) override;
+    void waitForDecoding() { decoder_->waitUntilIdle(); }
     SDL_Texture* get(int id) const;
+    bool opaque(int id) const { return opaque_.count(id) > 0; }
     std::size_t live() const { return live_.size(); }
 
+    // Since the start: pictures decoded (on the worker or, not asked for ahead, on this thread)
+    // and bytes of pixels uploaded.
+    std::size_t picturesDecoded() const { return decoder_->decodedCount() + decodedHere_; }
+    std::size_t picturesDecodedHere() const { return decodedHere_; }
+    std::size_t picturesDistinct() const { return seen_.size(); }  // files among those decoded
+    std::size_t bytesUploaded() const { return uploaded_; }
+
   private:
+    struct Ready {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+        std::size_t bytes = 0;
+        std::uint64_t order = 0;  // of upload
+    };
+    static constexpr std::size_t kReadyLimit = 8u << 20;
+    Ready upload(SDL_Surface* picture);
+    void dropReady();
+
     SDL_Renderer* renderer_;
-    PictureDecoder decoder_;
+    std::unique_ptr<PictureDecoder> decoder_;
     std::map<int, SDL_Texture*> live_;
+    std::set<int> opaque_;                // drawn without blending when not faded
+    std::map<std::string, Ready> ready_;  // uploaded ahead, not yet loaded
+    std::size_t readyBytes_ = 0;
+    std::uint64_t uploads_ = 0;
     int next_ = 1;
+    std::size_t decodedHere_ = 0, uploaded_ = 0;
+    std::set<std::string> seen_;  // every file decoded, here or by the worker
 };
 
 // A frame read back from the renderer, RGB, addressed like the engine's screen (origin
@@ -91,6 +123,7 @@ class SdlRenderer : public Renderer {
 
   private:
     void replay();
+    void warmUp();
     void draw(const DrawImage& d);
     void draw(const FilledRect& r);
     void draw(const Polyline& l);
@@ -113,6 +146,7 @@ class SdlRenderer : public Renderer {
     };
     Frame shown_;  // what the window shows
     bool shownValid_ = false;
+    bool warmedUp_ = false;  // every drawing state drawn once (warmUp())
 };
 
 // The window (or, for screenshots of headless runs, a hidden one of SDL's offscreen video
@@ -126,7 +160,10 @@ class SdlVideo {
         bool fullscreen = false;
     };
     // Nothing, with a log line, when no window or renderer can be made.
-    static std::unique_ptr<SdlVideo> open(const Setup& setup);
+    // firstPictures: picture files to decode from the start, while the window and renderer are
+    // made.
+    static std::unique_ptr<SdlVideo> open(const Setup& setup,
+                                          const std::vector<std::string>& firstPictures = {});
     ~SdlVideo();
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;

@@ -79,7 +79,8 @@ SIZES = [
     (r"UI/(en|ru)/title_no_words", 640, 110),
     (r"Balloons/b([1-9]|1[01])", 150, 256),
     (r"Balloons/cloud", 140, 95),
-    (r"Letters/(en|ru)/((outline_)?(upper|lower)|pair)_[a-z]+", 320, 320),
+    (r"Letters/(en|ru)/(upper|lower|pair)_[a-z]+", 320, 320),
+    (r"Tracing/(en|ru)/(outline_)?(upper|lower)_[a-z]+", 320, 320),
     (r"Letter/(en|ru)/(pair|upper|lower)_[a-z]+", 420, 300),
     (r"Letter/(en|ru)/[a-z0-9_]+", 240, 240),
     (r"Words/[a-z0-9_]+", 300, 300),
@@ -185,23 +186,64 @@ class Checker:
             self.check(False, f"Pictures/{file.relative_to(base)}", "links out of the content root")
         files = inside
         facts = picture_facts(files)
+        try:
+            listed = json.loads((base / "sizes.json").read_text(encoding="utf-8"))["sizes"]
+        except (OSError, ValueError, KeyError) as e:
+            self.check(False, "Pictures/sizes.json", f"unreadable: {e}")
+            listed = {}
         for file in files:
-            self.picture_file(file.relative_to(base).with_suffix("").as_posix(), facts.get(file), catalogue)
+            name = file.relative_to(base).with_suffix("").as_posix()
+            if name.endswith("@2x"):
+                one = base / (name[: -len("@2x")] + ".png")
+                self.sharp_file(name, facts.get(file), facts.get(one))
+            else:
+                self.picture_file(name, facts.get(file), catalogue, listed.get(f"Pictures/{name}"))
 
-    def picture_file(self, name, facts, catalogue):
+    def picture_file(self, name, facts, catalogue, listed):
+        """A picture is stored at the size scenes draw it, not its catalogue size; its size in
+        canvas units (sizes.json) is the catalogue's, and its pixels keep that shape."""
         where = f"Pictures/{name}.png"
         self.check(bool(NAME.match(name.rsplit("/", 1)[-1])), where, "file name is not [a-z0-9_]")
         if not self.check(facts is not None, where, "does not open as a picture"):
             return
         width, height, has_alpha, alpha_max = facts
-        if self.check(has_alpha, where, "has no alpha channel"):
+        # A picture without alpha is opaque by design: the recipe stores only those so.
+        if has_alpha:
             self.check(alpha_max > 0, where, "fully transparent")
         size = next(((w, h) for pattern, w, h in SIZES if re.fullmatch(pattern, name)), None)
         if self.check(size is not None, where, "not in the catalogue's list of sizes"):
-            want = (size[0] or width, size[1])
-            self.check((width, height) == want, where, f"{width} x {height}, the catalogue says {size[0] or 'any'} x {size[1]}")
+            if listed is None:
+                # Not resized by the recipe: the app sizes it by its pixels, the catalogue's.
+                want = (size[0] or width, size[1])
+                self.check((width, height) == want, where,
+                           f"{width} x {height}, the catalogue says {size[0] or 'any'} x {size[1]}")
+            else:
+                want = (size[0] or listed[0], size[1])
+                self.check(tuple(listed) == want, where,
+                           f"Pictures/sizes.json says {listed[0]} x {listed[1]}, the catalogue {size[0] or 'any'} x {size[1]}")
+                # Stored at the size scenes draw it: the catalogue's shape.
+                scale = width / want[0]
+                self.check(abs(height - size[1] * scale) <= 1.5, where,
+                           f"{width} x {height} is not the shape of {want[0]} x {size[1]}")
         if name.startswith("Words/"):
             self.check(f"| {name} |" in catalogue, where, "word picture not listed in content/README.md")
+
+    def listed_size(self, path):
+        """A picture's size in canvas units from Pictures/sizes.json, or None."""
+        if not hasattr(self, "_listed"):
+            try:
+                self._listed = json.loads((self.root / "Pictures" / "sizes.json").read_text(encoding="utf-8"))["sizes"]
+            except (OSError, ValueError, KeyError):
+                self._listed = {}
+        size = self._listed.get(path)
+        return tuple(size) if size else None
+
+    def sharp_file(self, name, facts, one):
+        where = f"Pictures/{name}.png"
+        if not self.check(facts is not None and one is not None, where, "unreadable, or no 1x picture beside it"):
+            return
+        self.check(abs(facts[0] - 2 * one[0]) <= 1 and abs(facts[1] - 2 * one[1]) <= 1, where,
+                   f"{facts[0]} x {facts[1]}, not twice its 1x picture's {one[0]} x {one[1]}")
 
     # --- documents -------------------------------------------------------------------
 
@@ -453,10 +495,12 @@ class Checker:
             file = self.resource(f"{doc['path']}{entry['img']}", "png")
             self.picture(at, f"{doc['path']}{entry['img']}")
             if file is not None and file.is_file():
-                pictures[i] = file
+                # Strokes are in the picture's canvas units: its sharpest file at that size.
+                sharp = file.with_name(file.stem + "@2x.png")
+                pictures[i] = (sharp if sharp.is_file() else file, self.listed_size(f"{doc['path']}{entry['img']}"))
         self.stroke_pictures(where, entries)
         with ThreadPoolExecutor(WORKERS) as pool:
-            planes = dict(zip(pictures, pool.map(alpha_plane, pictures.values())))
+            planes = dict(zip(pictures, pool.map(lambda p: alpha_plane(*p), pictures.values())))
         for i, plane in planes.items():
             at = f"{where}: letters[{i}] ({named[i]})"
             if self.check(plane is not None, at, "its picture does not open"):
@@ -549,7 +593,8 @@ class Checker:
     def capital_heights(self):
         """No capital shrunk below its neighbours (to fit its width, or its tail)."""
         for lang in ALPHABETS:
-            files = sorted((self.root / "Pictures" / "Letters" / lang).glob("upper_*.png"))
+            folder = self.root / "Pictures" / "Letters" / lang
+            files = sorted(f for f in folder.glob("upper_*.png") if not f.stem.endswith("@2x"))
             with ThreadPoolExecutor(WORKERS) as pool:
                 heights = dict(zip(files, pool.map(teach.ink_height, files)))
             known = sorted(h for h in heights.values() if h)
@@ -648,10 +693,12 @@ def identify(files):
     return found
 
 
-def alpha_plane(file):
-    """(width, height, alpha bytes row by row) of a picture, or None when it does not read."""
+def alpha_plane(file, size=None):
+    """(width, height, alpha bytes row by row) of a picture, scaled to size (w, h) when given,
+    or None when it does not read."""
+    resize = ["-resize", f"{size[0]}x{size[1]}!"] if size else []
     try:
-        out = subprocess.run(["convert", f"png:{file}", "-alpha", "extract", "-depth", "8", "pgm:-"],
+        out = subprocess.run(["convert", f"png:{file}", *resize, "-alpha", "extract", "-depth", "8", "pgm:-"],
                              capture_output=True, check=True).stdout
         magic, w, h, depth, pixels = out.split(maxsplit=4)
         w, h = int(w), int(h)

@@ -135,7 +135,7 @@ CASES = [
     ("broken picture", lambda r: replace(r / "Pictures/UI/home.png", b"not a picture"),
      "Pictures/UI/home.png: does not open as a picture"),
     ("picture of the wrong size", lambda r: picture(r, "UI/slot", "-size", "100x100", "xc:red"),
-     "Pictures/UI/slot.png: 100 x 100, the catalogue says 150 x 170"),
+     "Pictures/UI/slot.png: 100 x 100 is not the shape of 150 x 170"),
     ("missing picture", lambda r: (r / "Pictures/Balloons/b7.png").unlink(), "picture 'Pictures/Balloons/b7' does not exist"),
     ("word letter without entry", lambda r: edit_json(r, "enWords", set_word_text(0, "ÇAT")), "no letter entry for 'Ç'"),
     ("alphabet letter in no word", lambda r: edit_json(r, "ruWords", drop_words_with("Щ")), "no word uses the letter 'Щ'"),
@@ -182,8 +182,8 @@ CASES = [
      "enTracing: letters are not the alphabet in order"),
     ("tracing ink not a colour", lambda r: edit_json(r, "ruTracing", lambda d: d["letters"][3].update(ink=[2, 0, 0])),
      "ruTracing: letters[3] (Г): ink must be [r, g, b] in 0..1"),
-    ("missing outline", lambda r: (r / "Pictures/Letters/ru/outline_lower_shch.png").unlink(),
-     "picture 'Pictures/Letters/ru/outline_lower_shch' does not exist"),
+    ("missing outline", lambda r: (r / "Pictures/Tracing/ru/outline_lower_shch.png").unlink(),
+     "picture 'Pictures/Tracing/ru/outline_lower_shch' does not exist"),
 
     # A letter's fill the colour of its card, and a balloon as dark as the letters' outlines.
     ("letter fill on a ground of its colour", lambda r: picture(r, "UI/card_board", "-size", "100x120", "xc:#ff8068"),

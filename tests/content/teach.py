@@ -32,7 +32,29 @@ BALLOON_LETTER = (0, 55)  # above the balloon picture's centre, plus the entry's
 CLOUD_LETTER = (0, -2)  # in its cloud, plus "pos3", at 0.21 of "scale_mx"
 CARD_LETTER = (0, -2)  # the balloons game's card (a slot picture)
 
-ContrastJob = namedtuple("ContrastJob", "scene letter letter_file ground ground_file backdrop size x0 y0")
+ContrastJob = namedtuple("ContrastJob", "scene letter letter_file ground ground_file ground_size backdrop size x0 y0")
+
+
+@functools.lru_cache(maxsize=None)
+def _listed_sizes(root):
+    try:
+        return json.loads((root / "Pictures" / "sizes.json").read_text(encoding="utf-8"))["sizes"]
+    except (OSError, ValueError, KeyError):
+        return {}
+
+
+def canvas_size(root, picture, file):
+    """A picture's size in canvas units (what scenes lay out with): Pictures/sizes.json's, or
+    its pixels where it is not listed; (0, 0) when it does not read."""
+    listed = _listed_sizes(root).get(picture)
+    if listed:
+        return int(listed[0]), int(listed[1])
+    try:
+        w, h = (int(v) for v in subprocess.run(["identify", "-format", "%w %h", str(file)],
+                                               capture_output=True, text=True, check=True).stdout.split())
+        return w, h
+    except (OSError, ValueError, subprocess.CalledProcessError):
+        return 0, 0
 
 
 def parse_pos(text):
@@ -46,13 +68,13 @@ def parse_pos(text):
 def _job(root, scene, letter, letter_img, ground, ground_img, backdrop, scale, offset):
     size = max(8, round(scale * LETTER_PICTURE))
     ground_file = root / f"{ground_img}.png"
-    try:
-        gw, gh = (int(v) for v in subprocess.run(["identify", "-format", "%w %h", str(ground_file)],
-                                                 capture_output=True, text=True, check=True).stdout.split())
-    except (OSError, ValueError, subprocess.CalledProcessError):
-        gw = gh = 0
+    gw, gh = canvas_size(root, ground_img, ground_file)
     cx, cy = gw / 2 + offset[0], gh / 2 - offset[1]
-    return ContrastJob(scene, letter, root / f"{letter_img}.png", ground, ground_file, backdrop, size,
+    # The letter from its sharpest file: the colours its artwork has, as a dense screen shows them.
+    letter_file = root / f"{letter_img}@2x.png"
+    if not letter_file.is_file():
+        letter_file = root / f"{letter_img}.png"
+    return ContrastJob(scene, letter, letter_file, ground, ground_file, (gw, gh), backdrop, size,
                        round(cx - size / 2), round(cy - size / 2))
 
 
@@ -155,17 +177,17 @@ def _raw(args):
 
 
 @functools.lru_cache(maxsize=64)
-def _ground(file, backdrop, size, x0, y0):
-    data = _raw([str(file), "-background", backdrop, "-flatten", "-extent", f"{size}x{size}{x0:+d}{y0:+d}",
+def _ground(file, ground_size, backdrop, size, x0, y0):
+    data = _raw([str(file), "-resize", f"{ground_size[0]}x{ground_size[1]}!", "-background", backdrop, "-flatten", "-extent", f"{size}x{size}{x0:+d}{y0:+d}",
                  "-depth", "8", "rgb:-"])
     return [luminance(data[i], data[i + 1], data[i + 2]) for i in range(0, len(data), 3)]
 
 
 @functools.lru_cache(maxsize=64)
-def _ground_alpha(file, size, x0, y0):
+def _ground_alpha(file, ground_size, size, x0, y0):
     """The ground's opacity under the letter, shrunk by EDGE_CLEARANCE (0 where the ground
-    picture ends)."""
-    return _raw([str(file), "-alpha", "extract", "-morphology", "Erode", f"Disk:{EDGE_CLEARANCE}",
+    picture ends), the ground at its size in canvas units."""
+    return _raw([str(file), "-resize", f"{ground_size[0]}x{ground_size[1]}!", "-alpha", "extract", "-morphology", "Erode", f"Disk:{EDGE_CLEARANCE}",
                  "-background", "black", "-extent", f"{size}x{size}{x0:+d}{y0:+d}", "-depth", "8", "gray:-"])
 
 
@@ -198,8 +220,8 @@ def measure_contrast(job):
     try:
         colours = letter_colours(job.letter_file)
         letter = _raw([str(job.letter_file), "-resize", f"{job.size}x{job.size}!", "-depth", "8", "rgba:-"])
-        ground = _ground(job.ground_file, job.backdrop, job.size, job.x0, job.y0)
-        alpha = _ground_alpha(job.ground_file, job.size, job.x0, job.y0)
+        ground = _ground(job.ground_file, job.ground_size, job.backdrop, job.size, job.x0, job.y0)
+        alpha = _ground_alpha(job.ground_file, job.ground_size, job.size, job.x0, job.y0)
     except (OSError, subprocess.CalledProcessError):
         return None
     n = job.size

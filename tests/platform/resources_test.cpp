@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/limits.h"
@@ -123,7 +127,7 @@ TEST(Resources, AcceptsARootGivenWithATrailingSlashOrRelatively) {
     EXPECT_TRUE(slash.text("JSON/enProbe"));
 }
 
-TEST(Resources, KeepPicturesAndClipsUntilTheSceneIsReleased) {
+TEST(Resources, KeepPicturesAcrossScenesAndClipsUntilTheSceneIsReleased) {
     HeadlessTextures textures;
     HeadlessAudio audio;
     Resources r(kFixture);
@@ -133,8 +137,117 @@ TEST(Resources, KeepPicturesAndClipsUntilTheSceneIsReleased) {
     r.texture("Pictures/absent");
     EXPECT_EQ(textures.live(), 1u);
     r.releaseScene();
+    r.beginScene();
+    EXPECT_EQ(r.texture("Pictures/box").id, a.id);
+    EXPECT_EQ(r.picturesLoaded(), 1u);
+    r.releaseAll();
     EXPECT_EQ(textures.live(), 0u);
     EXPECT_EQ(r.textureCount(), 0u);
+}
+
+// A whole grey PNG of that size, its picture data in stored (uncompressed) deflate blocks.
+void writePng(const fs::path& file, int w, int h) {
+    auto crc = [](const std::string& bytes) {
+        std::uint32_t c = 0xffffffffu;
+        for (unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    auto be32 = [](std::uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        return be32(std::uint32_t(data.size())) + type + data + be32(crc(type + data));
+    };
+    std::string raw;
+    for (int y = 0; y < h; ++y) raw += '\0' + std::string(std::size_t(w), '\x80');
+    std::string z = "\x78\x01";
+    for (std::size_t at = 0; at < raw.size(); at += 65535) {
+        std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        z += char(at + n == raw.size());
+        z += {char(n & 0xff), char(n >> 8), char(~n & 0xff), char((~n >> 8) & 0xff)};
+        z += raw.substr(at, n);
+    }
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+    z += be32((b << 16) | a);
+    std::string header = be32(std::uint32_t(w)) + be32(std::uint32_t(h)) + std::string{8, 0, 0, 0, 0};
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) +
+                                                 chunk("IDAT", z) + chunk("IEND", "");
+}
+
+class CountingTextures : public HeadlessTextures {
+  public:
+    std::optional<TextureInfo> load(const std::string& file) override {
+        ++loads[fs::path(file).filename().string()];
+        return HeadlessTextures::load(file);
+    }
+    std::map<std::string, int> loads;
+};
+
+TEST(Resources, SizeAPictureByItsListedSizeWhicheverFileTheScreenLoads) {
+    fs::path root = testing::scratchDir();
+    writePng(root / "Pictures/card.png", 35, 40);      // stored as drawn on a 1280 x 720 canvas
+    writePng(root / "Pictures/card@2x.png", 70, 80);   // for screens of twice the pixels
+    writePng(root / "Pictures/plain.png", 64, 32);     // not listed: sized by its pixels
+    writePng(root / "Pictures/sharp@2x.png", 64, 32);  // no 1x file
+    std::ofstream(root / "Pictures/sizes.json") << R"({"sizes": {"Pictures/card": [100, 120]}})";
+    struct Case {
+        float density;
+        const char* picture;
+        const char* file;
+        int w, h;
+    } cases[] = {
+        {1, "Pictures/card", "card.png", 100, 120},    {2, "Pictures/card", "card@2x.png", 100, 120},
+        {1.2f, "Pictures/card", "card.png", 100, 120}, {1, "Pictures/plain", "plain.png", 64, 32},
+        {2, "Pictures/plain", "plain.png", 64, 32},     {2, "Pictures/sharp", "sharp@2x.png", 32, 16},
+    };
+    for (const Case& c : cases) {
+        CountingTextures textures;
+        Resources r(root);
+        r.setLoaders(&textures, nullptr);
+        r.setPixelDensity(c.density);
+        TextureRef t = r.texture(c.picture);
+        EXPECT_EQ(textures.loads[c.file], 1) << c.picture << " at " << c.density;
+        EXPECT_EQ(t.width, c.w) << c.picture << " at " << c.density;
+        EXPECT_EQ(t.height, c.h) << c.picture << " at " << c.density;
+        r.releaseAll();
+    }
+}
+
+TEST(Resources, StayUnderTheirLimitByHandingBackWhatTheCurrentSceneDoesNotUseLeastRecentFirst) {
+    fs::path root = testing::scratchDir();
+    for (int k = 0; k < 40; ++k) writePng(root / ("Pictures/p" + std::to_string(k) + ".png"), 64, 64);
+    const std::size_t picture = 64 * 64 * 4;
+    CountingTextures textures;
+    Resources r(root);
+    r.setLoaders(&textures, nullptr);
+    r.setTextureLimit(5 * picture);
+    // Scenes of three pictures each: a shared one (p0), the scene's own two, one of them the
+    // last scene's. What the scene uses stays, whatever the limit; p0 is never loaded again.
+    for (int scene = 1; scene < 200; ++scene) {
+        r.beginScene();
+        int own = 1 + scene % 39, last = 1 + (scene + 38) % 39;
+        std::set<int> shown;
+        for (int k : {0, own, last}) shown.insert(r.texture("Pictures/p" + std::to_string(k)).id);
+        r.trimTextures({});
+        EXPECT_LE(r.textureBytes(), r.textureLimit()) << "scene " << scene;
+        for (int k : {0, own, last}) EXPECT_TRUE(r.hasTexture("Pictures/p" + std::to_string(k)));
+        EXPECT_EQ(textures.live(), r.textureCount());
+    }
+    EXPECT_EQ(textures.loads["p0.png"], 1);
+    for (int k = 1; k < 40; ++k) EXPECT_LE(textures.loads["p" + std::to_string(k) + ".png"], 6) << k;
+    // A picture an object still shows (a survivor of its scene) is not handed back.
+    r.beginScene();
+    int kept = r.texture("Pictures/p39").id;
+    r.beginScene();
+    r.setTextureLimit(0);
+    r.trimTextures({kept});
+    EXPECT_EQ(r.textureCount(), 1u);
+    EXPECT_TRUE(r.hasTexture("Pictures/p39"));
 }
 
 }  // namespace

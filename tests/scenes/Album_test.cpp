@@ -8,18 +8,12 @@
 namespace abc::testing {
 namespace {
 
-RunOptions today() {
-    RunOptions o;
-    o.date = "2026-03-14";
-    return o;
-}
-
 TEST(Album, OpensFromBothMainMenusAndLeadsBackByHomeOrTheBackKey) {
     ASSERT_TRUE(contentGenerated());
     for (const char* lang : {"en", "ru"})
         for (const char* leave : {"tap home", "key back"}) {
             SCOPED_TRACE(std::string(lang) + ", " + leave);
-            SceneRun run("content", today());
+            SceneRun run("content", onTestDay());
             run.engine().settings().setText("lang", lang);
             run.start(std::string(lang) + "Mainmenu");
             run.run("wait 1\ntap album\nwait 1.5\n");
@@ -31,7 +25,7 @@ TEST(Album, OpensFromBothMainMenusAndLeadsBackByHomeOrTheBackKey) {
 
 TEST(Album, AnEarnedStickerWigglesAtATapAndOneStillToEarnTakesNone) {
     ASSERT_TRUE(contentGenerated());
-    SceneRun run("content", today());
+    SceneRun run("content", onTestDay());
     for (int k = 0; k < 5; ++k) Progress::of(run.engine()).taskDone(Game::Words, {"owl"});
     ASSERT_TRUE(Progress::of(run.engine()).earned("owl"));
     run.start("Album");

@@ -10,12 +10,6 @@
 namespace abc::testing {
 namespace {
 
-RunOptions today() {
-    RunOptions o;
-    o.date = "2026-03-14";
-    return o;
-}
-
 // The digits shown under an object, read left to right.
 std::string digitsUnder(Engine& e, ObjectRef parent, float y) {
     std::vector<std::pair<float, char>> found;
@@ -32,7 +26,7 @@ std::string digitsUnder(Engine& e, ObjectRef parent, float y) {
 
 TEST(ParentReport, TilesAreColouredByTheRecordAndATapShowsTheLettersCounts) {
     ASSERT_TRUE(contentGenerated());
-    SceneRun run("content", today());
+    SceneRun run("content", onTestDay());
     Progress& p = Progress::of(run.engine());
     p.heard("en", "B");
     for (int k = 0; k < 12; ++k) p.came("en", Game::Words, "C");
@@ -71,7 +65,7 @@ TEST(ParentReport, TilesAreColouredByTheRecordAndATapShowsTheLettersCounts) {
 
 TEST(ParentReport, ShowsTheRussianAlphabetAndTheMinutesOfEachOfTheLastFourteenDays) {
     ASSERT_TRUE(contentGenerated());
-    SceneRun run("content", today());
+    SceneRun run("content", onTestDay());
     Engine& e = run.engine();
     e.settings().setText("lang", "ru");
     e.record().stage("played.2026-03-14", std::int64_t{300});  // today: 5 minutes
@@ -100,7 +94,7 @@ TEST(ParentReport, ShowsTheRussianAlphabetAndTheMinutesOfEachOfTheLastFourteenDa
 // The area's way to the report and back, and its practice choice, which the games then follow.
 TEST(ParentReport, OpensFromTheParentAreaWhoseChoiceTurnsPracticeOnAndOff) {
     ASSERT_TRUE(contentGenerated());
-    SceneRun run("content", today());
+    SceneRun run("content", onTestDay());
     Engine& e = run.engine();
     e.settings().setText("lang", "en");
     for (int k = 0; k < 2; ++k) Progress::of(e).missed("en", Game::Words, "M");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@
 #include "tests/support/content.h"
 
 namespace abc::testing {
+
+// A run on a fixed day, so the record's days count the same whenever the test runs; the child's
+// record kept in `file` (empty: beside the settings), the random draws from `seed`.
+inline RunOptions onTestDay(const std::string& file = "",
+                            std::optional<std::uint64_t> seed = std::nullopt) {
+    RunOptions o;
+    o.date = "2026-03-14";
+    o.progressFile = file;
+    o.seed = seed;
+    return o;
+}
 
 // The app's trace lines, kept in memory.
 class CollectingSink {

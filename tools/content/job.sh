@@ -71,16 +71,29 @@ encode() {
   done
 }
 
-# Every picture is written as 8-bit RGBA (PNG32), opaque backgrounds too.
-render_svg() { # src out
-  rsvg-convert "$1" -o "$work/raw.png"
-  convert "$work/raw.png" "PNG32:$2"
+# Pictures are 8-bit RGBA (PNG32); a picture without a single see-through pixel (a
+# background) is stored without its alpha channel (PNG24), which the app draws without blending.
+store_png() { # raw out
+  local opaque
+  opaque=$(identify -format '%[opaque]' "$1")
+  if [ "${opaque,,}" = true ]; then
+    convert "$1" -alpha off "PNG24:$2"
+  else
+    convert "$1" "PNG32:$2"
+  fi
 }
 
-render_fit() { # src out box_w box_h w h: trim, shrink into the box, centre on a w x h ground
-  rsvg-convert "$1" -o "$work/raw.png"
+render_svg() { # src out w h
+  rsvg-convert -w "$3" -h "$4" "$1" -o "$work/raw.png"
+  store_png "$work/raw.png" "$2"
+}
+
+render_fit() { # src out box_w box_h w h [zoom]: render at zoom, trim, shrink into the box,
+  # centre on a w x h ground
+  rsvg-convert -z "${7:-1}" "$1" -o "$work/raw.png"
   convert "$work/raw.png" -trim +repage -resize "$3x$4>" -background none -gravity center \
-    -extent "$5x$6" "PNG32:$2"
+    -extent "$5x$6" "$work/fit.png"
+  store_png "$work/fit.png" "$2"
 }
 
 render_edge() { # src out colour width: the letter's silhouette edge, `width` px inward, in one colour
@@ -94,7 +107,8 @@ render_edge() { # src out colour width: the letter's silhouette edge, `width` px
 render_emoji() { # src out size: the artwork with a small margin, centred on a square
   local inner=$(($3 * 94 / 100))
   rsvg-convert -w "$inner" -h "$inner" -a "$1" -o "$work/raw.png"
-  convert "$work/raw.png" -background none -gravity center -extent "$3x$3" "PNG32:$2"
+  convert "$work/raw.png" -background none -gravity center -extent "$3x$3" "$work/square.png"
+  store_png "$work/square.png" "$2"
 }
 
 # A sticker still to earn: its shape in pale grey with a darker rim, the artwork's own margin.

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Writes the stroke documents content/JSON/enStrokes.json and ruStrokes.json from the letter
-pictures (content/Pictures/Letters/, made by make_content.sh) and the hand-written table of
+pictures tracing draws (content/Pictures/Tracing/, made by make_content.sh) and the hand-written table of
 stroke order and direction (stroke_table.py).
 
 Each stroke follows the centre line of the letter's own ink: its waypoints are placed on the
 ridge of the ink's distance map, and the way from one waypoint to the next is the cheapest
 path through the ink when a step costs more the nearer it comes to the edge. The path is
-smoothed and resampled to evenly spaced points in picture pixels (x right, y down).
+smoothed and resampled to evenly spaced points in the picture's canvas units (x right, y down):
+its pixels at the size Pictures/sizes.json gives it, whatever size its file is stored at.
 
 The result is cached under ~/.cache/alphabet/strokes/<key>, the key a sha256 of this script,
 the table and the pictures, so that a second run with nothing changed only copies it.
@@ -50,9 +51,20 @@ class StrokeError(Exception):
     pass
 
 
+def canvas_size(png):
+    """A picture's size in canvas units, from Pictures/sizes.json."""
+    sizes = json.loads((CONTENT / "Pictures" / "sizes.json").read_text(encoding="utf-8"))["sizes"]
+    rel = png.relative_to(CONTENT).with_suffix("").as_posix()
+    if rel not in sizes:
+        raise StrokeError(f"{rel} is not in Pictures/sizes.json")
+    return sizes[rel]
+
+
 def read_alpha(png):
-    """(width, height, alpha bytes row by row) of a picture, read through ImageMagick."""
-    out = subprocess.run(["convert", f"png:{png}", "-alpha", "extract", "-depth", "8", "pgm:-"],
+    """(width, height, alpha bytes row by row) of a picture at its canvas size, read through
+    ImageMagick."""
+    w, h = canvas_size(png)
+    out = subprocess.run(["convert", f"png:{png}", "-resize", f"{w}x{h}!", "-alpha", "extract", "-depth", "8", "pgm:-"],
                          capture_output=True, check=True).stdout
     fields = out.split(maxsplit=4)
     if fields[0] != b"P5" or fields[3] != b"255":
@@ -314,7 +326,7 @@ def resample(points):
 def letter_entry(args):
     """The document entry of one letter: name, picture, ink width and strokes."""
     lang, name, img, plans = args
-    png = CONTENT / "Pictures" / "Letters" / lang / f"{img}.png"
+    png = CONTENT / "Pictures" / "Tracing" / lang / f"{img}.png"
     try:
         letter = Letter(Ink(*read_alpha(png)), plans)
         strokes = letter.strokes()
@@ -340,7 +352,7 @@ def letter_jobs(lang):
 
 def document_text(lang, entries):
     """The document, one stroke to a line so that a change reads well in a diff."""
-    lines = ["{", f'  "lang": "{lang}",', f'  "path": "Pictures/Letters/{lang}/",', '  "letters": [']
+    lines = ["{", f'  "lang": "{lang}",', f'  "path": "Pictures/Tracing/{lang}/",', '  "letters": [']
     for i, entry in enumerate(entries):
         head = json.dumps({k: entry[k] for k in ("name", "img", "width")}, ensure_ascii=False)[:-1]
         lines.append(f'    {head}, "strokes": [')
@@ -356,7 +368,7 @@ def cache_key():
     h = hashlib.sha256()
     for source in (Path(__file__).resolve(), HERE / "stroke_table.py", HERE / "lexicon.py"):
         h.update(source.read_bytes() + b"\0")
-    for png in sorted((CONTENT / "Pictures" / "Letters").rglob("*.png")):
+    for png in sorted((CONTENT / "Pictures" / "Tracing").rglob("*.png")):
         h.update(png.relative_to(CONTENT).as_posix().encode() + b"\0" + png.read_bytes() + b"\0")
     return h.hexdigest()[:32]
 
@@ -446,7 +458,7 @@ def main(argv):
     elif len(argv) != 1:
         print(__doc__, file=sys.stderr)
         return 2
-    if not (CONTENT / "Pictures" / "Letters").is_dir():
+    if not (CONTENT / "Pictures" / "Tracing").is_dir():
         print("[strokes] ERROR: no letter pictures (run tools/content/make_content.sh)", file=sys.stderr)
         return 1
     try:

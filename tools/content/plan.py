@@ -10,6 +10,7 @@ import sys
 from pathlib import Path
 
 import art
+import drawn
 import lexicon as L
 import stress
 
@@ -98,11 +99,13 @@ class Plan:
         self.src = build / "src"
         self.src.mkdir(parents=True, exist_ok=True)
         self.jobs = {}
+        self.sizes = drawn.Sizes(build)
 
     def job(self, step, *fields):
         if any("\t" in str(f) or "\n" in str(f) for f in fields):
             raise ValueError(f"job field with a tab or newline: {fields!r}")
-        self.jobs.setdefault(step, []).append("\t".join(str(f) for f in fields))
+        for job in self.sizes.jobs(fields[0], fields[1:]):
+            self.jobs.setdefault(step, []).append("\t".join(str(f) for f in job))
 
     def source(self, name, text):
         path = self.src / name
@@ -145,8 +148,11 @@ class Plan:
                 height = LETTER_SIZE - 2 * (TUCKED_MARGIN if tucked else LETTER_MARGIN)
                 picture = self.out(f"Pictures/Letters/{lang}/{case}_{letter.id}.png")
                 self.job("letters", "fit", src, picture, box, height, LETTER_SIZE, LETTER_SIZE)
-                # For tracing: the edge of the letter's own silhouette, drawn over the ink.
-                self.job("outlines", "edge", picture, self.out(f"Pictures/Letters/{lang}/outline_{case}_{letter.id}.png"),
+                # For tracing, the same picture drawn large, and the edge of its silhouette drawn
+                # over the ink: the stroke documents are in its canvas units, the letters' own.
+                traced = self.out(f"Pictures/Tracing/{lang}/{case}_{letter.id}.png")
+                self.job("letters", "fit", src, traced, box, height, LETTER_SIZE, LETTER_SIZE)
+                self.job("outlines", "edge", traced, self.out(f"Pictures/Tracing/{lang}/outline_{case}_{letter.id}.png"),
                          stroke, OUTLINE_WIDTH)
             src = self.source(f"{lang}_pair_{letter.id}.svg",
                               glyph_svg(letter.upper + letter.lower, fill, stroke, PAIR_FONT, 1000, 560,
@@ -259,6 +265,7 @@ class Plan:
             self.job("effects", "effect", name, self.out(f"Sounds/{name}.ogg"), L.EFFECT_LOUDNESS[name])
 
     def write(self):
+        self.sizes.write()
         jobs = self.build / "jobs"
         jobs.mkdir(exist_ok=True)
         for step, lines in self.jobs.items():

@@ -4,8 +4,12 @@
 #     a bare SDL2 program that opens the same window and sound device and shows one frame;
 #   - headless start-up to the end of the first frame;
 #   - the headless runner's speed against real time (ten minutes of the balloon game; the tour);
-#   - peak memory of a tour of every scene with real textures (SDL's offscreen driver);
-#   - processor use while a static scene shows in the window, over 10 s.
+#   - peak memory of a tour of every scene in a window (hidden, under the same X server) with
+#     real textures, side by side with the bare SDL2 program's;
+#   - processor use while a static scene shows in the window, over 10 s;
+#   - in a window under the X server (build/alphabet_bench): the worst frame of every scene
+#     change of the tour and of each game's minute of busy play, as main-thread processor time
+#     and wall time; bytes of pixels uploaded and pictures decoded over the tour.
 #
 #   tools/perf/run.sh [--bench] [BUILD_DIR]    (BUILD_DIR: build/; --bench also runs the
 #                                              benchmarks of bench/ into BUILD_DIR/perf/)
@@ -111,9 +115,13 @@ tour_speed=$(speed "$root/tools/perf/tour.txt" "$tour_virtual")
 # ---- Peak memory of the tour, pictures decoded into textures as the window does ----
 cp "$root/tools/perf/tour.txt" "$tmp/tour_textures.txt"
 printf 'screenshot %s\n' "$tmp/tour.png" >>"$tmp/tour_textures.txt"
-peak_kb=$(SDL_AUDIODRIVER=dummy /usr/bin/time -f %M "${headless[@]}" --device-language Russian \
-  --script "$tmp/tour_textures.txt" --trace /dev/null 2>&1 >/dev/null | tail -1)
+peak_kb() { SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+peak_kb=$(peak_kb "${headless[@]}" --device-language Russian --script "$tmp/tour_textures.txt" \
+  --trace /dev/null)
+floor_kb=$(peak_kb "$out/floor")
 peak_mb=$(awk -v k="$peak_kb" 'BEGIN { printf "%.0f", k / 1024 }')
+floor_mb=$(awk -v k="$floor_kb" 'BEGIN { printf "%.0f", k / 1024 }')
+peak_ratio=$(awk -v a="$peak_kb" -v f="$floor_kb" 'BEGIN { printf "%.2f", a / f }')
 
 # ---- Processor use of a static scene in the window, over 10 s after 3 s to settle ----
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -132,17 +140,41 @@ idle_cpu() {
 idle_menu=$(idle_cpu enMainmenu)
 idle_board=$(idle_cpu enAlphabet)
 
+# ---- Frames in a window: every scene change of the tour, each game at its busiest ----
+[[ -x "$build/alphabet_bench" ]] || { echo "perf: no $build/alphabet_bench" >&2; exit 1; }
+SDL_VIDEODRIVER=x11 "$build/alphabet_bench" --benchmark_filter='GameBusy|TourWorstFrame' \
+  --benchmark_out="$out/frames.json" --benchmark_out_format=json \
+  >"$tmp/frames.txt"
+counter() { # benchmark counter
+  python3 -c 'import json, sys
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b["name"].startswith(sys.argv[2]): print(round(b[sys.argv[3]], 1)); break' "$out/frames.json" "$1" "$2"
+}
+
 verdict() { awk -v v="$1" -v lim="$2" -v dir="$3" 'BEGIN { ok = dir == "<" ? v <= lim : v >= lim; print ok ? "met" : "NOT met" }'; }
 {
   echo "| measure | target | figure | |"
   echo "|---|---|---|---|"
-  echo "| start-up to the first drawn frame, window under Xvfb (median of $runs) | within 1.5x of the bare SDL2 floor | $app_ms ms vs floor $floor_ms ms: ${start_ratio}x | $(verdict "$start_ratio" 1.5 "<") |"
+  echo "| start-up to the first drawn frame, window under Xvfb (median of $runs) | within 1.15x of the bare SDL2 floor | $app_ms ms vs floor $floor_ms ms: ${start_ratio}x | $(verdict "$start_ratio" 1.15 "<") |"
   echo "| headless start-up to the end of the first frame (median of $runs) | | $headless_ms ms | |"
   echo "| headless speed, ten minutes of the balloon game | at least 500x real time | ${balloons_speed}x | $(verdict "$balloons_speed" 500 ">") |"
   echo "| headless speed, the tour of every scene (${tour_virtual} s, start-up included) | at least 500x real time | ${tour_speed}x | $(verdict "$tour_speed" 500 ">") |"
-  echo "| peak memory, the tour of every scene with real textures | under 150 MB | $peak_mb MB | $(verdict "$peak_mb" 150 "<") |"
+  echo "| peak memory, the tour of every scene in a window with real textures | within 1.25x of the bare SDL2 floor | $peak_mb MB vs floor $floor_mb MB: ${peak_ratio}x | $(verdict "$peak_ratio" 1.25 "<") |"
   echo "| processor use, main menu shown for 10 s | under 5 % of a core | $idle_menu % | $(verdict "$idle_menu" 5 "<") |"
   echo "| processor use, alphabet board shown for 10 s | under 5 % of a core | $idle_board % | $(verdict "$idle_board" 5 "<") |"
+  sed -n 's/^scene change \(.*\): worst frame \([0-9.]*\) ms busy, \([0-9.]*\) ms wall.*/\1 \2 \3/p' "$tmp/frames.txt" |
+    while read -r from _ to busy wall; do
+      echo "| worst frame, scene change $from -> $to (main thread / wall) | at most 8 ms of main-thread processor | $busy / $wall ms | $(verdict "$busy" 8 "<") |"
+    done
+  for game in Balloons Puzzle Words; do
+    busy=$(counter "BM_GameBusy/$game" frame_busy_max_ms)
+    wall=$(counter "BM_GameBusy/$game" frame_max_ms)
+    echo "| worst frame, a minute of busy play in $game (main thread / wall) | at most 8 ms of main-thread processor | $busy / $wall ms | $(verdict "$busy" 8 "<") |"
+  done
+  decoded=$(counter BM_TourWorstFrame pictures_decoded)
+  distinct=$(counter BM_TourWorstFrame pictures_distinct)
+  echo "| pictures decoded over the tour (on the main thread) | each once | $decoded decodes of $distinct pictures ($(counter BM_TourWorstFrame decoded_on_main)) | $(verdict "$distinct" "$decoded" ">") |"
+  echo "| pixels uploaded over the tour | | $(counter BM_TourWorstFrame MB_uploaded) MB | |"
 } | tee "$out/report.md"
 
 if ((bench)); then

@@ -18,7 +18,8 @@ rm -rf "$site"
 mkdir -p "$site"
 cp "$out"/alphabet.{html,js,wasm} "$site/"
 cp "$root/web/manifest.webmanifest" "$site/"
-python3 "$root/tools/web/make_packs.py" "$root/content" "$site" --cache "$HOME/.cache/alphabet/webp"
+python3 "$root/tools/web/make_packs.py" "$root/content" "$site" --cache "$HOME/.cache/alphabet/webp" \
+  --jobs "${JOBS:-6}"
 # The icons phones ask for, from the app's own.
 icon="$root/content/Pictures/UI/icon.png"
 for size in 192 512; do convert "$icon" -resize "${size}x$size" "PNG32:$site/icon-$size.png"; done

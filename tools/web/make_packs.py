@@ -15,6 +15,10 @@ in packs the page fetches when needed:
   fonts      the text's font (text is drawn in the browser's own until it is here)
   extra      pictures no language refers to
 
+The page draws the 1x pictures (sized for a 1280 x 720 canvas) on every screen: their @2x copies
+stay out of the packs, so a dense screen's download and decoded memory are a small one's.
+Pictures/sizes.json goes in the first pack, so the splash's pictures already take their sizes.
+
 The packs follow the folder's layout, so a new file falls into its pack by rule: the languages
 are the two-letter folders under Pictures/*/ (Pictures/Letter/en), and a file is a language's
 when it lies in such a folder, or its name starts with the language's code and then a capital
@@ -38,6 +42,14 @@ import tempfile
 from pathlib import Path
 
 WEBP_OPTIONS = ["-q", "85", "-alpha_q", "90", "-m", "6", "-mt", "-quiet"]
+# The letter to write is the page's largest art: its pale copy is drawn at a third of its
+# opacity and its outline in one colour, so a coarser encoding shows no difference and saves
+# a third of their bytes.
+WEBP_OPTIONS_BY_FOLDER = {"Pictures/Tracing/": ["-q", "70", "-alpha_q", "50", "-m", "6", "-mt", "-quiet"]}
+
+
+def webp_options(rel):
+    return next((o for folder, o in WEBP_OPTIONS_BY_FOLDER.items() if rel.startswith(folder)), WEBP_OPTIONS)
 
 
 def say(text):
@@ -48,15 +60,15 @@ def cwebp_version():
     return subprocess.run(["cwebp", "-version"], capture_output=True, text=True, check=True).stdout.strip()
 
 
-def to_webp(png, cache, version):
+def to_webp(png, options, cache, version):
     """The WebP for one PNG, from the cache when the same PNG was encoded the same way before."""
     h = hashlib.sha256(png.read_bytes())
-    h.update((version + " ".join(WEBP_OPTIONS)).encode())
+    h.update((version + " ".join(options)).encode())
     cached = cache / (h.hexdigest()[:32] + ".webp")
     if not cached.exists():
         fd, tmp = tempfile.mkstemp(dir=cache, suffix=".tmp")
         os.close(fd)
-        subprocess.run(["cwebp", *WEBP_OPTIONS, str(png), "-o", tmp], check=True)
+        subprocess.run(["cwebp", *options, str(png), "-o", tmp], check=True)
         os.replace(tmp, cached)  # whole or not at all, whatever runs alongside
     return cached
 
@@ -93,6 +105,7 @@ def strings_in(doc):
 
 
 FIRST_SCENE = "Splash"
+SIZES = "Pictures/sizes.json"  # the canvas size of each picture, read with the first one
 
 
 def names_used(content, prefix):
@@ -127,13 +140,13 @@ def packs_of(rel, langs, used, first):
     stem = Path(rel).stem
     lang = language_of(rel, langs)
     if lang:
-        play = parts[:2] == ["Pictures", "Letter"] or stem.startswith(lang + "_word_")
+        play = parts[:2] in (["Pictures", "Letter"], ["Pictures", "Tracing"]) or stem.startswith(lang + "_word_")
         return [lang + "-play" if play else lang]
     if parts[:2] == ["Pictures", "Words"]:
         return [lang + "-play" for lang in langs if stem in used[lang]] or ["extra"]
     if parts[0] == "Fonts":
         return ["fonts"]
-    if parts[0] in ("JSON", "Scenes") or stem in first:
+    if parts[0] in ("JSON", "Scenes") or rel == SIZES or stem in first:
         return ["start"]
     return ["shared"]
 
@@ -175,10 +188,12 @@ def main():
 
     # Every folder of the content (but its notes at the top: README, CREDITS).
     files = sorted(p for folder in content.iterdir() if folder.is_dir() and not folder.name.startswith(".")
-                   for p in folder.rglob("*") if p.is_file() and not p.name.startswith("."))
+                   for p in folder.rglob("*") if p.is_file() and not p.name.startswith(".")
+                   and not p.stem.endswith("@2x"))
     pngs = [p for p in files if p.suffix == ".png"]
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        webps = dict(zip(pngs, pool.map(lambda p: to_webp(p, a.cache, version), pngs)))
+        webps = dict(zip(pngs, pool.map(
+            lambda p: to_webp(p, webp_options(p.relative_to(content).as_posix()), a.cache, version), pngs)))
 
     members = {}
     png_bytes = webp_bytes = 0

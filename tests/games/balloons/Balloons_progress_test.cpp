@@ -11,14 +11,6 @@
 namespace abc::testing {
 namespace {
 
-RunOptions recordIn(const std::string& file, std::uint64_t seed = 7) {
-    RunOptions o;
-    o.seed = seed;
-    o.progressFile = file;
-    o.date = "2026-03-14";
-    return o;
-}
-
 // A rising balloon whose letter is not the one needed, held in sight.
 ObjectRef wrongBalloon(BalloonsRun& r) {
     for (int f = 0; f < 600; ++f, r.run.frames(1))
@@ -33,7 +25,7 @@ TEST(BalloonsRecord, AWrongBalloonIsAMissOfTheNeededLetterAndTheOthersAreFirstTr
     std::string file = (scratchDir() / "progress.json").string();
     std::string word, needed;
     {
-        BalloonsRun r("en", recordIn(file), "content");
+        BalloonsRun r("en", onTestDay(file, 7), "content");
         needed = r.game->neededLetter();
         ObjectRef b = wrongBalloon(r);
         ASSERT_FALSE(b.empty());
@@ -42,7 +34,7 @@ TEST(BalloonsRecord, AWrongBalloonIsAMissOfTheNeededLetterAndTheOthersAreFirstTr
         word = r.finishWord();
         r.run.seconds(1);
     }
-    SceneRun again("content", recordIn(file));
+    SceneRun again("content", onTestDay(file, 7));
     Progress& p = Progress::of(again.engine());
     std::map<std::string, int> times;
     for (const auto& c : utf8Characters(word)) ++times[c];
@@ -56,7 +48,7 @@ TEST(BalloonsRecord, AWrongBalloonIsAMissOfTheNeededLetterAndTheOthersAreFirstTr
 
 // How many of 400 word choices hold `letter`, and whether a word ever came twice running.
 std::pair<int, bool> wordsWith(bool practice, const std::string& file, const std::string& letter) {
-    BalloonsRun r("en", recordIn(file, 13), "content");
+    BalloonsRun r("en", onTestDay(file, 13), "content");
     r.engine().settings().setInt(Progress::kPracticeKey, practice ? 1 : 0);
     int with = 0;
     bool repeated = false;
@@ -74,7 +66,7 @@ TEST(BalloonsRecord, PracticeBringsWordsWithAMissedLetterMoreOftenAndNeverTheSam
     ASSERT_TRUE(contentGenerated());
     std::string file = (scratchDir() / "progress.json").string();
     {
-        SceneRun r("content", recordIn(file));
+        SceneRun r("content", onTestDay(file, 7));
         for (int k = 0; k < 3; ++k) Progress::of(r.engine()).missed("en", Game::Balloons, "Z");
         Progress::of(r.engine()).commit();
     }

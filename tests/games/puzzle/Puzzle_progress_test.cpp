@@ -11,14 +11,6 @@
 namespace abc::testing {
 namespace {
 
-RunOptions recordIn(const std::string& file, std::uint64_t seed = 5) {
-    RunOptions o;
-    o.seed = seed;
-    o.progressFile = file;
-    o.date = "2026-03-14";
-    return o;
-}
-
 std::string letterOf(PuzzleRun& p, int target) {
     return p.object(PuzzleRun::target(target)).userData->json["letter"]["name"].str();
 }
@@ -28,7 +20,7 @@ TEST(PuzzleRecord, APictureOnTheWrongLetterIsAMissOfThatLetterAndOnlyTheThirdIsA
     std::string file = (scratchDir() / "progress.json").string();
     std::string held, droppedOn, untouched;
     {
-        PuzzleRun p(recordIn(file), "content");
+        PuzzleRun p(onTestDay(file, 5), "content");
         p.settle();
         int slot = 1, wrong = p.targetOf(1) % 3 + 1;
         held = letterOf(p, p.targetOf(slot));
@@ -40,7 +32,7 @@ TEST(PuzzleRecord, APictureOnTheWrongLetterIsAMissOfThatLetterAndOnlyTheThirdIsA
         p.placeAll();
         EXPECT_EQ(p.puzzle().counter, 0);
     }
-    SceneRun again("content", recordIn(file));
+    SceneRun again("content", onTestDay(file, 5));
     Progress& r = Progress::of(again.engine());
     struct Expect {
         std::string letter;
@@ -58,7 +50,7 @@ TEST(PuzzleRecord, APictureOnTheWrongLetterIsAMissOfThatLetterAndOnlyTheThirdIsA
 // How many of 300 tasks show `letter`; every task keeps three different letters and the slots
 // never in the order of the letters.
 int tasksWith(bool practice, const std::string& file, const std::string& letter) {
-    PuzzleRun p(recordIn(file, 21), "content");
+    PuzzleRun p(onTestDay(file, 21), "content");
     p.engine().settings().setInt(Progress::kPracticeKey, practice ? 1 : 0);
     int with = 0;
     for (int task = 0; task < 300; ++task) {
@@ -77,7 +69,7 @@ TEST(PuzzleRecord, PracticeShowsAMissedLetterMoreOftenAndKeepsTheShuffle) {
     ASSERT_TRUE(contentGenerated());
     std::string file = (scratchDir() / "progress.json").string();
     {
-        SceneRun r("content", recordIn(file));
+        SceneRun r("content", onTestDay(file, 5));
         for (int k = 0; k < 3; ++k) Progress::of(r.engine()).missed("en", Game::Puzzle, "K");
         Progress::of(r.engine()).commit();
     }

@@ -13,14 +13,6 @@
 namespace abc::testing {
 namespace {
 
-RunOptions recordIn(const std::string& file, std::uint64_t seed = 3) {
-    RunOptions o;
-    o.seed = seed;
-    o.progressFile = file;
-    o.date = "2026-03-14";
-    return o;
-}
-
 std::string wordText(WordsRun& w) {
     return w.game().cfg["words"].at(w.game().word_n)["text"].str();
 }
@@ -52,7 +44,7 @@ TEST(WordsRecord, AWrongDropIsAMissOfItsCardAndTheRestAreFirstTryFindsAfterARest
     std::string file = (scratchDir() / "progress.json").string();
     std::string word, wrong, onto;
     {
-        WordsRun w("content", recordIn(file));
+        WordsRun w("content", onTestDay(file, 3));
         w.settle();
         nextWordWithTwoLetters(w);
         word = wordText(w);
@@ -66,7 +58,7 @@ TEST(WordsRecord, AWrongDropIsAMissOfItsCardAndTheRestAreFirstTryFindsAfterARest
         w.playWord();
         w.run.seconds(1);
     }
-    SceneRun again("content", recordIn(file));
+    SceneRun again("content", onTestDay(file, 3));
     Progress& p = Progress::of(again.engine());
     std::map<std::string, int> times;
     for (const auto& c : utf8Characters(word)) ++times[c];
@@ -99,7 +91,7 @@ TEST(WordsRecord, FiveWordsFillTheStripAndEarnOneStickerThatTheAlbumShowsAfterAR
     };
     std::string sticker;
     {
-        WordsRun w("content", recordIn(file));
+        WordsRun w("content", onTestDay(file, 3));
         for (int task = 1; task <= 5; ++task) {
             w.settle();
             w.playWord();
@@ -111,7 +103,7 @@ TEST(WordsRecord, FiveWordsFillTheStripAndEarnOneStickerThatTheAlbumShowsAfterAR
         EXPECT_EQ(marksShown(w), 0) << "the strip empties for the next round";
         sticker = earned(w.run.engine()).at(0);
     }
-    SceneRun album("content", recordIn(file));
+    SceneRun album("content", onTestDay(file, 3));
     album.start("Album");
     album.frames(1);
     Object* shown = album.engine().get(album.engine().find("sticker_" + sticker));
@@ -133,7 +125,7 @@ struct Draws {
     bool repeated = false;
 };
 Draws drawWords(bool practice, const std::string& file, const std::string& letter) {
-    WordsRun w("content", recordIn(file, 11));
+    WordsRun w("content", onTestDay(file, 11));
     w.run.engine().settings().setInt(Progress::kPracticeKey, practice ? 1 : 0);
     Draws d;
     for (int k = 0; k < 400; ++k) {
@@ -150,7 +142,7 @@ TEST(WordsRecord, PracticeBringsWordsWithAMissedLetterMoreOftenAndNeverTheSameWo
     ASSERT_TRUE(contentGenerated());
     std::string file = (scratchDir() / "progress.json").string();
     {
-        WordsRun w("content", recordIn(file));
+        WordsRun w("content", onTestDay(file, 3));
         for (int k = 0; k < 3; ++k) Progress::of(w.run.engine()).missed("en", Game::Words, "Z");
         Progress::of(w.run.engine()).commit();
     }

@@ -57,6 +57,7 @@ TEST_F(AudioDriver, PlaysOneClipPerChannelReplacingWhatTheChannelPlayed) {
     auto* audio = dynamic_cast<SdlAudio*>(out.get());
     ASSERT_NE(audio, nullptr);
     int clip = audio->load(fixture("Sounds/half.wav"))->id;
+    audio->waitForDecoding();
     audio->play(1, clip, 1.0f);
     int first = audio->mixerChannelOf(1);
     ASSERT_GE(first, 0);
@@ -78,12 +79,36 @@ TEST_F(AudioDriver, LetsManyChannelsSoundAtOnce) {
     auto* audio = dynamic_cast<SdlAudio*>(out.get());
     ASSERT_NE(audio, nullptr);
     int clip = audio->load(fixture("Sounds/half.wav"))->id;
+    audio->waitForDecoding();
     for (int channel = 1; channel <= 20; ++channel) audio->play(channel, clip, 1);
     EXPECT_EQ(Mix_Playing(-1), 20);
     audio->release(clip);
     EXPECT_EQ(Mix_Playing(-1), 0) << "a released clip plays no more";
     audio->play(1, clip, 1);
     EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+// Clips are decoded on the worker: a channel asked to play one still decoding plays it once
+// decoded, unless it was stopped or the clip released meanwhile.
+TEST_F(AudioDriver, PlaysAClipAskedForWhileItDecodesOnceItIsDecoded) {
+    auto out = openWith("dummy");
+    auto* audio = dynamic_cast<SdlAudio*>(out.get());
+    ASSERT_NE(audio, nullptr);
+    int played = audio->load(fixture("Sounds/half.wav"))->id;
+    int stopped = audio->load(fixture("Sounds/quarter.ogg"))->id;
+    int released = audio->load(fixture("Sounds/half.wav"))->id;
+    audio->play(1, played, 1);
+    audio->play(2, stopped, 1);
+    audio->stop(2);
+    audio->play(3, released, 1);
+    audio->release(released);
+    audio->waitForDecoding();
+    ASSERT_GE(audio->mixerChannelOf(1), 0);
+    EXPECT_EQ(Mix_Playing(audio->mixerChannelOf(1)), 1);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "neither the stopped channel nor the released clip sounds";
+    audio->play(3, released, 1);
+    audio->waitForDecoding();
+    EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
 TEST_F(AudioDriver, SendsTheClipsSamplesToTheDevice) {
@@ -95,6 +120,7 @@ TEST_F(AudioDriver, SendsTheClipsSamplesToTheDevice) {
         auto out = openWith("disk");  // writes what it plays to a file, in real time
         ASSERT_NE(dynamic_cast<SdlAudio*>(out.get()), nullptr);
         out->play(1, out->load(fixture("Sounds/quarter.ogg"))->id, 1);
+        static_cast<SdlAudio*>(out.get())->waitForDecoding();
         SDL_Delay(400);
     }
     unsetenv("SDL_DISKAUDIOFILE");

@@ -238,18 +238,24 @@ TEST(ScreenShot, DrawsThickLinesWithRoundEndsAndTurnsScaledWithTheirObject) {
     }
 }
 
-TEST(SdlTextures, AreLoadedOncePerSceneVisitAndReleasedWithIt) {
+TEST(SdlTextures, AreLoadedOnceAndKeptAcrossScenesUntilTheCacheIsOverItsLimit) {
     Screen s("tests/fixtures/sdl");
     ASSERT_TRUE(s.ok());
     s.run().start("Board");
     s.run().frames(2);
     EXPECT_EQ(s.video().textures().live(), 7u) << "each picture once, however many objects show it";
+    std::size_t decoded = s.video().textures().picturesDecoded();
     s.engine().loadScene("Empty");
     s.run().frames(1);
-    EXPECT_EQ(s.video().textures().live(), 1u);
+    EXPECT_EQ(s.video().textures().live(), 7u) << "under the limit: kept for a later scene";
     s.engine().loadScene("Board");
     s.run().frames(1);
     EXPECT_EQ(s.video().textures().live(), 7u);
+    EXPECT_EQ(s.video().textures().picturesDecoded(), decoded);
+    s.engine().resources().setTextureLimit(0);
+    s.engine().loadScene("Empty");
+    s.run().frames(1);
+    EXPECT_EQ(s.video().textures().live(), 1u) << "over the limit: only what the scene uses";
 }
 
 // ---- The real scenes, where the content has been made ----
