@@ -216,6 +216,7 @@ std::size_t scanNumber(std::string_view text, std::size_t p) {
     return p;
 }
 
+#if defined(__cpp_lib_to_chars)
 // The exponent part ("e-12") of a number token, saturated far beyond any float's range.
 std::int64_t exponentOf(std::string_view part) {
     if (part.empty()) return 0;
@@ -253,6 +254,7 @@ float outOfRangeFloat(std::string_view token) {
     const float magnitude = order > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
     return negative ? -magnitude : magnitude;
 }
+#endif
 
 float readFloat(std::string_view token) {
 #if defined(__cpp_lib_to_chars)

@@ -88,6 +88,9 @@ TEST(TextureCache, AGamesNextTaskIsDecodedAheadOfItsBuild) {
             run.run("wait 1.5");
             ASSERT_EQ(run.engine().sceneName(), game);
             EXPECT_EQ(textures.picturesDecodedHere(), here) << "the fade into the game";
+            // The worker's time: the frames the first task is shown (tracing names the next
+            // letter as the first appears).
+            textures.waitForDecoding();
             std::size_t ahead = textures.picturesDecoded() - here;
             bool tasks = std::string(game) != "Balloons";  // balloons: a minute of launches
             for (int task = 0; task < 6; ++task) {
