@@ -11,6 +11,20 @@
 #include "platform/media_check.h"
 
 namespace abc {
+namespace {
+
+// No sound device: the run is silent. SDL's audio part stays up until the run ends, because
+// shutting it down waits for its device watcher's next look, up to a tenth of a second, and
+// the first frame would wait with it.
+class SilentAudio : public HeadlessAudio {
+  public:
+    ~SilentAudio() override {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+}  // namespace
 
 std::unique_ptr<AudioOutput> SdlAudio::open() {
     bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -18,10 +32,7 @@ std::unique_ptr<AudioOutput> SdlAudio::open() {
         log::warn(std::string("OGG Vorbis clips cannot be decoded: ") + Mix_GetError());
     if (!started || Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log::warn(std::string("no sound device (") + SDL_GetError() + "); running silent");
-        if (started) {
-            Mix_Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
+        if (started) return std::make_unique<SilentAudio>();
         return std::make_unique<HeadlessAudio>();
     }
     std::unique_ptr<SdlAudio> a(new SdlAudio);
