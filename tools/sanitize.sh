@@ -16,7 +16,8 @@ ctest=("$root/tools/ctest.sh" "$dir" --timeout 900)
 # stack to tell them from ours (full stacks would slow the run and can deadlock in the driver's
 # threads). Every other test runs with it, over the same engine, scenes and backend code.
 window_files=(platform/sdl/screen_test.cpp platform/sdl/screenshot_test.cpp platform/sdl/text_test.cpp
-              platform/sdl/real_input_test.cpp app/run_window_sdl_test.cpp)
+              platform/sdl/real_input_test.cpp platform/sdl/texture_cache_test.cpp
+              app/run_window_sdl_test.cpp)
 ./alphabet_tests --gtest_list_tests --gtest_output=json:"$dir/tests.json" >/dev/null
 window_suites=$(python3 - "$dir/tests.json" "$root/tests/" "${window_files[@]}" <<'PY'
 import json, sys
