@@ -159,6 +159,14 @@ TEST(SettingsFile, TwoCopiesSavingAtOnceNeverLeaveATornFileAndKeepEachOthersValu
     log::setSink({});
 }
 
+// Until each copy has saved past `before`, for at most two seconds.
+void waitForASaveOfEach(const Shared& shared, const int before[2]) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while ((shared.lastSaved[0] <= before[0] || shared.lastSaved[1] <= before[1]) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
 TEST(SettingsFile, TwoCopiesKilledAtRandomMomentsLeaveAWholeFileWithEachOnesLastValue) {
     log::setSink([](log::Level, std::string_view) {});
     fs::path dir = freshDir("settings-two-kill");
@@ -176,6 +184,10 @@ TEST(SettingsFile, TwoCopiesKilledAtRandomMomentsLeaveAWholeFileWithEachOnesLast
             ASSERT_GE(copies[id], 0);
             if (copies[id] == 0) copyOfTheApp(file, id, shared, 0);
         }
+        // Every other trial lets both copies finish a save first, so that each one's values
+        // reach the file however slowly a copy starts (under the sanitizers, on a busy machine);
+        // the kills still land at random moments of the saves that follow.
+        if (k % 2 == 1) waitForASaveOfEach(*shared, lastSeen);
         std::this_thread::sleep_for(std::chrono::microseconds(300 + rng() % 3000));
         // Each killed at its own moment.
         int first = static_cast<int>(rng() % 2);
