@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "framework/initiate.h"
@@ -89,11 +90,10 @@ void Tracing::start() {
 
 // From a letter page, that letter; otherwise the walk, where the last visit stopped.
 void Tracing::readRoute() {
-    int letters = static_cast<int>(cfg["letters"].size());
-    if (engine().settings().getInt("trace_page", -1) >= letters)
-        log::warn("tracing: letter " +
-                  std::to_string(engine().settings().getInt("trace_page", -1)) + " is not in \"" +
-                  cfgName + "\"; walking the alphabet");
+    std::int64_t stored = engine().settings().getInt("trace_page", -1);
+    if (stored >= static_cast<std::int64_t>(cfg["letters"].size()))
+        log::warn("tracing: letter " + std::to_string(stored) + " is not in \"" + cfgName +
+                  "\"; walking the alphabet");
     Place at = storedPlace(engine(), cfg, lang, letterCase);
     page = at.page;
     walk = at.walk;
@@ -273,7 +273,8 @@ void Tracing::completeLetter() {
     isHelpBlocked = true;
     tracer.release();
     Progress::of(engine()).written(lang, entry["name"].str());
-    prefetchNextLetter();  // with practice on, the record just written may choose another
+    // With practice on, the record just written may choose another letter than the one named.
+    if (Progress::of(engine()).practiceOn()) prefetchNextLetter();
     placeGuides();
     burstStars();
     Json valid = cfg["sounds"]["valid"];

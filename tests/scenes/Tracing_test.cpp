@@ -16,7 +16,12 @@
 namespace abc::testing {
 namespace {
 
-using Stroke = std::vector<Vec2>;  // the letter picture's pixels, x right, y down
+using Stroke = std::vector<Vec2>;  // the letter picture's canvas units, x right, y down
+
+struct LangLetter {
+    const char* lang;
+    const char* letter;
+};
 
 struct Letter {
     std::string name;
@@ -186,11 +191,7 @@ TEST(Tracing, EveryLetterOfBothAlphabetsIsWrittenStrokeByStrokeInTheWalk) {
 }
 
 TEST(Tracing, AWrongWayOrAnotherStrokeFirstDoesNotAdvance) {
-    struct Case {
-        const char* lang;
-        const char* letter;
-    };
-    for (auto c : {Case{"en", "E"}, Case{"en", "k"}, Case{"ru", "Ж"}, Case{"ru", "Щ"}}) {
+    for (LangLetter c : {LangLetter{"en", "E"}, {"en", "k"}, {"ru", "Ж"}, {"ru", "Щ"}}) {
         SCOPED_TRACE(c.letter);
         Letter l = letterOf(c.lang, c.letter);
         Trace t(c.lang, walkPlace(c.lang, c.letter));
@@ -241,11 +242,7 @@ TEST(Tracing, AFingerThatWandersOffTheBandStopsAndGoesOnWhenItComesBack) {
 }
 
 TEST(Tracing, AFastFingerThatSkipsPointsStillWritesTheLetter) {
-    struct Case {
-        const char* lang;
-        const char* letter;
-    };
-    for (auto c : {Case{"en", "O"}, Case{"en", "s"}, Case{"ru", "Ё"}, Case{"ru", "ф"}}) {
+    for (LangLetter c : {LangLetter{"en", "O"}, {"en", "s"}, {"ru", "Ё"}, {"ru", "ф"}}) {
         SCOPED_TRACE(c.letter);
         Letter l = letterOf(c.lang, c.letter);
         Trace t(c.lang, walkPlace(c.lang, c.letter));

@@ -60,11 +60,11 @@ TEST(TextureCache, AFadesScenePicturesAreUploadedWhileItCoversAndSharedArtIsDeco
 }
 
 // A fade into a game names its first task's pictures and the round strip's, and each game names
-// its next task's pictures as the old task ends (the next button here, the
-// praise after a finished task): the worker decodes them, so building the task decodes nothing on
-// the main thread. Tracing names the letter after the one being written as it appears. Balloons
-// decode every letter a balloon may carry as the game starts. Practice draws its tasks by the
-// record's weights, and the names ahead follow the same draws.
+// its next task's pictures as the old task ends (the next button here, the praise after a
+// finished task): the worker decodes them, so building the task decodes nothing on the main
+// thread. Tracing names the letter after the one being written as it appears. Balloons decode
+// every letter a balloon may carry as the game starts. Practice draws its tasks by the record's
+// weights, and the names ahead follow the same draws.
 TEST(TextureCache, AGamesNextTaskIsDecodedAheadOfItsBuild) {
     ASSERT_TRUE(testing::contentGenerated());
     setenv("SDL_AUDIODRIVER", "dummy", 0);
