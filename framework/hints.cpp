@@ -5,9 +5,22 @@
 namespace abc {
 namespace {
 
-constexpr float kGlowOpacity = 0.85f;
+constexpr float kGlowOpacity = 1;
 constexpr float kGlowFadeIn = 0.3f;
+constexpr float kPulseScale = 1.15f;  // the glow breathes, so that a child's eye goes to it
+constexpr float kPulseSeconds = 0.7f;
 constexpr const char* kGlowPicture = "Pictures/UI/glow";
+
+// Out and back, again and again while the glow lives: its tweens die with it, and their
+// completion, which starts the next breath, with them.
+void breathe(Engine& engine, ObjectRef glow, ObjectRef owner) {
+    engine.tweens()
+        .sequence()
+        .append(tw::scale(glow, kPulseScale, kPulseSeconds).setEase(Ease::InOutSine))
+        .append(tw::scale(glow, 1, kPulseSeconds).setEase(Ease::InOutSine))
+        .onComplete([&engine, glow, owner] { breathe(engine, glow, owner); })
+        .ownedBy(owner);
+}
 
 }  // namespace
 
@@ -34,6 +47,7 @@ void Hints::glow(MySceneScript& scene, ObjectRef target, Vec2 at, float size) {
     }
     engine.world().setSiblingIndex(glow, 0);
     engine.tweens().play(tw::fade(glow, kGlowOpacity, kGlowFadeIn)).ownedBy(scene.object());
+    breathe(engine, glow, scene.object());
 }
 
 void Hints::unglow(Engine& engine, ObjectRef target) {

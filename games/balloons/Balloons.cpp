@@ -24,7 +24,7 @@ constexpr float kLetterVolume = 0.5f;    // the needed letter on the card, and a
 constexpr float kAfterTitleGap = 0.15f;  // between a word's title and its first letter
 constexpr Vec2 kRoundAt{470, -322};      // bottom right, on the grass under the rising balloons
 constexpr Vec2 kBodyAt{0, 55};           // the balloon's round body, where its letter sits
-constexpr float kGlowSize = 190;         // the glow over a balloon that is shown the way to
+constexpr float kGlowSize = 230;         // the glow over a balloon that is shown the way to
 
 // How much larger than usual the entry's letter shows on the card.
 float cardScaleMx(const Json& entry) {

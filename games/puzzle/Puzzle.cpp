@@ -30,7 +30,7 @@ constexpr float kSlideStagger = 0.3f;
 constexpr float kTargetRestY = 316, kPieceRestY = -220;
 constexpr float kTargetHiddenY = 550, kPieceHiddenY = -550;
 constexpr float kAfterBuzz = 0.1f;  // between a miss's buzz and the picture's word
-constexpr float kGlowSize = 330;    // the glow over a letter's frame, in the frame's units
+constexpr float kGlowSize = 440;    // the glow over a letter's frame, in the frame's units
 constexpr Vec2 kRoundAt{0,
                         318};  // top centre, between the home and next buttons, above the letters
 

@@ -18,7 +18,7 @@ constexpr Vec2 kRoundAt{-420, 322};  // between the home button and the apples, 
 constexpr float kGhostOpacity = 0.3f;
 constexpr float kGhostFade = 0.4f;
 constexpr float kAfterBuzz = 0.1f;  // between a miss's buzz and the dropped letter's name
-constexpr float kGlowSize = 230;    // the glow behind a card that is shown the way to
+constexpr float kGlowSize = 300;    // the glow over a card that is shown the way to
 constexpr Vec2 kSlotAt{-29, 50};    // a card's slot picture, where its letter lands
 
 }  // namespace
