@@ -321,6 +321,19 @@ def button_stop():
     return round_button("#ff5a5f", "#b3202a", f'<rect x="40" y="38" width="40" height="40" rx="6" {ICON}/>')
 
 
+def button_ear():
+    """A round teal button with an ear: hear the task again."""
+    icon = (
+        '<path d="M 46 54 C 44 34 60 26 72 30 C 86 35 88 52 80 62 C 74 69 70 71 69 80 '
+        'C 68 90 56 94 50 86" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round"/>'
+        '<path d="M 58 54 C 57 44 68 41 72 48 C 75 54 70 58 66 60" fill="none" stroke="#ffffff" '
+        'stroke-width="7" stroke-linecap="round"/>'
+        '<path d="M 91 40 C 97 48 97 62 91 70" fill="none" stroke="#ffffff" stroke-width="5" '
+        'stroke-linecap="round" opacity="0.85"/>'
+    )
+    return round_button("#2ec4b6", "#137a70", icon)
+
+
 def button_lang(text, fill, stroke):
     return round_button(fill, stroke, outlined_text(60, 74, 44, text, "#ffffff", stroke, 6))
 
@@ -977,6 +990,7 @@ def pictures():
         "Balloons/cloud": cloud(),
         "UI/bg_tracing": bg_tracing(),
         "UI/pencil": button_pencil(),
+        "UI/ear": button_ear(),
         "UI/item_tracing": item_tracing(),
         "UI/trace_dot": trace_dot(),
         "UI/trace_arrow": trace_arrow(),

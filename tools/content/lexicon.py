@@ -596,9 +596,13 @@ PARENT_CHOICES = {
             "label": "A letter says",
             "values": {"names": "Its name", "sounds": "Its sound", "name_sound": "Both"},
         },
-        "wordsHelp": {
-            "label": "Word game hints",
-            "values": {"off": "None", "after_miss": "After a miss", "from_start": "From the start"},
+        "gameHelp": {
+            "label": "Help in the games",
+            "values": {
+                "as_designed": "As designed",
+                "after_miss": "After a miss",
+                "from_start": "From the start",
+            },
         },
         "voiceVolume": {"label": "Voices", "sample": "en_praise_1"},
         "effectsVolume": {"label": "Sounds", "sample": "correct"},
@@ -629,9 +633,9 @@ PARENT_CHOICES = {
             "label": "Буква звучит",
             "values": {"names": "Названием", "sounds": "Звуком", "name_sound": "Тем и другим"},
         },
-        "wordsHelp": {
-            "label": "Подсказки в словах",
-            "values": {"off": "Нет", "after_miss": "После ошибки", "from_start": "Сразу"},
+        "gameHelp": {
+            "label": "Подсказки в играх",
+            "values": {"as_designed": "Как задумано", "after_miss": "После ошибки", "from_start": "Сразу"},
         },
         "voiceVolume": {"label": "Голос", "sample": "ru_praise_1"},
         "effectsVolume": {"label": "Звуки", "sample": "correct"},
