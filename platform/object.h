@@ -41,6 +41,10 @@ struct Image {
     Color color{1, 1, 1, 1};
     bool enabled = true;
     bool takesHits = true;
+    // A picture covering the whole canvas continues past it to the screen's edges: its sides
+    // mirrored (hills and skies run on), or, for a painting with panels or shapes near its
+    // sides, its outermost columns stretched, so that no half of a panel shows in a margin.
+    bool mirrorsEdges = true;
 };
 
 enum class TextAlign { Left, Center, Right };

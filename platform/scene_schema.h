@@ -96,6 +96,8 @@ inline constexpr SceneKey kRows[] = {
     ranged("image", "opacity", Number, 0, 1, "replaces the colour's alpha"),
     plain("image", "hits", Flag, "takes pointer hits (true by default)"),
     plain("image", "enabled", Flag, "drawn (true by default)"),
+    plain("image", "mirrored", Flag,
+          "covering the canvas: its sides go on mirrored past it (true by default), or stretched"),
     plain("text", "text", Text, "the words, UTF-8; \"\\n\" breaks a line"),
     plain("text", "font", Text, "the font (\"Andika\", the app's one font, by default)"),
     positive("text", "size", Number, kMaxPixels, "height of the letters, local units (32 by default)"),

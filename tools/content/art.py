@@ -236,13 +236,14 @@ def bg_puzzle():
 
 
 def bg_words():
-    # Tree crown around canvas (220, 120) = image (860, 240), where the apples lie.
+    # Tree crown around canvas (220, 120) = image (860, 240), where the apples lie. It stays
+    # clear of the top edge, whose row goes on up over a taller screen: sky, not leaves.
     crown = "".join(
         f'<circle cx="{x}" cy="{y}" r="{r}" fill="{c}"/>'
         for x, y, r, c in [
-            (700, 250, 190, "#3fae49"), (1020, 250, 200, "#3fae49"), (860, 130, 190, "#3fae49"),
-            (860, 330, 200, "#3fae49"), (860, 240, 230, "#52c157"), (690, 200, 120, "#52c157"),
-            (1040, 200, 130, "#52c157"), (860, 110, 120, "#63d06a"),
+            (700, 250, 190, "#3fae49"), (1020, 250, 200, "#3fae49"), (860, 160, 150, "#3fae49"),
+            (860, 330, 200, "#3fae49"), (860, 244, 226, "#52c157"), (690, 200, 120, "#52c157"),
+            (1040, 200, 130, "#52c157"), (860, 130, 100, "#63d06a"),
         ]
     )
     trunk = '<path d="M 820 420 Q 830 540 800 640 L 930 640 Q 895 540 905 420 Z" fill="#a0672f" stroke="#6e4420" stroke-width="6"/>'
@@ -323,6 +324,16 @@ def button_stop():
 
 def button_lang(text, fill, stroke):
     return round_button(fill, stroke, outlined_text(60, 74, 44, text, "#ffffff", stroke, 6))
+
+
+def lang_ring():
+    """The ring around the language button that is on: gold with a white edge, so it reads on
+    the menu's sky and grass alike."""
+    return svg(
+        140, 140,
+        '<circle cx="70" cy="70" r="61" fill="none" stroke="#ffffff" stroke-width="14"/>'
+        '<circle cx="70" cy="70" r="61" fill="none" stroke="#ffc531" stroke-width="8"/>',
+    )
 
 
 def tile(fill, stroke, content, size=260):
@@ -705,7 +716,7 @@ REPORT_TEXT = {
     "en": {"legend": ("not met", "met", "practising", "known"), "chart": "Minutes played, last 14 days",
            "counts": ("heard", "written", "in games", "first try", "missed")},
     "ru": {"legend": ("новая", "знакома", "учит", "знает"), "chart": "Минуты игры за 14 дней",
-           "counts": ("слушал", "писал", "в играх", "сразу", "ошибки")},
+           "counts": ("слушает", "пишет", "в играх", "сразу", "ошибки")},
 }
 
 
@@ -832,8 +843,30 @@ def excavator():
     return svg(300, 300, body, defs)
 
 
+def igloo():
+    """Igloo: a dome of snow blocks with its low round door, on snow."""
+    dome = "M 30 240 A 120 120 0 0 1 270 240 Z"
+    defs = vgrad("snow", "#ffffff", "#d4e9f7") + vgrad("dark", "#3b5f86", "#1f3a5c") + f'<clipPath id="dome"><path d="{dome}"/></clipPath>'
+    rows = "".join(f'<line x1="20" y1="{y}" x2="280" y2="{y}"/>' for y in (208, 176, 146))
+    joints = "".join(
+        f'<line x1="{x}" y1="{y0}" x2="{x}" y2="{y1}"/>'
+        for x, y0, y1 in [(70, 208, 240), (230, 208, 240), (104, 176, 208), (196, 176, 208), (150, 176, 208),
+                          (124, 146, 176), (176, 146, 176), (150, 110, 146)]
+    )
+    body = (
+        '<ellipse cx="150" cy="252" rx="140" ry="26" fill="#eaf4fb" stroke="#b9d6ea" stroke-width="5"/>'
+        f'<path d="{dome}" fill="url(#snow)"/>'
+        f'<g clip-path="url(#dome)" stroke="#9cc3e0" stroke-width="5" stroke-linecap="round">{rows}{joints}</g>'
+        f'<path d="{dome}" fill="none" stroke="#6f9cc0" stroke-width="7" stroke-linejoin="round"/>'
+        '<path d="M 108 244 L 108 214 A 42 42 0 0 1 192 214 L 192 244 Z" fill="url(#snow)" stroke="#6f9cc0" stroke-width="7"/>'
+        '<path d="M 126 244 L 126 220 A 24 24 0 0 1 174 220 L 174 244 Z" fill="url(#dark)"/>'
+        '<path d="M 70 176 Q 84 146 112 132" fill="none" stroke="#ffffff" stroke-width="12" stroke-linecap="round" opacity="0.8"/>'
+    )
+    return svg(300, 300, body, defs)
+
+
 def word_pictures():
-    return {"popsicle": popsicle(), "entrance": entrance(), "excavator": excavator()}
+    return {"popsicle": popsicle(), "entrance": entrance(), "excavator": excavator(), "igloo": igloo()}
 
 
 # The parent area and its gate: calm colours, so that nothing here calls a child's eye.
@@ -952,6 +985,7 @@ def pictures():
         "UI/stop": button_stop(),
         "UI/lang_en": button_lang("EN", "#4d96ff", "#1b4fb3"),
         "UI/lang_ru": button_lang("РУ", "#ff5a5f", "#b3202a"),
+        "UI/lang_ring": lang_ring(),
         "UI/en/item_alphabet": item_alphabet("en"),
         "UI/ru/item_alphabet": item_alphabet("ru"),
         "UI/item_puzzle": item_puzzle(),
