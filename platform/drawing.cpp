@@ -13,8 +13,8 @@ std::vector<DrawImage> bleedPieces(const DrawImage& d, const View& view, bool mi
     View::Rect c = view.viewport();
     float left = d.center.x - d.size.x / 2, right = d.center.x + d.size.x / 2;
     float bottom = d.center.y - d.size.y / 2, top = d.center.y + d.size.y / 2;
-    bool background = std::fabs(d.rotationDeg) < 0.01f && d.size.x > 0 &&
-                      d.size.y > 0 && left <= c.x + kSlack && right >= c.x + c.w - kSlack &&
+    bool background = std::fabs(d.rotationDeg) < 0.01f && d.size.x > 0 && d.size.y > 0 &&
+                      left <= c.x + kSlack && right >= c.x + c.w - kSlack &&
                       bottom <= c.y + kSlack && top >= c.y + c.h - kSlack;
     if (!background) return {};
     std::vector<DrawImage> pieces;

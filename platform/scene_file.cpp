@@ -110,7 +110,8 @@ void readText(Object& o, const Json& d, std::string_view where) {
         else if (a.str() == "right")
             text.align = TextAlign::Right;
         else if (a.str() != "center")
-            log::warn(std::string(where) + ": text align \"" + a.str() + "\" is not left, center or right; centring");
+            log::warn(std::string(where) + ": text align \"" + a.str() +
+                      "\" is not left, center or right; centring");
     }
 }
 

@@ -22,7 +22,7 @@ constexpr float kWordPad = 20;      // ground around the word's letters, each si
 constexpr float kSpace = 0.3f;      // a space, as a share of the letters' line height
 constexpr float kTapLinger = 0.4f;  // a tapped picture stays named this long after its sound
 constexpr Color kInk{0.22f, 0.27f, 0.42f, 1};
-constexpr float kWiggleDegrees = 14;   // a tapped sticker tilts this far each way
+constexpr float kWiggleDegrees = 14;    // a tapped sticker tilts this far each way
 constexpr float kWiggleSeconds = 0.1f;  // a quarter of one swing
 
 // "#rrggbb" as a colour; nothing for any other text.

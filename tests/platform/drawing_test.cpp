@@ -46,7 +46,8 @@ void expectPieces(const std::vector<DrawImage>& got, const std::vector<Piece>& w
     }
 }
 
-TEST(Bleed, ABackgroundGoesOnToTheScreensEdgesMirroredOrStretchedAtTheSidesAndStretchedAboveAndBelow) {
+TEST(Bleed,
+     ABackgroundGoesOnToTheScreensEdgesMirroredOrStretchedAtTheSidesAndStretchedAboveAndBelow) {
     const float row = 1.0f / 720, column = 1.0f / 1280;
     struct Case {
         const char* what;

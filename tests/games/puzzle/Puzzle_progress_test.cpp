@@ -16,7 +16,8 @@ std::string letterOf(PuzzleRun& p, int target) {
     return p.object(PuzzleRun::target(target)).userData->json["letter"]["name"].str();
 }
 
-TEST(PuzzleRecord, APictureOnTheWrongLetterIsAMissOfThePicturesOwnLetterAndOnlyTheThirdIsAFirstTryFind) {
+TEST(PuzzleRecord,
+     APictureOnTheWrongLetterIsAMissOfThePicturesOwnLetterAndOnlyTheThirdIsAFirstTryFind) {
     ASSERT_TRUE(contentGenerated());
     std::string file = (scratchDir() / "progress.json").string();
     std::string held, droppedOn, untouched;
