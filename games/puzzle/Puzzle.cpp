@@ -392,15 +392,16 @@ bool Puzzle::onLetter(ObjectRef piece, int k) {
            distance(at, letter) < kDropRadius;
 }
 
-// A picture let go on another letter is a miss of that letter; neither it nor the picture's own
-// letter counts as found at the first try in this task. A picture let go elsewhere is no miss.
+// A picture let go on another letter is a miss of the picture's own letter, the one the child
+// was looking for; neither letter counts as found at the first try in this task. A picture let
+// go elsewhere is no miss.
 void Puzzle::recordWrongDrop(ObjectRef piece, int target) {
     for (int k = 1; k <= 3; ++k) {
         if (k == target || !onLetter(piece, k)) continue;
-        std::string missed = letterOf(k);
-        Progress::of(engine()).missed(lang, Game::Puzzle, missed);
-        missedNow.insert(missed);
-        missedNow.insert(letterOf(target));
+        std::string sought = letterOf(target);
+        Progress::of(engine()).missed(lang, Game::Puzzle, sought);
+        missedNow.insert(sought);
+        missedNow.insert(letterOf(k));
         return;
     }
 }

@@ -13,6 +13,7 @@ constexpr int kApples = 7;
 constexpr int kCards = 7;
 constexpr float kCardY = -245.7f;
 constexpr Vec3 kCardParking{750, kCardY, 0};
+constexpr float kFullRowX = -22, kFullRowSpacing = 160;  // seven cards drawn from -606 to 504
 constexpr float kHelpWait = 10;
 constexpr Vec2 kRoundAt{-420, 322};  // between the home button and the apples, above the picture
 constexpr float kGhostOpacity = 0.3f;
@@ -202,6 +203,16 @@ void Words::showTaskImage() {
     if (hints.level == GameHelp::FromStart) showGhosts();
 }
 
+// Where the i-th of n cards stands in the row. A full row of seven at the usual spacing would
+// reach under the next button in the bottom right corner; it closes up a little and moves left,
+// clear of every button on every screen shape.
+float Words::cardRowX(int i, int n) {
+    int h = n / 2;
+    if (n == kCards) return kFullRowX + static_cast<float>(i - h) * kFullRowSpacing;
+    float b = n % 2 == 1 ? 27.0f : 115.0f;
+    return b + static_cast<float>((i - h) * 165);
+}
+
 // Card c slides into the row when the word has a c-th character, which then gets its letter.
 void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
                        const std::vector<int>& apples) {
@@ -216,9 +227,7 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
         Hints::unglow(engine(), card);
     }
     if (c > n) return;
-    float b = n % 2 == 1 ? 27.0f : 115.0f;
-    int h = n / 2;
-    Vec3 target{b + static_cast<float>((i - h) * 165), kCardY, 0};
+    Vec3 target{cardRowX(i, n), kCardY, 0};
     engine()
         .tweens()
         .play(tw::localMove(card, target, 0.8f + 0.15f * static_cast<float>(i))

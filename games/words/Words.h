@@ -94,6 +94,7 @@ class Words : public MySceneScript, private DragRules {
     void recordWrongDrop(ObjectRef letter, const Json& d);
     void sendHome(ObjectRef letter, const Json& d);
     void completeWord();
+    static float cardRowX(int i, int n);
     void layOutCard(int c, int n, const std::vector<std::string>& chars,
                     const std::vector<int>& apples);
     void setEmission(bool on);
