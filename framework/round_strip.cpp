@@ -83,7 +83,7 @@ void RoundStrip::taskDone() {
 
 // The full strip stays a moment, then empties for the next round.
 void RoundStrip::celebrate(const std::string& sticker) {
-    log::debug("round of " + std::string(gameName(game_)) + " finished" +
+    log::debug("round of " + std::string(game_.name) + " finished" +
                (sticker.empty() ? "" : "; sticker " + sticker + " earned"));
     Engine& e = host_->engine();
     if (Object* c = e.get(confetti_); c && c->particles) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/initiate.h"
+#include "framework/progress.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -109,6 +110,7 @@ void Gate::open(Purpose why) {
     }
     purpose = why;
     opened = true;
+    Progress::of(engine()).commit();  // the play so far is the child's; what follows is not
     holding = false;
     engine().get(panel)->active = true;
     askQuestion();
@@ -117,7 +119,8 @@ void Gate::open(Purpose why) {
 
 void Gate::close() {
     logCall("Gate close");
-    opened = false;
+    bool wasOpen = std::exchange(opened, false);
+    if (wasOpen) Progress::of(engine()).commit();  // the open gate's time was a grown-up's
     entered = 0;
     if (Object* p = engine().get(panel)) p->active = false;
 }

@@ -65,7 +65,8 @@ void Balloons::start() {
     words = loadCfgFile(replaceAll("JSON/{0}Words", "{0}", lang));
     if (!playable()) return;
     engine().prefetchPictures(balloonPictures(cfg, words, lang, letterCase));
-    round.build(*this, Game::Balloons, canvas.empty() ? engine().mainCanvas() : canvas, kRoundAt);
+    round.build(*this, recordedGame(*this), canvas.empty() ? engine().mainCanvas() : canvas,
+                kRoundAt);
     taskCreate(true);
 }
 
@@ -139,7 +140,8 @@ void Balloons::taskCreate(bool firstStart) {
     word_oldnum = word_num;
     engine().prefetchPictures(
         {wordsPath() + currentWord()["img"].str()});  // shown when it is spelt
-    for (const std::string& l : wordLetters()) Progress::of(engine()).came(lang, Game::Balloons, l);
+    for (const std::string& l : wordLetters())
+        Progress::of(engine()).came(lang, recordedGame(*this), l);
     showWordClouds();
     // One channel: the letter waits for the title, which would cut it off.
     float title = firstStart ? playTitleSound() : 0;
@@ -456,7 +458,7 @@ void Balloons::pop(ObjectRef b) {
         letter.data = "ok";
         letter.json.set("parent", target ? target->name : std::string());
         letter.json.set("scale_mx", scaleMx);
-        Progress::of(engine()).found(lang, Game::Balloons, needed, !missedNow.count(needed));
+        Progress::of(engine()).found(lang, recordedGame(*this), needed, !missedNow.count(needed));
         tweens.play(tw::scale(l, 0.13f * scaleMx, 0.8f));
         flight.append(
             tw::localMove(l, {goal.x + off.x, goal.y + off.y, 0}, 1.0f).setEase(Ease::InOutExpo));
@@ -482,7 +484,7 @@ void Balloons::pop(ObjectRef b) {
 // A wrong balloon while a letter is needed is a miss of that letter.
 void Balloons::recordWrongPop(const std::string& needed) {
     if (needed.empty()) return;
-    Progress::of(engine()).missed(lang, Game::Balloons, needed);
+    Progress::of(engine()).missed(lang, recordedGame(*this), needed);
     missedNow.insert(needed);
 }
 

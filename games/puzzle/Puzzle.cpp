@@ -65,7 +65,7 @@ void Puzzle::start() {
     showHelpCursor(false, 0);
     playable_ = documentIsPlayable();
     if (playable_) {
-        round.build(*this, Game::Puzzle, engine().mainCanvas(), kRoundAt);
+        round.build(*this, recordedGame(*this), engine().mainCanvas(), kRoundAt);
         createTask(true);
     }
     initPuzzlesPositions();
@@ -121,7 +121,7 @@ void Puzzle::createTask(bool setYpos) {
         engine().userData(target).json = pick.item.copy();
         std::string letter = pick.item["letter"]["name"].str();
         letters += (letters.empty() ? "" : " ") + letter;
-        progress.came(lang, Game::Puzzle, letter);
+        progress.came(lang, recordedGame(*this), letter);
 
         int s = pick.slot;
         Json picture = pick.picture;
@@ -327,7 +327,7 @@ void Puzzle::onDrop(ObjectRef piece, Json d) {
     d.set("blocked", true);
     counter -= 1;
     std::string letter = letterOf(target);
-    Progress::of(engine()).found(lang, Game::Puzzle, letter, !missedNow.count(letter));
+    Progress::of(engine()).found(lang, recordedGame(*this), letter, !missedNow.count(letter));
     if (counter == 0) {
         playValidSound();
         round.taskDone();
@@ -372,7 +372,7 @@ void Puzzle::recordWrongDrop(ObjectRef piece, int target) {
     for (int k = 1; k <= 3; ++k) {
         if (k == target || !onLetter(piece, k)) continue;
         std::string missed = letterOf(k);
-        Progress::of(engine()).missed(lang, Game::Puzzle, missed);
+        Progress::of(engine()).missed(lang, recordedGame(*this), missed);
         missedNow.insert(missed);
         missedNow.insert(letterOf(target));
         return;

@@ -48,7 +48,8 @@ void Words::start() {
     help = ParentChoices::read(engine().settings()).wordsHelp;
     showHelpCursor(false, 0);
     hideLayuot(false);
-    round.build(*this, Game::Words, canvas.empty() ? engine().mainCanvas() : canvas, kRoundAt);
+    round.build(*this, recordedGame(*this), canvas.empty() ? engine().mainCanvas() : canvas,
+                kRoundAt);
     createTask();
 }
 
@@ -61,7 +62,7 @@ void Words::createTask() {
     hasWord_ = true;
     missedNow.clear();
     for (const std::string& l : utf8Characters(currentWord()["text"].str()))
-        Progress::of(engine()).came(lang, Game::Words, l);
+        Progress::of(engine()).came(lang, recordedGame(*this), l);
     setApplesPos();
     showTaskImage();
 }
@@ -371,7 +372,7 @@ void Words::recordWrongDrop(Vec3 at, const Json& d) {
         if (!k || k["blocked"].b() || k["letter"].str() == d["letter"].str()) continue;
         if (distance(at, co->localPos + Vec3{-30, 50, 0}) >= kDropRadius) continue;
         std::string missed = k["letter"].str();
-        Progress::of(engine()).missed(lang, Game::Words, missed);
+        Progress::of(engine()).missed(lang, recordedGame(*this), missed);
         missedNow.insert(missed);
         missedNow.insert(d["letter"].str());
         return;
@@ -410,7 +411,7 @@ void Words::placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d) {
     Vec3 c = engine().get(card)->localPos;
     counter -= 1;
     std::string l = d["letter"].str();
-    Progress::of(engine()).found(lang, Game::Words, l, !missedNow.count(l));
+    Progress::of(engine()).found(lang, recordedGame(*this), l, !missedNow.count(l));
     hideGhost(card);
     stopRoutine(missCoroutine);
     PlayAudioFile("correct:0.2");
