@@ -112,7 +112,21 @@ Json MySceneScript::loadCfgFile(const std::string& name) {
     std::string error;
     Json doc = Json::parse(*text, &error);
     if (!doc) log::warn("document " + name + " is unreadable: " + error);
+    warnAgainstSchema(name, doc);
     return doc;
+}
+
+// What the catalogue's schema for this script's document finds wrong in it, a line each: the
+// scene goes on as well as it can, and the content's writer learns why.
+void MySceneScript::warnAgainstSchema(const std::string& name, const Json& doc) const {
+    const SceneScriptRow* row = engine().scripts().rowOf(*this);
+    if (!row || !doc) return;
+    for (const DocumentUse& use : row->documents) {
+        if (!use.schema || replaceAll(use.path, "{%LANG%}", lang) != name) continue;
+        for (const DocumentProblem& p : checkDocument(*use.schema, doc, lang))
+            log::warn(name + ": " + (p.key.empty() ? "" : p.key + ": ") + p.what);
+        return;
+    }
 }
 
 float MySceneScript::PlayAudioFile(std::string_view filename) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/document_schema.h"
 #include "platform/script.h"
 
 namespace abc {
@@ -22,10 +23,11 @@ enum class PlayTime {
 };
 
 // A document a scene script reads: its resource path, where "{%LANG%}" stands for each language
-// ("JSON/{%LANG%}Words"), and the kind of document it is, which names its schema.
+// ("JSON/{%LANG%}Words"), and the schema of its kind.
 struct DocumentUse {
     std::string path;
-    std::string kind;
+    const DocumentSchema* schema = nullptr;
+    bool required = true;  // a script that does without it (a game without stickers) may not
 };
 
 // Everything the app knows about one scene script class, in one row: how to make it, what it
@@ -58,8 +60,12 @@ struct SceneScriptRow {
         r.make = [] { return std::make_unique<T>(); };
         return r;
     }
-    SceneScriptRow&& reads(std::string path, std::string kind) && {
-        documents.push_back({std::move(path), std::move(kind)});
+    SceneScriptRow&& reads(std::string path, const DocumentSchema& schema) && {
+        documents.push_back({std::move(path), &schema});
+        return std::move(*this);
+    }
+    SceneScriptRow&& mayRead(std::string path, const DocumentSchema& schema) && {
+        documents.push_back({std::move(path), &schema, false});
         return std::move(*this);
     }
     SceneScriptRow&& namesAhead(Ahead a) && {

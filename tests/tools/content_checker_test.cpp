@@ -17,11 +17,9 @@ namespace fs = std::filesystem;
 
 const fs::path kFixture = fs::path(ALPHABET_SOURCE_DIR) / "tests/fixtures/checker";
 
-ScriptRegistry knownScripts() {
-    ScriptRegistry r;
-    for (const char* name : {"Splash", "Mainmenu", "Alphabet", "Letter", "Puzzle", "Words", "Balloons"})
-        r.add(name, [] { return nullptr; });
-    return r;
+// The app's own catalogue: its rows name the documents each scene's scripts read.
+const ScriptRegistry& knownScripts() {
+    return sceneScripts();
 }
 
 // A copy of the fixture with one file's text changed.
