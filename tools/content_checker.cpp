@@ -204,8 +204,7 @@ private:
         const SceneScriptRow* row = scripts_.find(cls);
         if (!row) return;
         std::set<std::string> langs = languages_;
-        if (row->perLanguage)
-            langs = {scene.substr(0, scene.size() - std::min(scene.size(), cls.size()))};
+        if (std::string lang = sceneLanguage(scene); !lang.empty()) langs = {lang};
         for (const DocumentUse& use : row->documents) {
             if (!use.schema) continue;
             bool perLanguage = use.path.find("{%LANG%}") != std::string::npos;
@@ -220,6 +219,16 @@ private:
                     checkLetterObjects(path, all, file);
             }
         }
+    }
+
+    // The language of a scene named by a language code first ("ruMainmenu"); empty for one
+    // scene of all languages ("Puzzle").
+    std::string sceneLanguage(const std::string& scene) const {
+        for (const SceneScriptRow& row : scripts_.rows())
+            if (row.perLanguage && scene.size() == row.name.size() + 2 &&
+                scene.ends_with(row.name) && languages_.count(scene.substr(0, 2)))
+                return scene.substr(0, 2);
+        return "";
     }
 
     // The path a scene's entry names for its script's first document (the board's "cfgName"
