@@ -270,9 +270,7 @@ void MySceneScript::showLetterCase() {
 }
 
 void MySceneScript::PlayButtonEffect(ObjectRef o) {
-    engine()
-        .tweens()
-        .sequence()
+    tweenSequence()
         .append(tw::scale(o, 1.1f, 0.2f).setEase(Ease::Linear))
         .append(tw::scale(o, 1.0f, 0.2f).setEase(Ease::Linear));
 }

@@ -93,9 +93,7 @@ void Gate::hint() {
     logCall("Gate hint");
     engine().tweens().kill(lock);
     if (Object* l = engine().get(lock)) l->localRot = 0;
-    engine()
-        .tweens()
-        .sequence()
+    tweenSequence()
         .append(tw::rotate(lock, 12, 0.08f).setEase(Ease::OutSine))
         .append(tw::rotate(lock, -10, 0.12f).setEase(Ease::InOutSine))
         .append(tw::rotate(lock, 6, 0.1f).setEase(Ease::InOutSine))

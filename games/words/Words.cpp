@@ -147,9 +147,7 @@ void Words::setApplesPos() {
         if (!a) continue;
         Vec2 p = parseStringToVector2(layout.at(k - 1).str());
         a->localPos = {p.x, p.y, 0};
-        engine()
-            .tweens()
-            .sequence()
+        tweenSequence()
             .append(tw::scale(apple, 0, 0))
             .append(tw::scale(apple, 1, 0.7f).setEase(Ease::OutBack));
     }
@@ -170,9 +168,7 @@ void Words::showTaskImage() {
     word.set("path", path);
     ObjectRef picture = createImageObject(word);
     engine().world().setParent(picture, holder, false);
-    engine()
-        .tweens()
-        .sequence()
+    tweenSequence()
         .append(tw::scale(picture, 0, 0))
         .append(tw::scale(picture, s, 0.7f).setEase(Ease::OutBack));
 
@@ -216,12 +212,8 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
     float b = n % 2 == 1 ? 27.0f : 115.0f;
     int h = n / 2;
     Vec3 target{b + static_cast<float>((i - h) * 165), kCardY, 0};
-    engine()
-        .tweens()
-        .play(tw::localMove(card, target, 0.8f + 0.15f * static_cast<float>(i))
-                  .setEase(Ease::OutCubic),
-              [this] { completeCardAni(); })
-        .ownedBy(object());
+    tween(tw::localMove(card, target, 0.8f + 0.15f * static_cast<float>(i)).setEase(Ease::OutCubic),
+          [this] { completeCardAni(); });
 
     const std::string& s = chars[i];
     Json d = findLetterJSON(s);
@@ -252,7 +244,7 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
     d.set("scale", rest);
     engine().world().setParent(letter, named("Letters"), false);
     engine().get(letter)->tag = "DRAGGED";
-    engine().tweens().play(tw::scale(letter, rest, 0.7f).setEase(Ease::OutBack));
+    tween(tw::scale(letter, rest, 0.7f).setEase(Ease::OutBack));
 }
 
 Json Words::findLetterJSON(std::string_view s) {
@@ -273,7 +265,7 @@ void Words::hideLayuot(bool animate) {
         Object* a = engine().get(apple);
         if (!a) continue;
         if (animate)
-            engine().tweens().play(tw::scale(apple, 0, 0.5f));
+            tween(tw::scale(apple, 0, 0.5f));
         else
             a->localScale = {0, 0, 0};
     }
@@ -287,9 +279,7 @@ void Words::hideLetters(bool animate) {
         Object* o = engine().get(child);
         if (!o) continue;
         if (animate)
-            engine()
-                .tweens()
-                .sequence()
+            tweenSequence()
                 .append(tw::localY(child, o->localPos.y + 25, 0.5f))
                 .join(tw::scale(child, 0, 0.5f));
         else
@@ -337,7 +327,7 @@ void Words::onPressPlaced() {
 }
 
 void Words::onPickUp(ObjectRef letter, Json d) {
-    engine().tweens().play(tw::scale(letter, d["scale2"].f(), 0.5f));
+    tween(tw::scale(letter, d["scale2"].f(), 0.5f));
     stopRoutine(missCoroutine);
     sayLetter(d, 1, "snd1");
 }
@@ -416,16 +406,16 @@ void Words::placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d) {
     stopRoutine(missCoroutine);
     PlayAudioFile("correct:0.2");
     if (counter == 0) completeWord();
-    engine().tweens().play(tw::scale(letter, d["scale2"].f(), 0.5f));
+    tween(tw::scale(letter, d["scale2"].f(), 0.5f));
     // The drop test point is 30 left of the card; the placed letter sits 29 left of it.
-    engine().tweens().play(tw::localMove(letter, {c.x - 29 + f.x, c.y + 50 + f.y, 0}, 0.5f));
+    tween(tw::localMove(letter, {c.x - 29 + f.x, c.y + 50 + f.y, 0}, 0.5f));
 }
 
 // Back onto its apple at its resting size.
 void Words::sendHome(ObjectRef letter, const Json& d) {
     Vec2 home = parseStringToVector2(d["pos"].str());
-    engine().tweens().play(tw::scale(letter, d["scale"].f(), 0.5f));
-    engine().tweens().play(tw::localMove(letter, {home.x, home.y, 0}, 0.5f));
+    tween(tw::scale(letter, d["scale"].f(), 0.5f));
+    tween(tw::localMove(letter, {home.x, home.y, 0}, 0.5f));
 }
 
 void Words::completeWord() {
@@ -521,10 +511,7 @@ void Words::showGhosts() {
         if (!co || !co->userData || co->userData->json["blocked"].b()) continue;
         for (ObjectRef child : co->children)
             if (Object* g = engine().get(child); g && g->name == "ghost")
-                engine()
-                    .tweens()
-                    .play(tw::fade(child, kGhostOpacity, kGhostFade))
-                    .ownedBy(object());
+                tween(tw::fade(child, kGhostOpacity, kGhostFade));
     }
 }
 
@@ -570,14 +557,10 @@ void Words::showHelp(ObjectRef o) {
         return;
     }
     Vec3 to{c->localPos.x - 95, c->localPos.y - 10, 0};
-    engine()
-        .tweens()
-        .play(tw::localMove(hand, to, 0.8f).setEase(Ease::InOutSine),
-              [this] {
-                  showHelpCursor(false);
-                  isHelpBlocked = false;
-              })
-        .ownedBy(object());
+    tween(tw::localMove(hand, to, 0.8f).setEase(Ease::InOutSine), [this] {
+        showHelpCursor(false);
+        isHelpBlocked = false;
+    });
 }
 
 ObjectRef Words::findTargetCard(ObjectRef o) {
@@ -594,7 +577,7 @@ ObjectRef Words::findTargetCard(ObjectRef o) {
 
 void Words::showHelpCursor(bool flag, float tm) {
     ObjectRef hand = named("hand");
-    if (engine().get(hand)) engine().tweens().play(tw::fade(hand, flag ? 1.0f : 0.0f, tm));
+    if (engine().get(hand)) tween(tw::fade(hand, flag ? 1.0f : 0.0f, tm));
 }
 
 void Words::showHelpCursor(bool flag) {
