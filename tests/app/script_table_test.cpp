@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <typeindex>
@@ -11,6 +13,7 @@
 #include "framework/progress.h"
 #include "scenes/Gate.h"
 #include "tests/support/scene_harness.h"
+#include "tests/support/scratch.h"
 
 namespace abc::testing {
 namespace {
@@ -93,6 +96,27 @@ TEST(SceneCatalogue, EveryTileOpensAnExistingSceneAndEveryRecordIsOneGames) {
     }
     EXPECT_EQ(records, (std::set<std::string>{"puzzle", "words", "balloons"}));
     EXPECT_EQ(tiles, (std::set<int>{1, 2, 3, 4, 5}));
+}
+
+// The schema a row names for a document is the one the scene's own loading warns with.
+TEST(SceneCatalogue, TheLoaderWarnsWithTheDocumentsSchemaAndTheSceneGoesOn) {
+    namespace fs = std::filesystem;
+    fs::path dir = scratchDir() / "puzzle";
+    fs::copy(sourcePath("tests/fixtures/puzzle"), dir, fs::copy_options::recursive);
+    fs::path doc = dir / "JSON/enPuzzle.json";
+    std::string text = readFile(doc).value_or("");
+    const std::string piece = R"("scale": 1, "pos": "0,0", "snd": "fx_letter_a")";
+    ASSERT_NE(text.find(piece), std::string::npos);
+    text.replace(text.find(piece), piece.size(), R"("scale": 1, "snd": "fx_letter_a")");
+    std::ofstream(doc, std::ios::binary | std::ios::trunc) << text;
+
+    SceneRun run(dir.string());
+    run.engine().settings().setText("lang", "en");
+    run.start("Puzzle");
+    run.seconds(1);
+    EXPECT_TRUE(run.logged("warning: JSON/enPuzzle: items[0].letter.pos: missing"));
+    EXPECT_EQ(run.engine().sceneName(), "Puzzle");
+    EXPECT_TRUE(run.errors().empty());
 }
 
 }  // namespace
