@@ -179,6 +179,29 @@ TEST(ContentChecker, ReportsFinishSoundsThatOutlastTheirPause) {
     }
 }
 
+// A language is its code in the content's names: a third one's documents are checked as the
+// others are, and the ones it lacks are missing.
+TEST(ContentChecker, ChecksALanguageTheContentNamesAndWhatItLacks) {
+    fs::path dir = brokenCopy("JSON/enPuzzle.json", "", "");
+    std::string puzzle = *readFile(kFixture / "JSON/enPuzzle.json");
+    const std::string pos = "\"pos\": \"0,0\", ";
+    puzzle.replace(puzzle.find(pos), pos.size(), "");
+    std::ofstream(dir / "JSON/xxPuzzle.json", std::ios::binary) << puzzle;
+    fs::copy_file(kFixture / "JSON/enPuzzle.json", dir / "JSON/enPuzzle.json");
+    auto faults = checkContent(dir, knownScripts());
+    fs::remove_all(dir);
+    auto has = [&](const std::string& file, const std::string& part) {
+        for (const auto& f : faults)
+            if ((file.empty() || f.file == file) &&
+                (f.key + ": " + f.what).find(part) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("JSON/xxPuzzle.json", "items[0].letter.pos: missing")) << describe(faults);
+    EXPECT_TRUE(has("", "document JSON/xxWords does not exist")) << describe(faults);
+    EXPECT_FALSE(has("JSON/enPuzzle.json", "")) << describe(faults);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ContentCheckerFaults,
     ::testing::Values(
