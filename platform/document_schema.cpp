@@ -7,13 +7,27 @@
 namespace abc {
 namespace {
 
+// Where in the document a value is, written out only for a problem: most documents have none.
+struct At {
+    const At* parent = nullptr;  // none: the document itself
+    std::string_view key;        // empty: the parent's entry `index`
+    std::size_t index = 0;
+
+    std::string text() const {
+        if (!parent) return {};
+        std::string up = parent->text();
+        if (key.empty()) return up + "[" + std::to_string(index) + "]";
+        return up.empty() ? std::string(key) : up + "." + std::string(key);
+    }
+};
+
 class Walk {
   public:
     Walk(const Resources* res, std::string base) : res_(res), base_(std::move(base)) {}
 
-    void keysOf(const std::vector<DocKey>& keys, const Json& obj, const std::string& at) {
+    void keysOf(const std::vector<DocKey>& keys, const Json& obj, const At& at) {
         for (const DocKey& k : keys) {
-            std::string where = at.empty() ? k.name : at + "." + k.name;
+            const At where{&at, k.name};
             Json v = obj[k.name];
             if (v.isNothing()) {
                 if (k.required) problem(where, "missing");
@@ -26,8 +40,8 @@ class Walk {
     std::vector<DocumentProblem> problems;
 
   private:
-    void problem(std::string at, std::string what) {
-        problems.push_back({std::move(at), std::move(what)});
+    void problem(const At& at, std::string what) {
+        problems.push_back({at.text(), std::move(what)});
     }
 
     static Json::Kind kindOf(Shape s) {
@@ -48,7 +62,7 @@ class Walk {
         return Json::Kind::Text;
     }
 
-    void value(const DocKey& k, Shape shape, const Json& v, const std::string& at) {
+    void value(const DocKey& k, Shape shape, const Json& v, const At& at) {
         if (v.kind() != kindOf(shape)) return problem(at, "has the wrong type");
         switch (shape) {
             case Shape::Object:
@@ -73,12 +87,12 @@ class Walk {
         }
     }
 
-    void entries(const DocKey& k, Shape each, const Json& v, const std::string& at) {
+    void entries(const DocKey& k, Shape each, const Json& v, const At& at) {
         if (v.size() < k.min) problem(at, "needs at least " + std::to_string(k.min) + " entries");
         if (k.max && v.size() > k.max)
             problem(at, "has more than " + std::to_string(k.max) + " entries");
         for (std::size_t i = 0; i < v.size(); ++i) {
-            std::string where = at + "[" + std::to_string(i) + "]";
+            const At where{&at, {}, i};
             if (each == Shape::List) {  // a list of lists: what the inner ones hold is free
                 if (!v.at(i).isArray()) problem(where, "has the wrong type");
                 continue;
@@ -87,14 +101,14 @@ class Walk {
         }
     }
 
-    void picture(const std::string& path, const std::string& at) {
+    void picture(const std::string& path, const At& at) {
         if (!res_) return;
         std::string full = base_ + path;
         if (path.empty() || !res_->exists(full, {".png"}))
             problem(at, "picture \"" + full + "\" does not exist");
     }
 
-    void sound(const std::string& name, const std::string& at) {
+    void sound(const std::string& name, const At& at) {
         std::string clip = name.substr(0, name.find(':'));
         if (!res_ || clip.empty()) return;  // an empty name is a pause
         if (!res_->exists("Sounds/" + clip, {".ogg", ".wav"}))
@@ -118,7 +132,7 @@ std::vector<DocumentProblem> checkDocument(const DocumentSchema& schema, const J
                                            std::string_view lang, const Resources* resources) {
     if (!doc.isObject()) return {{"", "is not a JSON object"}};
     Walk walk(resources, schema.pictureBase ? schema.pictureBase(doc, lang) : "");
-    walk.keysOf(schema.keys, doc, "");
+    walk.keysOf(schema.keys, doc, At{});
     return std::move(walk.problems);
 }
 

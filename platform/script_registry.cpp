@@ -37,10 +37,14 @@ const SceneScriptRow* ScriptRegistry::find(std::string_view name) const {
     return nullptr;
 }
 
+// Asked every frame (is this play?): the classes' own type records first, compared by address,
+// then by name for a class whose record another library holds.
 const SceneScriptRow* ScriptRegistry::rowOf(const Script& s) const {
-    const std::type_index type = typeid(s);
+    const std::type_info& type = typeid(s);
     for (const SceneScriptRow& r : rows_)
-        if (r.type == type) return &r;
+        if (r.typeInfo == &type) return &r;
+    for (const SceneScriptRow& r : rows_)
+        if (r.typeInfo && *r.typeInfo == type) return &r;
     return nullptr;
 }
 

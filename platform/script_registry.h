@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -41,7 +41,7 @@ struct SceneScriptRow {
     using Condition = std::function<bool(const Script&)>;
 
     std::string name;  // as scene files name it
-    std::type_index type = typeid(void);
+    const std::type_info* typeInfo = nullptr;  // its class
     Factory make;
     std::vector<DocumentUse> documents;
     Ahead ahead;
@@ -56,7 +56,7 @@ struct SceneScriptRow {
     static SceneScriptRow of(std::string name) {
         SceneScriptRow r;
         r.name = std::move(name);
-        r.type = typeid(T);
+        r.typeInfo = &typeid(T);
         r.make = [] { return std::make_unique<T>(); };
         return r;
     }

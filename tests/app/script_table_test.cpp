@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <typeindex>
 
 #include "framework/parent_choices.h"
 #include "framework/progress.h"
@@ -82,7 +81,7 @@ TEST(SceneCatalogue, EveryTileOpensAnExistingSceneAndEveryRecordIsOneGames) {
     std::set<std::string> records;
     for (const SceneScriptRow& row : sceneScripts().rows()) {
         EXPECT_TRUE(row.make) << row.name;
-        EXPECT_NE(row.type, std::type_index(typeid(void))) << row.name;
+        EXPECT_NE(row.typeInfo, nullptr) << row.name;
         if (row.tile) {
             EXPECT_TRUE(tiles.insert(row.tile).second) << "tile " << row.tile << " twice";
             for (const char* lang : {"en", "ru"})
