@@ -209,9 +209,7 @@ private:
             if (!use.schema) continue;
             bool perLanguage = use.path.find("{%LANG%}") != std::string::npos;
             for (const std::string& lang : perLanguage ? langs : std::set<std::string>{""}) {
-                std::string path =
-                    replaceAll(namedBy(use, row->documents.front().path == use.path ? o : Json()),
-                               "{%LANG%}", lang);
+                std::string path = replaceAll(documentPath(*row, use, o), "{%LANG%}", lang);
                 if (!use.required && !res_.exists(path, {".json"})) continue;
                 checkDocumentUse(path, *use.schema, lang, file);
                 if (use.schema == &schemas::board()) checkCards(lang, all, file);
@@ -231,9 +229,11 @@ private:
         return "";
     }
 
-    // The path a scene's entry names for its script's first document (the board's "cfgName"
-    // field, the letter page's user data), else the catalogue's.
-    static std::string namedBy(const DocumentUse& use, const Json& entry) {
+    // The path of a document a script reads: the catalogue's, unless the scene's entry names the
+    // script's own document (the first its row lists) itself: the board's "cfgName" field, the
+    // letter page's user data.
+    static std::string documentPath(const SceneScriptRow& row, const DocumentUse& use, const Json& entry) {
+        if (&use != &row.documents.front()) return use.path;
         if (std::string cfg = entry["script"]["fields"]["cfgName"].str(); !cfg.empty()) return cfg;
         if (std::string data = entry["userdata"]["data"].str();
             !data.empty() && entry["script"]["class"].str() == "Letter")
