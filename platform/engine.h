@@ -19,6 +19,7 @@
 #include "platform/resources.h"
 #include "platform/routine.h"
 #include "platform/script.h"
+#include "platform/script_registry.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/tween.h"
@@ -27,28 +28,6 @@
 #include "platform/world.h"
 
 namespace abc {
-
-// Script classes by name, so scene files can name them. Filled from one table (the app's).
-class ScriptRegistry {
-  public:
-    using Factory = std::function<std::unique_ptr<Script>()>;
-    // The pictures a script will load from its documents as its scene starts (a game's first
-    // task, the letter page's page), so a fade into the scene decodes them ahead with its own.
-    using Ahead = std::function<std::vector<std::string>(Engine&)>;
-    void add(std::string name, Factory f, Ahead ahead = {}) {
-        factories_[std::move(name)] = {std::move(f), std::move(ahead)};
-    }
-    std::unique_ptr<Script> make(std::string_view name) const;
-    bool has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
-    std::vector<std::string> picturesAhead(std::string_view name, Engine& engine) const;
-
-  private:
-    struct Entry {
-        Factory make;
-        Ahead ahead;
-    };
-    std::map<std::string, Entry, std::less<>> factories_;
-};
 
 // The switches of the engine's usage statistics; nothing here ever sends anything.
 struct UsageStatistics {
@@ -161,6 +140,7 @@ class Engine {
     T* findScript() const;
 
     bool findScriptFactory(std::string_view cls) const { return registry_.has(cls); }
+    const ScriptRegistry& scripts() const { return registry_; }  // the app's scene catalogue
     std::unique_ptr<Script> makeScript(std::string_view cls) const { return registry_.make(cls); }
 
     // Trace.
