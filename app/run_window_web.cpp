@@ -28,7 +28,9 @@ void frame() {
     a.engine->view().screen = a.page.screenSize();
     // A scene whose content pack is still on its way waits behind the page's indicator; the
     // covered last frame stays on show and touches meanwhile go nowhere.
-    if (const std::string* next = a.engine->sceneAboutToLoad(); next && !a.page.sceneReady(*next)) {
+    // A phone held upright pauses the app the same way: no frame, no sound, no play counted.
+    if (const std::string* next = a.engine->sceneAboutToLoad();
+        a.page.paused() || (next && !a.page.sceneReady(*next))) {
         InputState unused;
         a.page.input().latch(unused);
         a.last = 0;
@@ -68,6 +70,7 @@ int runWindow(const Options& o) {
     app.engine->setTextureLoader(&page.textures);
     app.engine->setAudio(&page.audio);
     app.engine->setRenderer(&page.renderer);
+    app.engine->setArrivals(&page);
     app.session.begin(*app.engine, 60, page.screenSize());
     int status = app.session.guard([&] {
         app.engine->start(r.scene);
