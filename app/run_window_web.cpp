@@ -26,11 +26,14 @@ WebApp* g_app = nullptr;
 void frame() {
     WebApp& a = *g_app;
     a.engine->view().screen = a.page.screenSize();
+    a.engine->view().pixelsPerPoint = a.page.pixelsPerPoint();
     // A scene whose content pack is still on its way waits behind the page's indicator; the
     // covered last frame stays on show and touches meanwhile go nowhere.
-    // A phone held upright pauses the app the same way: no frame, no sound, no play counted.
+    // A phone held upright pauses the app the same way (no frame, no sound, no play counted),
+    // once the first frame is on show: the page fetches the rest of its content after it.
+    bool upright = a.engine->frameNumber() >= 0 && a.page.paused();
     if (const std::string* next = a.engine->sceneAboutToLoad();
-        a.page.paused() || (next && !a.page.sceneReady(*next))) {
+        upright || (next && !a.page.sceneReady(*next))) {
         InputState unused;
         a.page.input().latch(unused);
         a.last = 0;

@@ -586,6 +586,10 @@ Vec2 WebPage::screenSize() const {
             static_cast<float>(std::max(16, js_height()))};
 }
 
+float WebPage::pixelsPerPoint() const {
+    return static_cast<float>(js_ratio());
+}
+
 std::string WebPage::language() const {
     char* name = js_language();
     std::string text(name);
@@ -632,7 +636,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int alphabet_hash_piece_size() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void alphabet_hash_update(int size) {
-    g_packHash.update(g_packPiece, static_cast<std::size_t>(std::clamp(size, 0, alphabet_hash_piece_size())));
+    g_packHash.update(g_packPiece,
+                      static_cast<std::size_t>(std::clamp(size, 0, alphabet_hash_piece_size())));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* alphabet_hash_hex() {

@@ -240,10 +240,20 @@ row('first frame, unthrottled', a.fast.ms + ' ms', r.fast.ms + ' ms');
 row('first frame, Good 3G (1.5 Mbit/s, 40 ms)', a.slow.ms + ' ms', r.slow.ms + ' ms');
 for (const [lang, bytes] of Object.entries(a.languages)) row(`one language's whole content (${lang}, with the page and font)`, mb(bytes));
 const secs = (ms) => (ms ? (ms / 1000).toFixed(1) + ' s' : 'never');
+// What the offline copy of a language holds, as the server sends it (compressed where it can):
+// the page, its worker, manifest and icons, the index and the language's packs with the shared ones.
+const offlineBytes = (lang) => {
+  const index = JSON.parse(fs.readFileSync(path.join(site, 'packs/index.json'), 'utf8'));
+  const files = ['alphabet.html', 'alphabet.js', 'alphabet.wasm', 'sw.js', 'manifest.webmanifest', 'icon-192.png',
+                 'icon-512.png', 'apple-touch-icon.png', 'packs/index.json',
+                 ...['start', 'shared', 'fonts', lang, lang + '-play'].filter((p) => index.packs[p]).map((p) => 'packs/' + index.packs[p].file)];
+  return files.reduce((n, f) => n + fs.statSync(path.join(site, fs.existsSync(path.join(site, f + '.gz')) ? f + '.gz' : f)).size, 0);
+};
 for (const [lang, p] of Object.entries(a.paced)) {
+  const link = offlineBytes(lang) * 8 / PACE * 1000;
   row(`first visit at 1.5 Mbit/s: the menu (${lang} device)`, secs(p.menu));
-  row(`first visit at 1.5 Mbit/s: offline with ${lang} (its bytes take ${(a.languages[lang] * 8 / PACE).toFixed(1)} s)`,
-      secs(p.offline));
+  row(`first visit at 1.5 Mbit/s: offline with ${lang} (its ${mb(offlineBytes(lang))} take ${secs(link)})`,
+      secs(p.offline) + (p.offline ? ` (${(p.offline / link).toFixed(2)}x)` : ''));
   if (p.errors) row(`first visit at 1.5 Mbit/s: app errors (${lang} device)`, String(p.errors));
 }
 row('memory after the tour, all processes (PSS)', a.memory.pss.toFixed(0) + ' MB', r.memory.pss.toFixed(0) + ' MB');
