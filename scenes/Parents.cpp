@@ -32,7 +32,7 @@ constexpr float kOptionStep = 205;
 constexpr float kOptionsWidth = 3 * kOptionStep;
 
 constexpr Parents::Layout kBeside{6, 75, 1, 0, 0, 0, 1};
-constexpr Parents::Layout kAbove{3, 160, 1.45f, 42, -30, -290, 1.4f};
+constexpr Parents::Layout kAbove{3, 155, 1.45f, 30, -42, -290, 1.4f};
 constexpr float kMinButtonPoints = 44;
 constexpr float kFirstControlX = -130;  // the first option's place in the templates
 // The area's own buttons that grow with the rows' (its home button is large enough as it is).
