@@ -405,9 +405,10 @@ TEST(ParentArea, StoresHowLettersAreSaidAndHowTheWordGameHelps) {
     EXPECT_EQ(run.sounds(), std::vector<std::string>{"en_sound_a"});
 }
 
-// On a phone the area lays its rows out for fingers: every button at least 44 points tall and
-// every word at least 16 points, none overlapping another or leaving the screen, fewer rows a
-// page with every choice still on one; a screen as large as the canvas keeps six rows a page.
+// On a phone the area lays its rows out for fingers: every button at least 44 points tall,
+// answering a touch at its drawn edge, and every word at least 16 points, none overlapping
+// another or leaving the screen, fewer rows a page with every choice still on one; a screen as
+// large as the canvas keeps six rows a page.
 TEST(ParentArea, OnAPhoneEveryButtonAndWordIsLargeEnoughAndEveryChoiceOnAPage) {
     ASSERT_TRUE(contentGenerated());
     struct Screen {
@@ -454,6 +455,16 @@ TEST(ParentArea, OnAPhoneEveryButtonAndWordIsLargeEnoughAndEveryChoiceOnAPage) {
                 Vec2 c = e.view().worldToScreen(e.world().worldPosition(o.self));
                 float w = o.image->size.x * sx, h = o.image->size.y * sy;
                 EXPECT_GE(h, 44) << o.name;
+                // A touch a point inside its drawn edge, on each side, finds it first.
+                float in = sc.pixelsPerPoint;
+                float hw = o.image->size.x * sx * sc.pixelsPerPoint / 2 - in;
+                float hh = o.image->size.y * sy * sc.pixelsPerPoint / 2 - in;
+                for (Vec2 at : {Vec2{c.x - hw, c.y}, Vec2{c.x + hw, c.y}, Vec2{c.x, c.y - hh},
+                                Vec2{c.x, c.y + hh}}) {
+                    std::vector<ObjectRef> hits = e.ui().hitTest(at);
+                    EXPECT_TRUE(!hits.empty() && hits.front() == o.self)
+                        << o.name << " at its edge";
+                }
                 float px = c.x / sc.pixelsPerPoint, py = c.y / sc.pixelsPerPoint;
                 buttons.push_back({o.name, px - w / 2, py - h / 2, px + w / 2, py + h / 2});
             });
