@@ -4,8 +4,12 @@
 // stroke by touch and the album opens by touch;
 // after one visit the page plays offline with sound, and offline a parent on an English device
 // opens the parent area through its gate, sees the report, chooses Russian, and after a reload
-// the app starts in Russian; a scene whose pack is late waits behind the indicator; on a phone's
-// and a tablet's screen the margins beside the canvas show only the background.
+// the app starts in Russian; a first visit over a link paced to 1.5 Mbit/s reaches the menu,
+// plays, is offline once English is in and plays offline, with no error; packs cut short,
+// garbled or refused are fetched again after pauses, never used damaged, and the page recovers
+// when the server does; a scene whose pack is late waits behind the indicator; on a phone's and
+// a tablet's screen the margins beside the canvas show only the background, and held upright
+// the screen asks to be turned while the app waits beneath.
 import { createRequire } from 'node:module';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
