@@ -640,6 +640,19 @@ try {
     }
     await app.context.close();
   }
+
+  // Opened upright: the page still draws its first frame and fetches its packs beneath the
+  // picture, and turned to its side it goes on to the menu.
+  {
+    const app = await App.open(browser, {width: 390, height: 844, serviceWorkers: 'block'});
+    await app.page.goto(url);
+    await waitFor(() => app.said('FIRST_FRAME '), 60000, 'opened upright: the first frame is drawn beneath the picture');
+    await waitFor(() => app.said('PACK en '), 20000, 'opened upright: the packs still come');
+    check(await app.page.isVisible('#rotate') && !app.scene('enMainmenu'), 'opened upright: the splash waits under the picture');
+    await app.page.setViewportSize({width: 844, height: 390});
+    await waitFor(() => app.scene('enMainmenu'), 15000, 'opened upright, then turned: the menu shows');
+    await app.context.close();
+  }
 } finally {
   await browser.close();
   server.kill();
