@@ -113,6 +113,11 @@ bool Engine::sceneExists(std::string_view name) const {
     return !name.empty() && resources_.exists("Scenes/" + std::string(name), {".json"});
 }
 
+bool Engine::sceneComing(std::string_view name) const {
+    return !name.empty() && Resources::safeRelative("Scenes/" + std::string(name)) &&
+           backend_.arrivals && backend_.arrivals->sceneComing(name);
+}
+
 void Engine::prefetchScene(std::string_view name) {
     if (!backend_.textures || !backend_.textures->decodesAhead() || name.empty()) return;
     auto pictures = scenePicturesAhead(name);

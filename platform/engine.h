@@ -64,6 +64,7 @@ class Engine {
     void setTextureLoader(TextureLoader* t) { setPart(&Backend::textures, t); }
     void setAudio(AudioOutput* a) { setPart(&Backend::audio, a); }
     void setSink(EventSink* s) { setPart(&Backend::events, s); }
+    void setArrivals(ContentArrivals* a) { setPart(&Backend::arrivals, a); }
 
     // Start-up hooks run once, before the first scene loads.
     void addStartupHook(std::function<void()> hook) { startupHooks_.push_back(std::move(hook)); }
@@ -101,6 +102,8 @@ class Engine {
     // Scenes.
     void loadScene(std::string_view name);  // after the current frame; repeats are one change
     bool sceneExists(std::string_view name) const;
+    // Whether a scene that does not exist yet is on its way (content that arrives late).
+    bool sceneComing(std::string_view name) const;
     // Lets the texture loader decode a scene's pictures ahead of its load (a fade asks as it
     // starts covering the screen, so the covered frame that builds the scene does not stall).
     void prefetchScene(std::string_view name);

@@ -87,8 +87,9 @@ TEST(ParentReport, ShowsTheRussianAlphabetAndTheMinutesOfEachOfTheLastFourteenDa
     int bars = 0;
     for (ObjectRef c : e.get(chart)->children) bars += e.get(c)->name.starts_with("bar");
     EXPECT_EQ(bars, 2);
-    // Each day is named under its bar, the first of the fourteen being the 1st of March.
-    EXPECT_EQ(digitsUnder(e, chart, -18).substr(0, 3), "123");
+    // Every other day is named under its bar, today's (the 14th of March) among them, so the
+    // dates can be large enough to read on a phone.
+    EXPECT_EQ(digitsUnder(e, chart, -18), "2468101214");
 }
 
 // The area's way to the report and back, and its practice choice, which the games then follow.
