@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "app/app.h"
@@ -30,10 +31,31 @@ std::unique_ptr<SettingsStorage> windowSettings(const RunOptions& r) {
     return std::make_unique<FileSettingsStorage>(r.settingsFile);
 }
 
-// What belongs to the window itself: quitting, repainting, full screen.
+// Whether a window event takes the app away from the child (or brings it back); nothing for
+// the others.
+std::optional<bool> awayBy(const SDL_WindowEvent& w) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return false;
+        default:
+            return std::nullopt;
+    }
+}
+
+// What belongs to the window itself: quitting (the close button, SIGTERM), going away and
+// coming back, repainting, full screen.
 void windowEvent(const SDL_Event& e, SdlVideo& video, Engine& engine) {
     if (e.type == SDL_QUIT) engine.quit();
-    if (e.type == SDL_WINDOWEVENT) video.renderer().invalidate();  // exposed, resized, restored
+    if (e.type == SDL_APP_WILLENTERBACKGROUND) engine.setAway(true);
+    if (e.type == SDL_APP_DIDENTERFOREGROUND) engine.setAway(false);
+    if (e.type == SDL_WINDOWEVENT) {
+        video.renderer().invalidate();  // exposed, resized, restored
+        if (auto away = awayBy(e.window)) engine.setAway(*away);
+    }
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
         video.toggleFullscreen();
 }
@@ -92,6 +114,7 @@ class WindowLoop {
 int runInWindow(const Options& o, RunOptions r, Session& session, Clock::time_point launched) {
     if (r.settingsFile.empty()) r.settingsFile = userSettingsFile();  // the record goes beside it
     std::unique_ptr<Engine> engine = makeEngine(r, windowSettings(r));
+    engine->setWallClock([launched] { return secondsSince(launched); });
     // The first scene's pictures decode while the window, the renderer and the sound device open.
     auto video =
         SdlVideo::open({r.width, r.height, true, o.fullscreen}, engine->sceneFilesAhead(r.scene));

@@ -12,5 +12,11 @@ inline constexpr double kClipSeconds = 60;              // a clip's length
 inline constexpr std::uint64_t kClipBytes = 16u << 20;  // a clip's file
 inline constexpr std::uint64_t kDocumentBytes = 4u
                                                 << 20;  // a document, scene file or settings file
+// A pointer's position, screen pixels each way from the origin: a point from further off (or no
+// number at all) is none a screen has, and the input queue drops it.
+inline constexpr float kPointerReach = 1 << 20;
+// A stored number, as a stored setting or a count of the child's record: whole, and a count fits
+// in 32 bits.
+inline constexpr std::int64_t kCountMax = 2147483647;
 
 }  // namespace abc::limits

@@ -20,6 +20,7 @@ constexpr Arity kCommands[] = {
     {"release", 2, 2},    {"touch", 3, 3},  {"tap", 1, 1},           {"drag", 2, 3},
     {"key", 1, 1},        {"set", 2, 2},    {"dump", 1, 1},          {"dump-settings", 0, 0},
     {"screenshot", 1, 1}, {"focus", 1, 1},  {"dump-progress", 0, 0}, {"path", 2, 100000},
+    {"date", 1, 1},
 };
 
 bool toNumber(const std::string& s, double& out) {
@@ -32,6 +33,17 @@ bool toInteger(const std::string& s, std::int64_t& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
+}
+
+// "YYYY-MM-DD", a month of 1 to 12 and a day of 1 to 31.
+bool isDate(const std::string& s) {
+    auto digits = [&](std::size_t at, std::size_t n, int lo, int hi) {
+        int v = 0;
+        auto [p, ec] = std::from_chars(s.data() + at, s.data() + at + n, v);
+        return ec == std::errc() && p == s.data() + at + n && v >= lo && v <= hi;
+    };
+    return s.size() == 10 && s[4] == '-' && s[7] == '-' && digits(0, 4, 0, 9999) &&
+           digits(5, 2, 1, 12) && digits(8, 2, 1, 31);
 }
 
 // "X,Y" in screen pixels.
@@ -99,7 +111,8 @@ bool checkArgs(const ScriptCommand& c, std::string& why) {
     if (c.verb == "drag" && a.size() == 3 && !(toNumber(a[2], d) && d >= 0))
         why = "drag takes seconds last";
     if (c.verb == "key" && a[0] != "back") why = "the only key is back";
-    if (c.verb == "focus" && a[0] != "lost") why = "focus takes lost";
+    if (c.verb == "focus" && a[0] != "lost" && a[0] != "back") why = "focus takes lost or back";
+    if (c.verb == "date" && !isDate(a[0])) why = "date takes YYYY-MM-DD";
     std::vector<Vec2> points;
     if (c.verb == "path" && !readPath(a, points, d))
         why = "path takes two or more X,Y points, then seconds";
@@ -220,7 +233,11 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
     } else if (c.verb == "touch") {
         queueTouch(input_, a[0], {at(1), at(2)});
     } else if (c.verb == "focus") {
-        input_.letGo();
+        if (a[0] == "lost") input_.letGo();
+        engine_.setAway(a[0] == "lost");
+    } else if (c.verb == "date") {
+        // The device's clock now shows this date; the app sees it when it next reads the date.
+        engine_.app().deviceDate = [date = a[0]] { return date; };
     } else if (c.verb == "tap") {
         Vec2 p;
         if (!objectScreenPoint(a[0], p, error)) return false;
@@ -321,7 +338,8 @@ Json textBox(const Engine& engine, const Object& o) {
     if (size.x <= 0) size.x = own.x * perUnit;
     size.y = std::max(size.y, own.y * perUnit);
     Json box = Json::array();
-    for (float v : {d.center.x - size.x / 2, d.center.y - size.y / 2, size.x, size.y}) box.push(Json::number(v));
+    for (float v : {d.center.x - size.x / 2, d.center.y - size.y / 2, size.x, size.y})
+        box.push(Json::number(v));
     return box;
 }
 

@@ -549,6 +549,7 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* page) {
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* page) {
     if (e->hidden) queueOf(page).letGo();
+    if (auto& away = static_cast<WebPage*>(page)->onAway) away(e->hidden != 0);
     return EM_FALSE;
 }
 

@@ -3,6 +3,7 @@
 // The browser backend: canvas 2D drawing, Web Audio, the page's pointer, touch, key, focus and
 // visibility events, and the browser's storage, behind the engine's interfaces.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -87,6 +88,8 @@ class WebPage {
     WebTextures textures;
     WebAudio audio;
     WebRenderer renderer;
+    // Told when the page is hidden (true) and shown again (false).
+    std::function<void(bool away)> onAway;
 
   private:
     InputQueue input_;

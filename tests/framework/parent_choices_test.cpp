@@ -1,7 +1,10 @@
 #include "framework/parent_choices.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,51 @@ TEST(ParentChoices, AValueThatCannotBeReadIsTheDefaultWithALogLine) {
     }
 }
 
+// A settings file as a hand, another program or a broken disk may leave it: each stored value
+// read as the area reads it, with a log line naming its key whenever the default stands in.
+TEST(ParentChoices, StoredValuesOfEveryKindReadAsTheirValueOrTheirDefaultNamingTheKey) {
+    struct Case {
+        const char* stored;  // the JSON value of voiceVolume or parentLang
+        const char* key;
+        const char* read;  // as choiceValue() gives it
+        bool logged;       // a line names the key
+    };
+    const Case cases[] = {
+        {"99.9", "voiceVolume", "100", true},
+        {"1e2", "voiceVolume", "100", false},
+        {"40.4", "voiceVolume", "40", true},
+        {"-0.2", "voiceVolume", "0", true},
+        {"70", "voiceVolume", "70", false},
+        {"true", "voiceVolume", "100", true},
+        {"false", "voiceVolume", "100", true},
+        {"null", "voiceVolume", "100", true},
+        {"[1]", "voiceVolume", "100", true},
+        {"{\"a\": 1}", "voiceVolume", "100", true},
+        {"\"50\"", "voiceVolume", "100", true},
+        {"250", "voiceVolume", "100", true},
+        {"-1", "voiceVolume", "100", true},
+        {"1e300", "voiceVolume", "100", true},
+        {"-1e400", "voiceVolume", "100", true},
+        {"99999999999999999999", "voiceVolume", "100", true},
+        {"\"ru\"", "parentLang", "ru", false},
+        {"\"xx\"", "parentLang", "device", true},
+        {"5", "parentLang", "device", true},
+        {"true", "parentLang", "device", true},
+        {"[\"ru\"]", "parentLang", "device", true},
+    };
+    std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                 ("abc-choices-" + std::to_string(::getpid()) + ".json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+        std::ofstream(file) << "{\"" << c.key << "\": " << c.stored << "}";
+        Logs logs;
+        Settings s(std::make_unique<FileSettingsStorage>(file.string()));
+        EXPECT_EQ(choiceValue(s, c.key), c.read);
+        EXPECT_EQ(logs.has("\"" + std::string(c.key) + "\""), c.logged);
+    }
+    std::filesystem::remove(file);
+}
+
 TEST(ParentChoices, StoresOnlyTheAreasKeysAndValues) {
     Settings s;
     Logs logs;
@@ -78,7 +126,8 @@ TEST(ParentChoices, StoresOnlyTheAreasKeysAndValues) {
     EXPECT_TRUE(storeChoice(s, "voiceVolume=0"));
     EXPECT_TRUE(storeChoice(s, "letterVoice=name_sound"));
     EXPECT_TRUE(storeChoice(s, "wordsHelp=from_start"));
-    for (const char* bad : {"parentLang=de", "timeLimit=31", "timeLimit=1x", "voiceVolume=", "lang=ru", "letterCase"})
+    for (const char* bad :
+         {"parentLang=de", "timeLimit=31", "timeLimit=1x", "voiceVolume=", "lang=ru", "letterCase"})
         EXPECT_FALSE(storeChoice(s, bad)) << bad;
     EXPECT_FALSE(s.has("lang"));
     ParentChoices c = ParentChoices::read(s);
@@ -109,9 +158,11 @@ TEST(ParentChoices, LetterPicturesSwapTheirCasePrefixOnly) {
         {"Letters/en/upper_c", LetterCase::Both, 0, "Letters/en/upper_c"},
         {"Letters/en/upper_c", LetterCase::Both, 2, "Letters/en/lower_c"},
         {"Pictures/Words/apple", LetterCase::Lower, -1, "Pictures/Words/apple"},
-        {"Pictures/upper_deck/cat", LetterCase::Lower, -1, "Pictures/upper_deck/cat"},  // folders stay
+        {"Pictures/upper_deck/cat", LetterCase::Lower, -1,
+         "Pictures/upper_deck/cat"},  // folders stay
     };
-    for (const auto& c : cases) EXPECT_EQ(letterPicture(c.picture, c.c, c.inWord), c.shown) << c.picture;
+    for (const auto& c : cases)
+        EXPECT_EQ(letterPicture(c.picture, c.c, c.inWord), c.shown) << c.picture;
 }
 
 TEST(ParentChoices, ALetterIsSaidByTheChosenClipsOrByTheOneItHas) {
