@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/media_check.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 #include "platform/web/vorbis.h"
 
 
@@ -454,7 +455,8 @@ void WebRenderer::polyline(const DrawPolyline& l) {
 
 void WebRenderer::text(const DrawText& d) {
     const Text& t = *d.text;
-    js_text(t.text.c_str(), d.center.x, h_ - d.center.y, d.box.x, d.pixelSize, static_cast<int>(t.align),
+    const std::string shown(shownText(t.text));  // a text past the limits is drawn cut
+    js_text(shown.c_str(), d.center.x, h_ - d.center.y, d.box.x, d.pixelSize, static_cast<int>(t.align),
             d.rotationDeg, t.color.r, t.color.g, t.color.b, t.color.a * d.opacity);
 }
 

@@ -77,6 +77,50 @@ TEST(TextDrawing, DrawsEachTextInsideItsBoxInItsColourAndAlignment) {
     EXPECT_TRUE(run.logged("text align \"middle\" is not left, center or right"));
 }
 
+// Texts far past the limits: each is drawn cut (or not at all) and logged once however many
+// frames show it, and every frame finishes.
+TEST(TextDrawing, TextsPastTheLimitsAreDrawnBoundedAndLoggedOnce) {
+    auto video = SdlVideo::open({1280, 720, false, false});
+    ASSERT_TRUE(video);
+    SceneRun run("tests/fixtures/sdl", screen());
+    video->attach(run.engine());
+    run.start("Text");
+    run.frames(1);
+    std::string lines;
+    for (int i = 0; i < 100000; ++i) lines += "line\n";
+    const std::pair<const char*, std::string> texts[] = {
+        {"left", lines},                            // 100,000 lines
+        {"wrapped", std::string(50000, 'w')},       // 50,000 characters, wrapped
+        {"odd", std::string(3000, 'M')},            // one line wider than any picture
+    };
+    for (const auto& [name, text] : texts) {
+        Object* o = run.engine().get(run.engine().find(name));
+        ASSERT_TRUE(o && o->text);
+        o->text->text = text;
+    }
+    run.engine().get(run.engine().find("odd"))->text->size = 200;
+    auto show = [&](int frames) {
+        for (int k = 0; k < frames; ++k) {
+            run.frames(1);
+            video->renderer().present();
+        }
+    };
+    show(2);
+    std::size_t logged = run.logs.size();
+    for (const char* part : {"\"line\nline", "\"wwwwww", "\"MMMMMM"})
+        EXPECT_TRUE(run.logged(part)) << part;
+    EXPECT_TRUE(run.logged("would be drawn larger"));
+    // The scene moves, so each frame is drawn again.
+    Object* left = run.engine().get(run.engine().find("left"));
+    for (int k = 0; k < 60; ++k) {
+        left->localPos.x += 1;
+        show(1);
+    }
+    EXPECT_EQ(run.logs.size(), logged) << "each is logged once, not at every frame";
+    Pixels p = video->renderer().read().value_or(Pixels{});
+    EXPECT_EQ(p.width, 1280) << "the frame was drawn";
+}
+
 }  // namespace
 }  // namespace abc
 #endif
