@@ -15,16 +15,16 @@ namespace fs = std::filesystem;
 
 // The checker's fixture with its splash document holding a list `depth` lists deep.
 fs::path deepContent(std::int64_t depth) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("abc-checker-bench-" + std::to_string(::getpid()) + "-" + std::to_string(depth));
+    fs::path dir = fs::temp_directory_path() / ("abc-checker-bench-" + std::to_string(::getpid()) +
+                                                "-" + std::to_string(depth));
     fs::remove_all(dir);
     fs::copy(fs::path(ALPHABET_SOURCE_DIR) / "tests/fixtures/checker", dir,
              fs::copy_options::recursive);
     std::string deep(static_cast<std::size_t>(depth), '[');
     deep += "1.5";
     deep.append(static_cast<std::size_t>(depth), ']');
-    std::ofstream(dir / "JSON/Splash.json") << "{\"langs\": {\"English\": \"en\"}, \"deep\": " << deep
-                                            << "}";
+    std::ofstream(dir / "JSON/Splash.json")
+        << "{\"langs\": {\"English\": \"en\"}, \"deep\": " << deep << "}";
     return dir;
 }
 

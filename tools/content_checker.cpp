@@ -190,8 +190,9 @@ private:
             auto children = [&](const Json& v, std::size_t at) {
                 std::vector<std::string> keys = v.keys();
                 for (std::size_t i = v.size(); i-- > 0;) {
-                    bool apples = at == kTop ? v.isObject() && keys[i] == "apples" && v.at(i).isArray()
-                                             : places[at].inApples;
+                    bool apples = at == kTop
+                                      ? v.isObject() && keys[i] == "apples" && v.at(i).isArray()
+                                      : places[at].inApples;
                     places.push_back(
                         {at, v.isObject() ? keys[i] : std::string(), i, !v.isObject(), apples});
                     work.emplace_back(v.at(i), places.size() - 1);
@@ -229,7 +230,8 @@ private:
         for (const std::string& piece : pieces) {
             auto n = parseDecimal(piece);
             if (!n) return fault(file, where, quoted + " is not \"x,y\"");
-            if (!(std::fabs(*n) <= kFar)) return fault(file, where, quoted + " is far off any screen");
+            if (!(std::fabs(*n) <= kFar))
+                return fault(file, where, quoted + " is far off any screen");
         }
     }
 

@@ -11,7 +11,8 @@
 namespace abc {
 namespace {
 
-constexpr int kKeepFrames = 120;  // a text not drawn for two seconds is rendered again if it returns
+// A text not drawn for two seconds is rendered again if it returns.
+constexpr int kKeepFrames = 120;
 constexpr const char* kFontFiles[] = {
     "/usr/share/fonts/truetype/andika/Andika-Bold.ttf",
     "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
@@ -37,9 +38,9 @@ std::uint8_t channel8(float v) {
 
 bool TextItem::operator==(const TextItem& o) const {
     return text == o.text && font == o.font && pixelSize == o.pixelSize && color.r == o.color.r &&
-           color.g == o.color.g && color.b == o.color.b && color.a == o.color.a && align == o.align &&
-           center.x == o.center.x && center.y == o.center.y && box.x == o.box.x && box.y == o.box.y &&
-           rotationDeg == o.rotationDeg;
+           color.g == o.color.g && color.b == o.color.b && color.a == o.color.a &&
+           align == o.align && center.x == o.center.x && center.y == o.center.y &&
+           box.x == o.box.x && box.y == o.box.y && rotationDeg == o.rotationDeg;
 }
 
 TextItem textItem(const DrawText& d) {
@@ -70,7 +71,8 @@ TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer) {
             file_ = f;
             break;
         }
-    if (file_.empty()) log::error("no font for text (Andika Bold, fonts-sil-andika): texts are not drawn");
+    if (file_.empty())
+        log::error("no font for text (Andika Bold, fonts-sil-andika): texts are not drawn");
 }
 
 TextPainter::~TextPainter() {
@@ -111,8 +113,8 @@ TextPainter::Rendered* TextPainter::render(const TextItem& t, int pixelSize, int
     }
     TTF_SetFontWrappedAlign(f, wrapAlign(t.align));
     // White, tinted when drawn: one texture serves every colour and opacity.
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                    static_cast<Uint32>(wrap));
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
+        f, t.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
     if (!s) {
         log::warn("cannot draw the text \"" + excerpt + "\": " + TTF_GetError());
         return &r;
@@ -148,7 +150,8 @@ void TextPainter::draw(const TextItem& t, float screenHeight) {
     if (!r) return;
     r->lastUsed = frame_;  // a text that could not be drawn is not tried again while on show
     if (!r->texture) return;
-    SDL_SetTextureColorMod(r->texture, channel8(t.color.r), channel8(t.color.g), channel8(t.color.b));
+    SDL_SetTextureColorMod(r->texture, channel8(t.color.r), channel8(t.color.g),
+                           channel8(t.color.b));
     SDL_SetTextureAlphaMod(r->texture, channel8(t.color.a));
     float w = static_cast<float>(r->w), h = static_cast<float>(r->h);
     float left = t.center.x - w / 2;

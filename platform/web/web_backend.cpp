@@ -15,7 +15,6 @@
 #include "platform/text.h"
 #include "platform/web/vorbis.h"
 
-
 // clang-format off
 // ---- JavaScript side: pictures become bitmaps while their scene is about to show and are closed
 // when it is left (the shared UI art stays); sounds arrive decoded from this module ----
@@ -456,8 +455,9 @@ void WebRenderer::polyline(const DrawPolyline& l) {
 void WebRenderer::text(const DrawText& d) {
     const Text& t = *d.text;
     const std::string shown(shownText(t.text));  // a text past the limits is drawn cut
-    js_text(shown.c_str(), d.center.x, h_ - d.center.y, d.box.x, d.pixelSize, static_cast<int>(t.align),
-            d.rotationDeg, t.color.r, t.color.g, t.color.b, t.color.a * d.opacity);
+    js_text(shown.c_str(), d.center.x, h_ - d.center.y, d.box.x, d.pixelSize,
+            static_cast<int>(t.align), d.rotationDeg, t.color.r, t.color.g, t.color.b,
+            t.color.a * d.opacity);
 }
 
 void WebRenderer::end() {

@@ -77,8 +77,8 @@ class WebPage {
     WebPage& operator=(const WebPage&) = delete;
 
     InputQueue& input() { return input_; }
-    Vec2 screenSize() const;                    // device pixels of the canvas
-    std::string language() const;               // English name of the browser's language
+    Vec2 screenSize() const;       // device pixels of the canvas
+    std::string language() const;  // English name of the browser's language
     // Whether the content packs of a scene are here; when not, the page fetches them first
     // and shows its waiting indicator until they are.
     bool sceneReady(const std::string& scene);

@@ -184,7 +184,8 @@ namespace abc {
 namespace {
 
 // A point that is no number or far off any screen reaches no frame: a press, touch or move there
-// is dropped, and a release or lift there happens where the pointer was last, so nothing stays held.
+// is dropped, and a release or lift there happens where the pointer was last, so nothing stays
+// held.
 TEST(InputQueue, DropsPointsThatAreNoNumberOrFarOffAnyScreen) {
     const float kNan = std::numeric_limits<float>::quiet_NaN();
     const float kInf = std::numeric_limits<float>::infinity();
@@ -207,7 +208,8 @@ TEST(InputQueue, DropsPointsThatAreNoNumberOrFarOffAnyScreen) {
         for (int frame = 0; frame < 4; ++frame) {
             q.latch(in);
             EXPECT_TRUE(std::isfinite(in.mousePos.x) && std::isfinite(in.mousePos.y));
-            for (const Touch& t : in.touches) EXPECT_TRUE(std::isfinite(t.pos.x) && std::isfinite(t.pos.y));
+            for (const Touch& t : in.touches)
+                EXPECT_TRUE(std::isfinite(t.pos.x) && std::isfinite(t.pos.y));
             in.nextFrame();
         }
         EXPECT_FALSE(in.mouseHeld);

@@ -25,7 +25,7 @@ TEST(TextLimits, ALongTextIsDrawnCutBetweenCharactersAndAtItsLastLine) {
         {std::string(limits::kTextBytes, 'a'), limits::kTextBytes},
         {std::string(100000, 'a'), limits::kTextBytes},
         {"x" + cyrillic, limits::kTextBytes - 1},  // the last character would be cut in half
-        {lines, limits::kTextLines * 3 - 1},     // 64 lines, without the break after the last
+        {lines, limits::kTextLines * 3 - 1},       // 64 lines, without the break after the last
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));

@@ -61,19 +61,22 @@ TEST(TextDrawing, DrawsEachTextInsideItsBoxInItsColourAndAlignment) {
     Pixels::Rgb darkest{255, 255, 255};
     for (int x = static_cast<int>(lx); x < static_cast<int>(lx + lw); ++x)
         for (int y = static_cast<int>(ly); y < static_cast<int>(ly + lh); ++y)
-            if (p.at(x, y).r + p.at(x, y).g + p.at(x, y).b < darkest.r + darkest.g + darkest.b) darkest = p.at(x, y);
+            if (p.at(x, y).r + p.at(x, y).g + p.at(x, y).b < darkest.r + darkest.g + darkest.b)
+                darkest = p.at(x, y);
     EXPECT_LT(darkest.r + darkest.g + darkest.b, 60) << "black letters";
 
     // Scaled twice by its object and wrapped at its box's width: red lines within 400 pixels.
     Json wrapped = run.dump("wrapped")["box"];
-    float wx = wrapped.at(0).f(), wy = wrapped.at(1).f(), ww = wrapped.at(2).f(), wh = wrapped.at(3).f();
+    float wx = wrapped.at(0).f(), wy = wrapped.at(1).f(), ww = wrapped.at(2).f(),
+          wh = wrapped.at(3).f();
     EXPECT_FLOAT_EQ(ww, 400);
     Ink red = inkIn(p, wx, wy, ww, wh);
     EXPECT_GT(red.count, 1500);
     EXPECT_EQ(inkIn(p, wx + ww + 2, wy, 60, wh).count, 0) << "wrapped text stays within its box";
 
     Json hidden = run.dump("hidden")["box"];
-    EXPECT_EQ(inkIn(p, hidden.at(0).f(), hidden.at(1).f(), hidden.at(2).f(), hidden.at(3).f()).count, 0);
+    EXPECT_EQ(
+        inkIn(p, hidden.at(0).f(), hidden.at(1).f(), hidden.at(2).f(), hidden.at(3).f()).count, 0);
     EXPECT_TRUE(run.logged("text align \"middle\" is not left, center or right"));
 }
 
@@ -89,9 +92,9 @@ TEST(TextDrawing, TextsPastTheLimitsAreDrawnBoundedAndLoggedOnce) {
     std::string lines;
     for (int i = 0; i < 100000; ++i) lines += "line\n";
     const std::pair<const char*, std::string> texts[] = {
-        {"left", lines},                            // 100,000 lines
-        {"wrapped", std::string(50000, 'w')},       // 50,000 characters, wrapped
-        {"odd", std::string(3000, 'M')},            // one line wider than any picture
+        {"left", lines},                       // 100,000 lines
+        {"wrapped", std::string(50000, 'w')},  // 50,000 characters, wrapped
+        {"odd", std::string(3000, 'M')},       // one line wider than any picture
     };
     for (const auto& [name, text] : texts) {
         Object* o = run.engine().get(run.engine().find(name));
