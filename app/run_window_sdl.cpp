@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <thread>
 
 #include "app/app.h"
@@ -31,18 +30,28 @@ std::unique_ptr<SettingsStorage> windowSettings(const RunOptions& r) {
     return std::make_unique<FileSettingsStorage>(r.settingsFile);
 }
 
-// Whether a window event takes the app away from the child (or brings it back); nothing for
-// the others.
-std::optional<bool> awayBy(const SDL_WindowEvent& w) {
+// What a window event means for the app's being away from the child: minimised or hidden it
+// is away (what it keeps is saved, its time stops), shown or restored it is back. A window that
+// only lost its focus is still on show: what it keeps is saved and its time still counts.
+void trackAway(const SDL_WindowEvent& w, Engine& engine) {
     switch (w.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            return true;
+            engine.setAway(true);
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            return false;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            engine.setAway(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (!engine.away()) {
+                engine.setAway(true);
+                engine.setAway(false);
+            }
+            break;
         default:
-            return std::nullopt;
+            break;
     }
 }
 
@@ -54,7 +63,7 @@ void windowEvent(const SDL_Event& e, SdlVideo& video, Engine& engine) {
     if (e.type == SDL_APP_DIDENTERFOREGROUND) engine.setAway(false);
     if (e.type == SDL_WINDOWEVENT) {
         video.renderer().invalidate();  // exposed, resized, restored
-        if (auto away = awayBy(e.window)) engine.setAway(*away);
+        trackAway(e.window, engine);
     }
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
         video.toggleFullscreen();
