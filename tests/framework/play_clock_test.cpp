@@ -137,8 +137,8 @@ TEST(PlayClockRestarts, AKillLosesAtMostTenSecondsAndGoingAwaySavesAndStopsTheCo
 // The window sleeps while nothing moves and clamps a long frame's step; the clock counts the
 // time that passed.
 TEST(PlayClockWallTime, CountsTheTimeThatPassedNotTheFramesSteps) {
+    double wall = 0;  // outlives the run, whose clock reads it as it ends
     SceneRun run(kFixture, on("2026-03-14", ""));
-    double wall = 0;
     run.engine().setWallClock([&] { return wall; });
     run.start("Plain");
     run.frames(1);
