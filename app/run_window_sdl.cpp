@@ -45,10 +45,7 @@ void trackAway(const SDL_WindowEvent& w, Engine& engine) {
             engine.setAway(false);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (!engine.away()) {
-                engine.setAway(true);
-                engine.setAway(false);
-            }
+            engine.keepNow();
             break;
         default:
             break;

@@ -81,6 +81,12 @@ void Engine::setAway(bool away) {
     for (auto& hook : awayHooks_) hook(away);
 }
 
+void Engine::keepNow() {
+    if (away_) return;
+    setAway(true);
+    setAway(false);
+}
+
 void Engine::emit(std::string_view ev, Json fields) {
     if (backend_.events) backend_.events->event(ev, std::move(fields));
 }

@@ -97,6 +97,9 @@ class Engine {
     void addAwayHook(std::function<void(bool away)> hook) { awayHooks_.push_back(std::move(hook)); }
     void setAway(bool away);
     bool away() const { return away_; }
+    // The app is still on show but may soon not be (its window or page lost the focus): away
+    // hooks save what they keep, as for going away and coming straight back.
+    void keepNow();
     void start(std::string firstScene);
     void frame(double dt);  // one whole frame, in the order the frame loop promises
     bool quitRequested() const { return app_.quitRequested; }

@@ -557,6 +557,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* page) 
 
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* page) {
     queueOf(page).letGo();
+    if (auto& lost = static_cast<WebPage*>(page)->onFocusLost) lost();
     return EM_FALSE;
 }
 

@@ -88,8 +88,9 @@ class WebPage {
     WebTextures textures;
     WebAudio audio;
     WebRenderer renderer;
-    // Told when the page is hidden (true) and shown again (false).
+    // Told when the page is hidden (true) and shown again (false), and when it loses the focus.
     std::function<void(bool away)> onAway;
+    std::function<void()> onFocusLost;
 
   private:
     InputQueue input_;

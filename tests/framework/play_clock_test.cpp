@@ -134,6 +134,20 @@ TEST(PlayClockRestarts, AKillLosesAtMostTenSecondsAndGoingAwaySavesAndStopsTheCo
         << "the time away is no play";
 }
 
+// A window or page that only lost its focus is still on show: what was played is saved, and
+// the time goes on counting.
+TEST(PlayClockRestarts, AFocusLossSavesAndTheTimeGoesOnCounting) {
+    std::string file = (scratchDir() / "progress.json").string();
+    SceneRun run(kFixture, on("2026-03-14", file));
+    run.start("Plain");
+    run.seconds(5);
+    run.engine().keepNow();
+    EXPECT_GE(playedIn(file, "2026-03-14"), 4);
+    EXPECT_FALSE(run.engine().away());
+    run.seconds(5);
+    EXPECT_NEAR(PlayClock::of(run.engine()).playedToday(), 10, 0.1);
+}
+
 // The window sleeps while nothing moves and clamps a long frame's step; the clock counts the
 // time that passed.
 TEST(PlayClockWallTime, CountsTheTimeThatPassedNotTheFramesSteps) {
