@@ -12,11 +12,13 @@ namespace abc {
 
 std::uint64_t chooseSeed(const RunOptions& o) {
     if (o.seed) return *o.seed;
-    auto now = std::chrono::steady_clock::now().time_since_epoch().count();  // a fresh seed, never logic time
+    auto now = std::chrono::steady_clock::now()
+                   .time_since_epoch()
+                   .count();  // a fresh seed, never logic time
     return static_cast<std::uint64_t>(now) % 1000000007ULL;
 }
 
-// The device's date, read once at start-up: a day of play is counted by it.
+// The device's date now: play is counted by day, and the date is read again as the app goes on.
 std::string localDate() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -43,9 +45,11 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
     e->view().screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
     Engine* engine = e.get();
     e->app().today = o.date.empty() ? localDate() : o.date;
+    if (o.date.empty()) e->app().deviceDate = localDate;
     if (std::string file = recordFile(o); !file.empty())
         e->openRecord(std::make_unique<FileSettingsStorage>(file));
-    e->addStartupHook([engine] { ScriptNoAnalitics::OnRuntimeMethodLoad(engine->app().statistics); });
+    e->addStartupHook(
+        [engine] { ScriptNoAnalitics::OnRuntimeMethodLoad(engine->app().statistics); });
     installParentChoices(*e);
     return e;
 }
