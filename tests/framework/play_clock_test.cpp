@@ -35,31 +35,37 @@ std::int64_t playedIn(const std::string& file, const std::string& date) {
     return stored(file)["played." + date].i();
 }
 
-// A scene of the engine fixture: its time is play.
-constexpr const char* kFixture = "tests/fixtures/engine";
+// The alphabet board of the real content: its time is play.
+constexpr const char* kContent = "content";
+
+void startPlay(SceneRun& run) {
+    run.engine().settings().setText("lang", "en");
+    run.start("enAlphabet");
+}
 
 // What one copy of the app does for `rounds` rounds, each saved: a letter page, a written
 // letter, a game's task with a find and a miss, and two seconds of play.
 [[noreturn]] void playAsOneCopy(const std::string& file, int rounds) {
     log::setSink([](log::Level, std::string_view) {});
     {
-        SceneRun run(kFixture, on("2026-03-14", file));
-        run.start("Plain");
+        SceneRun run(kContent, on("2026-03-14", file));
+        startPlay(run);
         Progress& p = Progress::of(run.engine());
         for (int k = 0; k < rounds; ++k) {
             p.heard("en", "A");
             p.written("en", "B");
-            p.came("en", Game::Words, "C");
-            p.found("en", Game::Words, "C", true);
-            p.missed("en", Game::Puzzle, "D");
+            p.came("en", Game{"words"}, "C");
+            p.found("en", Game{"words"}, "C", true);
+            p.missed("en", Game{"puzzle"}, "D");
             run.seconds(2);
-            p.taskDone(Game::Balloons, {"fox"});
+            p.taskDone(Game{"balloons"}, {"fox"});
         }
     }
     std::_Exit(0);
 }
 
 TEST(RecordTwoCopies, EveryIncrementOfBothCopiesIsKeptWhateverTheirSavesInterleave) {
+    ASSERT_TRUE(contentGenerated());
     std::string file = (scratchDir() / "progress.json").string();
     constexpr int kRounds = 150;
     pid_t a = ::fork();
@@ -111,13 +117,14 @@ TEST(PlayClockRestarts, ShortVisitsAddUpAndTheLimitHoldsAcrossRestarts) {
 // A copy killed without a word loses at most the last ten seconds; one that goes away (focus
 // lost, the page hidden) has saved everything as it went and counts nothing while away.
 TEST(PlayClockRestarts, AKillLosesAtMostTenSecondsAndGoingAwaySavesAndStopsTheCount) {
+    ASSERT_TRUE(contentGenerated());
     std::string file = (scratchDir() / "progress.json").string();
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         log::setSink([](log::Level, std::string_view) {});
-        SceneRun run(kFixture, on("2026-03-14", file));
-        run.start("Plain");
+        SceneRun run(kContent, on("2026-03-14", file));
+        startPlay(run);
         run.seconds(37);
         std::_Exit(0);  // as a SIGKILL: no destructor runs
     }
@@ -125,8 +132,8 @@ TEST(PlayClockRestarts, AKillLosesAtMostTenSecondsAndGoingAwaySavesAndStopsTheCo
     std::int64_t kept = playedIn(file, "2026-03-14");
     EXPECT_GE(kept, 27);
 
-    SceneRun run(kFixture, on("2026-03-14", file));
-    run.start("Plain");
+    SceneRun run(kContent, on("2026-03-14", file));
+    startPlay(run);
     run.run("wait 4\nfocus lost");
     EXPECT_GE(playedIn(file, "2026-03-14"), kept + 3) << "saved as it went away";
     run.run("wait 100\nfocus back\nwait 3");
@@ -137,9 +144,10 @@ TEST(PlayClockRestarts, AKillLosesAtMostTenSecondsAndGoingAwaySavesAndStopsTheCo
 // A window or page that only lost its focus is still on show: what was played is saved, and
 // the time goes on counting.
 TEST(PlayClockRestarts, AFocusLossSavesAndTheTimeGoesOnCounting) {
+    ASSERT_TRUE(contentGenerated());
     std::string file = (scratchDir() / "progress.json").string();
-    SceneRun run(kFixture, on("2026-03-14", file));
-    run.start("Plain");
+    SceneRun run(kContent, on("2026-03-14", file));
+    startPlay(run);
     run.seconds(5);
     run.engine().keepNow();
     EXPECT_GE(playedIn(file, "2026-03-14"), 4);
@@ -151,10 +159,11 @@ TEST(PlayClockRestarts, AFocusLossSavesAndTheTimeGoesOnCounting) {
 // The window sleeps while nothing moves and clamps a long frame's step; the clock counts the
 // time that passed.
 TEST(PlayClockWallTime, CountsTheTimeThatPassedNotTheFramesSteps) {
+    ASSERT_TRUE(contentGenerated());
     double wall = 0;  // outlives the run, whose clock reads it as it ends
-    SceneRun run(kFixture, on("2026-03-14", ""));
+    SceneRun run(kContent, on("2026-03-14", ""));
     run.engine().setWallClock([&] { return wall; });
-    run.start("Plain");
+    startPlay(run);
     run.frames(1);
     for (int k = 0; k < 12; ++k) {
         wall += 5;  // five seconds asleep, then one frame
@@ -206,6 +215,7 @@ TEST(PlayClockDates, EachDateKeepsItsOwnPlayAndAnEarlierDateGivesNoMoreThanTheLa
 // Counts at a 64-bit integer's edge, and numbers that are no counts, read as bounded counts;
 // counting on from them neither overflows nor goes negative.
 TEST(RecordNumbers, ExtremeStoredNumbersAreClampedAsTheyAreRead) {
+    ASSERT_TRUE(contentGenerated());
     std::string file = (scratchDir() / "progress.json").string();
     std::ofstream(file)
         << R"({"en.A.heard": 9223372036854775807, "en.A.streak": 9223372036854775807,
@@ -213,8 +223,8 @@ TEST(RecordNumbers, ExtremeStoredNumbersAreClampedAsTheyAreRead) {
         "en.A.words.missed": -9223372036854775808, "en.A.puzzle.came": 1e300,
         "round.words": 9223372036854775807, "rounds": 9223372036854775807,
         "played.2026-03-14": 9223372036854775807, "sticker.fox": -5})";
-    SceneRun run(kFixture, on("2026-03-14", file));
-    run.start("Plain");
+    SceneRun run(kContent, on("2026-03-14", file));
+    startPlay(run);
     Progress& p = Progress::of(run.engine());
     constexpr std::int64_t kMax = 2147483647;
     LetterRecord r = p.letter("en", "A");
@@ -226,9 +236,9 @@ TEST(RecordNumbers, ExtremeStoredNumbersAreClampedAsTheyAreRead) {
     EXPECT_GT(p.weight("en", "A"), 0);
     EXPECT_EQ(p.mastery("en", "A"), Mastery::Known);
     p.heard("en", "A");
-    p.found("en", Game::Words, "A", true);
-    p.missed("en", Game::Words, "A");
-    Progress::TaskResult t = p.taskDone(Game::Words, {"fox"});
+    p.found("en", Game{"words"}, "A", true);
+    p.missed("en", Game{"words"}, "A");
+    Progress::TaskResult t = p.taskDone(Game{"words"}, {"fox"});
     EXPECT_TRUE(t.roundDone);
     EXPECT_EQ(p.letter("en", "A").heard, kMax);
     EXPECT_EQ(t.sticker, "fox") << "a sticker stored as -5 is not earned";
