@@ -673,27 +673,40 @@ STICKERS = {
 
 # ---- Letter sounds and the narration's opening ----------------------------------------------
 
-# What a letter says, as phonics teaches it: clip <lang>_sound_<id>. English entries are
-# festival phones (the US voice says a made-up word with this pronunciation); a stop gets a
-# short "uh" after it, since a bare burst is too short to hear, while a sound that can be held
-# (m, s, f, ...) stands alone. Russian entries are what espeak-ng reads: phonemes for the hard
-# sound of a consonant, with the same short vowel after it; a vowel says itself; ъ and ь,
-# which have no sound, say in a short line what they do.
+# What a letter says, as phonics teaches it: clip <lang>_sound_<id>, a pure sound with no vowel
+# added ("mmm", not "muh"; "p", not "puh").
+# Every letter's sound as the voice of its language says it from its own recordings: bare
+# festival phones (US phone set; the Russian voice's, where aa oo uu yy ii ee are its stressed
+# vowels), with how the recipe shapes them: "hold" a continuant to about 0.5 s and "vowel" a
+# short vowel to about 0.4 s (lengthened without a change of pitch), "stop" cut short after its
+# burst with no vowel, "breath" the same for h, "as is" what the voice gives (glides, й, two
+# sounds). ъ and ь have no sound of their own: a line that explains them (LETTER_SOUND_LINES).
 LETTER_SOUNDS = {
     "en": {
-        "a": "ae", "b": "b ah", "c": "k ah", "d": "d ah", "e": "eh", "f": "f", "g": "g ah",
-        "h": "hh ah", "i": "ih", "j": "jh ah", "k": "k ah", "l": "l", "m": "m", "n": "n",
-        "o": "aa", "p": "p ah", "q": "k w ah", "r": "r", "s": "s", "t": "t ah", "u": "ah",
-        "v": "v", "w": "w ah", "x": "k s", "y": "y ah", "z": "z",
+        "a": ("ae", "vowel"), "b": ("b", "stop"), "c": ("k", "stop"), "d": ("d", "stop"),
+        "e": ("eh", "vowel"), "f": ("f", "hold"), "g": ("g", "stop"), "h": ("hh", "breath"),
+        "i": ("ih", "vowel"), "j": ("jh", "stop"), "k": ("k", "stop"), "l": ("l", "hold"),
+        "m": ("m", "hold"), "n": ("n", "hold"), "o": ("aa", "vowel"), "p": ("p", "stop"),
+        "q": ("k w", "as is"), "r": ("r", "hold"), "s": ("s", "hold"), "t": ("t", "stop"),
+        "u": ("ah", "vowel"), "v": ("v", "hold"), "w": ("w", "as is"), "x": ("k s", "as is"),
+        "y": ("y", "as is"), "z": ("z", "hold"),
     },
     "ru": {
-        "a": "а", "b": "[[b@]]", "v": "[[v@]]", "g": "[[g@]]", "d": "[[d@]]", "e": "е",
-        "yo": "ё", "zh": "[[Z@]]", "z": "[[z@]]", "i": "[[i:]]", "j": "[[j@]]", "k": "[[k@]]",
-        "l": "[[l@]]", "m": "[[m@]]", "n": "[[n@]]", "o": "о", "p": "[[p@]]", "r": "[[r@]]",
-        "s": "[[s@]]", "t": "[[t@]]", "u": "у", "f": "[[f@]]", "h": "[[x@]]", "c": "[[ts@]]",
-        "ch": "[[tS;@]]", "sh": "[[S@]]", "shch": "[[S;@]]",
-        "hard": "Твёрдый знак не звучи+т. Он разделя+ет зву+ки.", "y": "ы",
-        "soft": "Мя+гкий знак не звучи+т. Он де+лает звук мя+гче.", "ee": "э", "yu": "ю", "ya": "я",
+        "a": ("aa", "vowel"), "b": ("b", "stop"), "v": ("v", "hold"), "g": ("g", "stop"),
+        "d": ("d", "stop"), "e": ("j ee", "as is"), "yo": ("j oo", "as is"), "zh": ("zh", "hold"),
+        "z": ("z", "hold"), "i": ("ii", "vowel"), "j": ("j", "as is"), "k": ("k", "stop"),
+        "l": ("l", "hold"), "m": ("m", "hold"), "n": ("n", "hold"), "o": ("oo", "vowel"),
+        "p": ("p", "stop"), "r": ("r", "hold"), "s": ("s", "hold"), "t": ("t", "stop"),
+        "u": ("uu", "vowel"), "f": ("f", "hold"), "h": ("h", "hold"), "c": ("c", "stop"),
+        "ch": ("ch", "stop"), "sh": ("sh", "hold"), "shch": ("sch", "hold"), "y": ("yy", "vowel"),
+        "ee": ("ee", "vowel"), "yu": ("j uu", "as is"), "ya": ("j aa", "as is"),
+    },
+}
+LETTER_SOUND_LINES = {
+    "en": {},
+    "ru": {
+        "hard": "Твёрдый знак не звучи+т. Он разделя+ет зву+ки.",
+        "soft": "Мя+гкий знак не звучи+т. Он де+лает звук мя+гче.",
     },
 }
 

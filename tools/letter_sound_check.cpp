@@ -1,0 +1,209 @@
+#include "tools/letter_sound_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#if ALPHABET_HAVE_STB
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+#endif
+
+#include "platform/number_text.h"
+
+namespace abc {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr float kHop = 0.005f;
+constexpr float kWindow = 0.030f;
+constexpr float kSoundingDb = -35;
+constexpr float kBurstDb = -25;
+constexpr float kLowestPitch = 70, kHighestPitch = 400;
+constexpr float kPeriodic = 0.5f;
+
+// How a letter's sound is said, and so what it is measured against.
+enum class Kind {
+    Continuant,          // held about half a second: m, s, ш
+    VoicelessContinuant, // the same, with no voice at all: f, s, ш
+    Vowel,               // its short sound, held a little: a as in cat, а
+    VoicelessStop,       // a burst with (almost) no vowel after it: p, т, ц
+    VoicedStop,          // a burst with a short voiced release: b, д
+    Breath,              // h
+    Glide,               // brief: w, y, й
+    TwoSounds,           // q (kw), x (ks)
+    Voiceless2,          // x: two voiceless sounds (ks)
+    JVowel,              // е, ё, ю, я: й and a vowel
+    Line,                // ъ, ь: a spoken line that explains the sign; not measured
+};
+
+struct Limits {
+    float minSpan, maxSpan, maxVoicedAfterBurst;
+};
+
+Limits limitsOf(Kind k) {
+    switch (k) {
+    case Kind::Continuant: return {0.40f, 0.75f, 1.0f};
+    case Kind::VoicelessContinuant: return {0.40f, 0.75f, 0.06f};
+    case Kind::Vowel: return {0.30f, 0.60f, 1.0f};
+    case Kind::VoicelessStop: return {0.0f, 0.35f, 0.06f};
+    case Kind::VoicedStop: return {0.0f, 0.35f, 0.12f};
+    case Kind::Breath: return {0.0f, 0.40f, 0.06f};
+    case Kind::Glide: return {0.0f, 0.35f, 1.0f};
+    case Kind::TwoSounds: return {0.0f, 0.60f, 0.25f};
+    case Kind::Voiceless2: return {0.0f, 0.60f, 0.06f};
+    case Kind::JVowel: return {0.30f, 0.70f, 1.0f};
+    case Kind::Line: break;
+    }
+    return {0, 1e9f, 1e9f};
+}
+
+struct SoundRule {
+    Kind kind;
+    bool nameIsSound;  // a Russian vowel letter is named by its sound: no difference to find
+};
+
+const std::map<std::string, SoundRule>& rules(const std::string& lang) {
+    using K = Kind;
+    static const std::map<std::string, SoundRule> en = {
+        {"a", {K::Vowel, false}}, {"b", {K::VoicedStop, false}}, {"c", {K::VoicelessStop, false}},
+        {"d", {K::VoicedStop, false}}, {"e", {K::Vowel, false}}, {"f", {K::VoicelessContinuant, false}},
+        {"g", {K::VoicedStop, false}}, {"h", {K::Breath, false}}, {"i", {K::Vowel, false}},
+        {"j", {K::VoicedStop, false}}, {"k", {K::VoicelessStop, false}}, {"l", {K::Continuant, false}},
+        {"m", {K::Continuant, false}}, {"n", {K::Continuant, false}}, {"o", {K::Vowel, false}},
+        {"p", {K::VoicelessStop, false}}, {"q", {K::TwoSounds, false}}, {"r", {K::Continuant, false}},
+        {"s", {K::VoicelessContinuant, false}}, {"t", {K::VoicelessStop, false}}, {"u", {K::Vowel, false}},
+        {"v", {K::Continuant, false}}, {"w", {K::Glide, false}}, {"x", {K::Voiceless2, false}},
+        {"y", {K::Glide, false}}, {"z", {K::Continuant, false}},
+    };
+    static const std::map<std::string, SoundRule> ru = {
+        {"a", {K::Vowel, true}}, {"b", {K::VoicedStop, false}}, {"v", {K::Continuant, false}},
+        {"g", {K::VoicedStop, false}}, {"d", {K::VoicedStop, false}}, {"e", {K::JVowel, true}},
+        {"yo", {K::JVowel, true}}, {"zh", {K::Continuant, false}}, {"z", {K::Continuant, false}},
+        {"i", {K::Vowel, true}}, {"j", {K::Glide, false}}, {"k", {K::VoicelessStop, false}},
+        {"l", {K::Continuant, false}}, {"m", {K::Continuant, false}}, {"n", {K::Continuant, false}},
+        {"o", {K::Vowel, true}}, {"p", {K::VoicelessStop, false}}, {"r", {K::Continuant, false}},
+        {"s", {K::VoicelessContinuant, false}}, {"t", {K::VoicelessStop, false}}, {"u", {K::Vowel, true}},
+        {"f", {K::VoicelessContinuant, false}}, {"h", {K::VoicelessContinuant, false}},
+        {"c", {K::VoicelessStop, false}}, {"ch", {K::VoicelessStop, false}},
+        {"sh", {K::VoicelessContinuant, false}}, {"shch", {K::VoicelessContinuant, false}},
+        {"hard", {K::Line, false}}, {"y", {K::Vowel, true}}, {"soft", {K::Line, false}},
+        {"ee", {K::Vowel, true}}, {"yu", {K::JVowel, true}}, {"ya", {K::JVowel, true}},
+    };
+    static const std::map<std::string, SoundRule> none;
+    return lang == "en" ? en : lang == "ru" ? ru : none;
+}
+
+// A sound and its letter's name differ clearly in at least one of these (seconds).
+constexpr float kNameDifference = 0.10f;
+
+float rms(const std::vector<float>& x, std::size_t from, std::size_t n) {
+    double sum = 0;
+    for (std::size_t i = from; i < from + n; ++i) sum += double(x[i]) * x[i];
+    return static_cast<float>(std::sqrt(sum / double(n)));
+}
+
+// The strongest normalised autocorrelation of a frame at a lag within the voice's pitch range.
+float periodicity(const std::vector<float>& x, std::size_t from, std::size_t n, int rate) {
+    const auto minLag = static_cast<std::size_t>(rate / kHighestPitch);
+    const auto maxLag = std::min(static_cast<std::size_t>(rate / kLowestPitch), n / 2);
+    float best = 0;
+    for (std::size_t lag = minLag; lag <= maxLag; ++lag) {
+        double xy = 0, xx = 0, yy = 0;
+        for (std::size_t i = from; i + lag < from + n; ++i) {
+            xy += double(x[i]) * x[i + lag];
+            xx += double(x[i]) * x[i];
+            yy += double(x[i + lag]) * x[i + lag];
+        }
+        if (xx > 0 && yy > 0) best = std::max(best, static_cast<float>(xy / std::sqrt(xx * yy)));
+    }
+    return best;
+}
+
+std::string secs(float s) { return formatFixed(s, 2) + " s"; }
+
+}  // namespace
+
+SpeechMeasure measureSpeech(const std::vector<float>& mono, int rate) {
+    SpeechMeasure m;
+    const auto hop = static_cast<std::size_t>(kHop * rate);
+    const auto window = static_cast<std::size_t>(kWindow * rate);
+    if (rate <= 0 || mono.size() < window) return m;
+    std::vector<float> level;
+    for (std::size_t at = 0; at + window <= mono.size(); at += hop) level.push_back(rms(mono, at, window));
+    const float loudest = *std::max_element(level.begin(), level.end());
+    if (loudest <= 0) return m;
+    const float sounding = loudest * std::pow(10.0f, kSoundingDb / 20);
+    const float burst = loudest * std::pow(10.0f, kBurstDb / 20);
+    std::ptrdiff_t first = -1, last = -1, onset = -1;
+    for (std::size_t f = 0; f < level.size(); ++f) {
+        if (level[f] < sounding) continue;
+        if (first < 0) first = static_cast<std::ptrdiff_t>(f);
+        last = static_cast<std::ptrdiff_t>(f);
+        if (onset < 0 && level[f] >= burst) onset = static_cast<std::ptrdiff_t>(f);
+        if (periodicity(mono, f * hop, window, rate) < kPeriodic) continue;
+        m.voiced += kHop;
+        if (onset >= 0) m.voicedAfterBurst += kHop;
+    }
+    m.span = static_cast<float>(last - first + 1) * kHop;
+    return m;
+}
+
+std::optional<SpeechMeasure> measureClip([[maybe_unused]] const fs::path& file) {
+#if ALPHABET_HAVE_STB
+    int channels = 0, rate = 0;
+    short* samples = nullptr;
+    int frames = stb_vorbis_decode_filename(file.c_str(), &channels, &rate, &samples);
+    if (frames <= 0 || channels <= 0 || rate <= 0) {
+        std::free(samples);
+        return std::nullopt;
+    }
+    std::vector<float> mono(static_cast<std::size_t>(frames));
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        float sum = 0;
+        for (int c = 0; c < channels; ++c) sum += samples[i * channels + c];
+        mono[i] = sum / (32768.0f * channels);
+    }
+    std::free(samples);
+    return measureSpeech(mono, rate);
+#else
+    return std::nullopt;
+#endif
+}
+
+std::vector<ContentFault> checkLetterSounds(const fs::path& root) {
+    std::vector<ContentFault> faults;
+    std::error_code ec;
+    std::vector<fs::path> clips;
+    for (const auto& entry : fs::directory_iterator(root / "Sounds", ec))
+        if (entry.path().extension() == ".ogg" && entry.path().stem().string().find("_sound_") == 2)
+            clips.push_back(entry.path());
+    std::sort(clips.begin(), clips.end());
+    for (const fs::path& clip : clips) {
+        const std::string stem = clip.stem().string(), lang = stem.substr(0, 2), letter = stem.substr(9);
+        const std::string file = "Sounds/" + clip.filename().string();
+        auto rule = rules(lang).find(letter);
+        if (rule == rules(lang).end() || rule->second.kind == Kind::Line) continue;
+        auto m = measureClip(clip);
+        if (!m) continue;  // reported with every clip the app cannot play
+        const Limits lim = limitsOf(rule->second.kind);
+        auto fault = [&](const char* key, std::string what) { faults.push_back({file, key, std::move(what)}); };
+        if (m->voicedAfterBurst > lim.maxVoicedAfterBurst)
+            fault("voiced after the burst", secs(m->voicedAfterBurst) + " voiced, at most " +
+                                                secs(lim.maxVoicedAfterBurst) + " for this sound");
+        if (m->span < lim.minSpan || m->span > lim.maxSpan)
+            fault("length", "sounds for " + secs(m->span) + ", not within " + secs(lim.minSpan) + " to " +
+                                secs(lim.maxSpan));
+        if (rule->second.nameIsSound) continue;
+        auto name = measureClip(root / "Sounds" / (lang + "_letter_" + letter + ".ogg"));
+        if (!name) continue;  // a missing name clip is reported where a document names it
+        if (std::abs(m->span - name->span) < kNameDifference && std::abs(m->voiced - name->voiced) < kNameDifference)
+            fault("unlike the name", "sounds for " + secs(m->span) + " (" + secs(m->voiced) +
+                                         " voiced), as long as the letter's name (" + secs(name->span) + ", " +
+                                         secs(name->voiced) + " voiced)");
+    }
+    return faults;
+}
+
+}  // namespace abc
