@@ -22,11 +22,14 @@ constexpr float kSoundingDb = -35;
 constexpr float kBurstDb = -25;
 constexpr float kLowestPitch = 70, kHighestPitch = 400;
 constexpr float kPeriodic = 0.5f;
+constexpr double kVoiceBand = 600;  // Hz: a voice's pitch and its first harmonics
+constexpr float kVoiceDb = -30;      // a voiced frame's band level against the loudest frame's
 
 // How a letter's sound is said, and so what it is measured against.
 enum class Kind {
     Continuant,          // held about half a second: m, s, ш
-    VoicelessContinuant, // the same, with no voice at all: f, s, ш
+    VoicelessContinuant, // the same, hissed: f, s, ш (the edges of a lengthened recording
+                         // may keep a trace of a neighbour's voice)
     Vowel,               // its short sound, held a little: a as in cat, а
     VoicelessStop,       // a burst with (almost) no vowel after it: p, т, ц
     VoicedStop,          // a burst with a short voiced release: b, д
@@ -45,7 +48,7 @@ struct Limits {
 Limits limitsOf(Kind k) {
     switch (k) {
     case Kind::Continuant: return {0.40f, 0.75f, 1.0f};
-    case Kind::VoicelessContinuant: return {0.40f, 0.75f, 0.06f};
+    case Kind::VoicelessContinuant: return {0.40f, 0.75f, 0.12f};
     case Kind::Vowel: return {0.30f, 0.60f, 1.0f};
     case Kind::VoicelessStop: return {0.0f, 0.35f, 0.06f};
     case Kind::VoicedStop: return {0.0f, 0.35f, 0.12f};
@@ -121,6 +124,22 @@ float periodicity(const std::vector<float>& x, std::size_t from, std::size_t n, 
     return best;
 }
 
+// The voice's band, by a fourth-order low-pass (two of the audio cookbook's second-order
+// sections), so that the hiss of a fricative, which has no pitch, does not pass for one.
+std::vector<float> lowPassed(std::vector<float> x, int rate) {
+    const double w = 2 * M_PI * kVoiceBand / rate, alpha = std::sin(w) / (2 * M_SQRT1_2), c = std::cos(w);
+    const double a0 = 1 + alpha, b0 = (1 - c) / 2 / a0, b1 = (1 - c) / a0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+    for (int section = 0; section < 2; ++section) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (float& v : x) {
+            const double out = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = v, y2 = y1, y1 = out;
+            v = static_cast<float>(out);
+        }
+    }
+    return x;
+}
+
 std::string secs(float s) { return formatFixed(s, 2) + " s"; }
 
 }  // namespace
@@ -130,19 +149,24 @@ SpeechMeasure measureSpeech(const std::vector<float>& mono, int rate) {
     const auto hop = static_cast<std::size_t>(kHop * rate);
     const auto window = static_cast<std::size_t>(kWindow * rate);
     if (rate <= 0 || mono.size() < window) return m;
-    std::vector<float> level;
-    for (std::size_t at = 0; at + window <= mono.size(); at += hop) level.push_back(rms(mono, at, window));
+    const std::vector<float> voice = lowPassed(mono, rate);
+    std::vector<float> level, band;
+    for (std::size_t at = 0; at + window <= mono.size(); at += hop) {
+        level.push_back(rms(mono, at, window));
+        band.push_back(rms(voice, at, window));
+    }
     const float loudest = *std::max_element(level.begin(), level.end());
     if (loudest <= 0) return m;
     const float sounding = loudest * std::pow(10.0f, kSoundingDb / 20);
     const float burst = loudest * std::pow(10.0f, kBurstDb / 20);
+    const float voicedBand = loudest * std::pow(10.0f, kVoiceDb / 20);
     std::ptrdiff_t first = -1, last = -1, onset = -1;
     for (std::size_t f = 0; f < level.size(); ++f) {
         if (level[f] < sounding) continue;
         if (first < 0) first = static_cast<std::ptrdiff_t>(f);
         last = static_cast<std::ptrdiff_t>(f);
         if (onset < 0 && level[f] >= burst) onset = static_cast<std::ptrdiff_t>(f);
-        if (periodicity(mono, f * hop, window, rate) < kPeriodic) continue;
+        if (band[f] < voicedBand || periodicity(voice, f * hop, window, rate) < kPeriodic) continue;
         m.voiced += kHop;
         if (onset >= 0) m.voicedAfterBurst += kHop;
     }

@@ -180,7 +180,8 @@ letter_sound() { # lang phones kind out loudness
   hold) stretch "$work/core.wav" "$work/shaped.wav" "$HOLD_SECONDS" ;;
   vowel) stretch "$work/core.wav" "$work/shaped.wav" "$VOWEL_SECONDS" ;;
   stop) sox "$work/core.wav" "$work/shaped.wav" trim 0 "$STOP_SECONDS" ;;
-  breath) sox "$work/core.wav" "$work/shaped.wav" trim 0 "$BREATH_SECONDS" ;;
+  # The US voice breathes its h with some voice in it, below the breath's own band.
+  breath) sox "$work/core.wav" "$work/shaped.wav" trim 0 "$BREATH_SECONDS" sinc 1200 ;;
   "as is") cp "$work/core.wav" "$work/shaped.wav" ;;
   *) fail "unknown kind of sound $3" ;;
   esac

@@ -16,42 +16,42 @@ _EN_NAMES = (
     "double-you ex why zee"
 ).split()
 
-# Russian letter names as a primer reads them; "ща" because a bare "щ" comes out wrong, and
-# "и" as phonemes, since the voice reads it as the unstressed word "and" (a 0.04 s blip).
+# Russian letter names as a primer reads them, each stressed (said alone, a name is; the voice
+# would read "о" or "бэ" unstressed); "ща" because a bare "щ" comes out wrong in espeak-ng.
 _RU_LETTERS = [
-    ("А", "а", "a", "а"),
-    ("Б", "б", "b", "бэ"),
-    ("В", "в", "v", "вэ"),
-    ("Г", "г", "g", "гэ"),
-    ("Д", "д", "d", "дэ"),
-    ("Е", "е", "e", "е"),
+    ("А", "а", "a", "а+"),
+    ("Б", "б", "b", "бэ+"),
+    ("В", "в", "v", "вэ+"),
+    ("Г", "г", "g", "гэ+"),
+    ("Д", "д", "d", "дэ+"),
+    ("Е", "е", "e", "е+"),
     ("Ё", "ё", "yo", "ё"),
-    ("Ж", "ж", "zh", "жэ"),
-    ("З", "з", "z", "зэ"),
-    ("И", "и", "i", "[[i:]]"),
+    ("Ж", "ж", "zh", "жэ+"),
+    ("З", "з", "z", "зэ+"),
+    ("И", "и", "i", "и+"),
     ("Й", "й", "j", "и кра+ткое"),
-    ("К", "к", "k", "ка"),
-    ("Л", "л", "l", "эль"),
-    ("М", "м", "m", "эм"),
-    ("Н", "н", "n", "эн"),
-    ("О", "о", "o", "о"),
-    ("П", "п", "p", "пэ"),
-    ("Р", "р", "r", "эр"),
-    ("С", "с", "s", "эс"),
-    ("Т", "т", "t", "тэ"),
-    ("У", "у", "u", "у"),
-    ("Ф", "ф", "f", "эф"),
-    ("Х", "х", "h", "ха"),
-    ("Ц", "ц", "c", "цэ"),
-    ("Ч", "ч", "ch", "че"),
-    ("Ш", "ш", "sh", "ша"),
-    ("Щ", "щ", "shch", "ща"),
-    ("Ъ", "ъ", "hard", "твёрдый знак"),
-    ("Ы", "ы", "y", "ы"),
-    ("Ь", "ь", "soft", "мя+гкий знак"),
-    ("Э", "э", "ee", "э"),
-    ("Ю", "ю", "yu", "ю"),
-    ("Я", "я", "ya", "я"),
+    ("К", "к", "k", "ка+"),
+    ("Л", "л", "l", "э+ль"),
+    ("М", "м", "m", "э+м"),
+    ("Н", "н", "n", "э+н"),
+    ("О", "о", "o", "о+"),
+    ("П", "п", "p", "пэ+"),
+    ("Р", "р", "r", "э+р"),
+    ("С", "с", "s", "э+с"),
+    ("Т", "т", "t", "тэ+"),
+    ("У", "у", "u", "у+"),
+    ("Ф", "ф", "f", "э+ф"),
+    ("Х", "х", "h", "ха+"),
+    ("Ц", "ц", "c", "цэ+"),
+    ("Ч", "ч", "ch", "че+"),
+    ("Ш", "ш", "sh", "ша+"),
+    ("Щ", "щ", "shch", "ща+"),
+    ("Ъ", "ъ", "hard", "твёрдый зна+к"),
+    ("Ы", "ы", "y", "ы+"),
+    ("Ь", "ь", "soft", "мя+гкий зна+к"),
+    ("Э", "э", "ee", "э+"),
+    ("Ю", "ю", "yu", "ю+"),
+    ("Я", "я", "ya", "я+"),
 ]
 
 ALPHABETS = {
@@ -530,15 +530,17 @@ PHRASES = {
     },
 }
 
-# Russian words the voice stresses wrong on its own, as phonemes it reads right (espeak-ng's
-# Russian phoneme names; "V" and "I" are its unstressed о/а and и). The recipe checks every
-# other marked text against the voice's own reading (stress.py), so a new misread word fails
-# the build until it is added here.
+# For espeak-ng, the recipe's other Russian voice: words it stresses wrong on its own, as
+# phonemes it reads right (its Russian phoneme names; "V" and "I" are its unstressed о/а and
+# и). The recipe checks every other marked text against the voice's own reading (stress.py),
+# so a new misread word fails that build until it is added here. The festival voice reads the
+# marks themselves.
 PHONEMES = {
     "здо+рово": "[[zd'orVvV]]",  # the praise; on its own it says здоро́во, the greeting
     "слова+": "[[slVv'a]]",  # plural; on its own сло́ва
     "носки+": "[[nVsk;'i]]",
     "лиса+": "[[l;Is'a]]",
+    "и+": "[[i:]]",  # the letter; on its own the unstressed word "and" (a 0.04 s blip)
 }
 
 # The gate's question: digits in words, read by a grown-up (never spoken: a child who knows
@@ -705,8 +707,8 @@ LETTER_SOUNDS = {
 LETTER_SOUND_LINES = {
     "en": {},
     "ru": {
-        "hard": "Твёрдый знак не звучи+т. Он разделя+ет зву+ки.",
-        "soft": "Мя+гкий знак не звучи+т. Он де+лает звук мя+гче.",
+        "hard": "Твёрдый зна+к не звучи+т. Он разделя+ет зву+ки.",
+        "soft": "Мя+гкий зна+к не звучи+т. Он де+лает зву+к мя+гче.",
     },
 }
 
