@@ -19,6 +19,7 @@
 #include "platform/number_text.h"
 #include "platform/resources.h"
 #include "platform/scene_schema.h"
+#include "tools/letter_sound_check.h"
 
 namespace abc {
 namespace {
@@ -36,6 +37,7 @@ public:
         checkDocumentNumbers();
         checkPictureFiles();
         checkSoundFiles();
+        for (ContentFault& f : checkLetterSounds(root_)) faults_.push_back(std::move(f));
         return std::move(faults_);
     }
 

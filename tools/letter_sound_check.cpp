@@ -23,22 +23,22 @@ constexpr float kBurstDb = -25;
 constexpr float kLowestPitch = 70, kHighestPitch = 400;
 constexpr float kPeriodic = 0.5f;
 constexpr double kVoiceBand = 600;  // Hz: a voice's pitch and its first harmonics
-constexpr float kVoiceDb = -30;      // a voiced frame's band level against the loudest frame's
+constexpr float kVoiceDb = -30;     // a voiced frame's band level against the loudest frame's
 
 // How a letter's sound is said, and so what it is measured against.
 enum class Kind {
-    Continuant,          // held about half a second: m, s, ш
-    VoicelessContinuant, // the same, hissed: f, s, ш (the edges of a lengthened recording
-                         // may keep a trace of a neighbour's voice)
-    Vowel,               // its short sound, held a little: a as in cat, а
-    VoicelessStop,       // a burst with (almost) no vowel after it: p, т, ц
-    VoicedStop,          // a burst with a short voiced release: b, д
-    Breath,              // h
-    Glide,               // brief: w, y, й
-    TwoSounds,           // q (kw), x (ks)
-    Voiceless2,          // x: two voiceless sounds (ks)
-    JVowel,              // е, ё, ю, я: й and a vowel
-    Line,                // ъ, ь: a spoken line that explains the sign; not measured
+    Continuant,           // held about half a second: m, s, ш
+    VoicelessContinuant,  // the same, hissed: f, s, ш (the edges of a lengthened recording
+                          // may keep a trace of a neighbour's voice)
+    Vowel,                // its short sound, held a little: a as in cat, а
+    VoicelessStop,        // a burst with (almost) no vowel after it: p, т, ц
+    VoicedStop,           // a burst with a short voiced release: b, д
+    Breath,               // h
+    Glide,                // brief: w, y, й
+    TwoSounds,            // q (kw), x (ks)
+    Voiceless2,           // x: two voiceless sounds (ks)
+    JVowel,               // е, ё, ю, я: й and a vowel
+    Line,                 // ъ, ь: a spoken line that explains the sign; not measured
 };
 
 struct Limits {
@@ -47,17 +47,28 @@ struct Limits {
 
 Limits limitsOf(Kind k) {
     switch (k) {
-    case Kind::Continuant: return {0.40f, 0.75f, 1.0f};
-    case Kind::VoicelessContinuant: return {0.40f, 0.75f, 0.12f};
-    case Kind::Vowel: return {0.30f, 0.60f, 1.0f};
-    case Kind::VoicelessStop: return {0.0f, 0.35f, 0.06f};
-    case Kind::VoicedStop: return {0.0f, 0.35f, 0.12f};
-    case Kind::Breath: return {0.0f, 0.40f, 0.06f};
-    case Kind::Glide: return {0.0f, 0.35f, 1.0f};
-    case Kind::TwoSounds: return {0.0f, 0.60f, 0.25f};
-    case Kind::Voiceless2: return {0.0f, 0.60f, 0.06f};
-    case Kind::JVowel: return {0.30f, 0.70f, 1.0f};
-    case Kind::Line: break;
+        case Kind::Continuant:
+            return {0.40f, 0.75f, 1.0f};
+        case Kind::VoicelessContinuant:
+            return {0.40f, 0.75f, 0.12f};
+        case Kind::Vowel:
+            return {0.30f, 0.60f, 1.0f};
+        case Kind::VoicelessStop:
+            return {0.0f, 0.35f, 0.06f};
+        case Kind::VoicedStop:
+            return {0.0f, 0.35f, 0.12f};
+        case Kind::Breath:
+            return {0.0f, 0.40f, 0.06f};
+        case Kind::Glide:
+            return {0.0f, 0.35f, 1.0f};
+        case Kind::TwoSounds:
+            return {0.0f, 0.60f, 0.25f};
+        case Kind::Voiceless2:
+            return {0.0f, 0.60f, 0.06f};
+        case Kind::JVowel:
+            return {0.30f, 0.70f, 1.0f};
+        case Kind::Line:
+            break;
     }
     return {0, 1e9f, 1e9f};
 }
@@ -70,29 +81,67 @@ struct SoundRule {
 const std::map<std::string, SoundRule>& rules(const std::string& lang) {
     using K = Kind;
     static const std::map<std::string, SoundRule> en = {
-        {"a", {K::Vowel, false}}, {"b", {K::VoicedStop, false}}, {"c", {K::VoicelessStop, false}},
-        {"d", {K::VoicedStop, false}}, {"e", {K::Vowel, false}}, {"f", {K::VoicelessContinuant, false}},
-        {"g", {K::VoicedStop, false}}, {"h", {K::Breath, false}}, {"i", {K::Vowel, false}},
-        {"j", {K::VoicedStop, false}}, {"k", {K::VoicelessStop, false}}, {"l", {K::Continuant, false}},
-        {"m", {K::Continuant, false}}, {"n", {K::Continuant, false}}, {"o", {K::Vowel, false}},
-        {"p", {K::VoicelessStop, false}}, {"q", {K::TwoSounds, false}}, {"r", {K::Continuant, false}},
-        {"s", {K::VoicelessContinuant, false}}, {"t", {K::VoicelessStop, false}}, {"u", {K::Vowel, false}},
-        {"v", {K::Continuant, false}}, {"w", {K::Glide, false}}, {"x", {K::Voiceless2, false}},
-        {"y", {K::Glide, false}}, {"z", {K::Continuant, false}},
+        {"a", {K::Vowel, false}},
+        {"b", {K::VoicedStop, false}},
+        {"c", {K::VoicelessStop, false}},
+        {"d", {K::VoicedStop, false}},
+        {"e", {K::Vowel, false}},
+        {"f", {K::VoicelessContinuant, false}},
+        {"g", {K::VoicedStop, false}},
+        {"h", {K::Breath, false}},
+        {"i", {K::Vowel, false}},
+        {"j", {K::VoicedStop, false}},
+        {"k", {K::VoicelessStop, false}},
+        {"l", {K::Continuant, false}},
+        {"m", {K::Continuant, false}},
+        {"n", {K::Continuant, false}},
+        {"o", {K::Vowel, false}},
+        {"p", {K::VoicelessStop, false}},
+        {"q", {K::TwoSounds, false}},
+        {"r", {K::Continuant, false}},
+        {"s", {K::VoicelessContinuant, false}},
+        {"t", {K::VoicelessStop, false}},
+        {"u", {K::Vowel, false}},
+        {"v", {K::Continuant, false}},
+        {"w", {K::Glide, false}},
+        {"x", {K::Voiceless2, false}},
+        {"y", {K::Glide, false}},
+        {"z", {K::Continuant, false}},
     };
     static const std::map<std::string, SoundRule> ru = {
-        {"a", {K::Vowel, true}}, {"b", {K::VoicedStop, false}}, {"v", {K::Continuant, false}},
-        {"g", {K::VoicedStop, false}}, {"d", {K::VoicedStop, false}}, {"e", {K::JVowel, true}},
-        {"yo", {K::JVowel, true}}, {"zh", {K::Continuant, false}}, {"z", {K::Continuant, false}},
-        {"i", {K::Vowel, true}}, {"j", {K::Glide, false}}, {"k", {K::VoicelessStop, false}},
-        {"l", {K::Continuant, false}}, {"m", {K::Continuant, false}}, {"n", {K::Continuant, false}},
-        {"o", {K::Vowel, true}}, {"p", {K::VoicelessStop, false}}, {"r", {K::Continuant, false}},
-        {"s", {K::VoicelessContinuant, false}}, {"t", {K::VoicelessStop, false}}, {"u", {K::Vowel, true}},
-        {"f", {K::VoicelessContinuant, false}}, {"h", {K::VoicelessContinuant, false}},
-        {"c", {K::VoicelessStop, false}}, {"ch", {K::VoicelessStop, false}},
-        {"sh", {K::VoicelessContinuant, false}}, {"shch", {K::VoicelessContinuant, false}},
-        {"hard", {K::Line, false}}, {"y", {K::Vowel, true}}, {"soft", {K::Line, false}},
-        {"ee", {K::Vowel, true}}, {"yu", {K::JVowel, true}}, {"ya", {K::JVowel, true}},
+        {"a", {K::Vowel, true}},
+        {"b", {K::VoicedStop, false}},
+        {"v", {K::Continuant, false}},
+        {"g", {K::VoicedStop, false}},
+        {"d", {K::VoicedStop, false}},
+        {"e", {K::JVowel, true}},
+        {"yo", {K::JVowel, true}},
+        {"zh", {K::Continuant, false}},
+        {"z", {K::Continuant, false}},
+        {"i", {K::Vowel, true}},
+        {"j", {K::Glide, false}},
+        {"k", {K::VoicelessStop, false}},
+        {"l", {K::Continuant, false}},
+        {"m", {K::Continuant, false}},
+        {"n", {K::Continuant, false}},
+        {"o", {K::Vowel, true}},
+        {"p", {K::VoicelessStop, false}},
+        {"r", {K::Continuant, false}},
+        {"s", {K::VoicelessContinuant, false}},
+        {"t", {K::VoicelessStop, false}},
+        {"u", {K::Vowel, true}},
+        {"f", {K::VoicelessContinuant, false}},
+        {"h", {K::VoicelessContinuant, false}},
+        {"c", {K::VoicelessStop, false}},
+        {"ch", {K::VoicelessStop, false}},
+        {"sh", {K::VoicelessContinuant, false}},
+        {"shch", {K::VoicelessContinuant, false}},
+        {"hard", {K::Line, false}},
+        {"y", {K::Vowel, true}},
+        {"soft", {K::Line, false}},
+        {"ee", {K::Vowel, true}},
+        {"yu", {K::JVowel, true}},
+        {"ya", {K::JVowel, true}},
     };
     static const std::map<std::string, SoundRule> none;
     return lang == "en" ? en : lang == "ru" ? ru : none;
@@ -127,8 +176,10 @@ float periodicity(const std::vector<float>& x, std::size_t from, std::size_t n, 
 // The voice's band, by a fourth-order low-pass (two of the audio cookbook's second-order
 // sections), so that the hiss of a fricative, which has no pitch, does not pass for one.
 std::vector<float> lowPassed(std::vector<float> x, int rate) {
-    const double w = 2 * M_PI * kVoiceBand / rate, alpha = std::sin(w) / (2 * M_SQRT1_2), c = std::cos(w);
-    const double a0 = 1 + alpha, b0 = (1 - c) / 2 / a0, b1 = (1 - c) / a0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+    const double w = 2 * M_PI * kVoiceBand / rate, alpha = std::sin(w) / (2 * M_SQRT1_2),
+                 c = std::cos(w);
+    const double a0 = 1 + alpha, b0 = (1 - c) / 2 / a0, b1 = (1 - c) / a0, a1 = -2 * c / a0,
+                 a2 = (1 - alpha) / a0;
     for (int section = 0; section < 2; ++section) {
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
         for (float& v : x) {
@@ -140,7 +191,9 @@ std::vector<float> lowPassed(std::vector<float> x, int rate) {
     return x;
 }
 
-std::string secs(float s) { return formatFixed(s, 2) + " s"; }
+std::string secs(float s) {
+    return formatFixed(s, 2) + " s";
+}
 
 }  // namespace
 
@@ -205,27 +258,31 @@ std::vector<ContentFault> checkLetterSounds(const fs::path& root) {
             clips.push_back(entry.path());
     std::sort(clips.begin(), clips.end());
     for (const fs::path& clip : clips) {
-        const std::string stem = clip.stem().string(), lang = stem.substr(0, 2), letter = stem.substr(9);
+        const std::string stem = clip.stem().string(), lang = stem.substr(0, 2),
+                          letter = stem.substr(9);
         const std::string file = "Sounds/" + clip.filename().string();
         auto rule = rules(lang).find(letter);
         if (rule == rules(lang).end() || rule->second.kind == Kind::Line) continue;
         auto m = measureClip(clip);
         if (!m) continue;  // reported with every clip the app cannot play
         const Limits lim = limitsOf(rule->second.kind);
-        auto fault = [&](const char* key, std::string what) { faults.push_back({file, key, std::move(what)}); };
+        auto fault = [&](const char* key, std::string what) {
+            faults.push_back({file, key, std::move(what)});
+        };
         if (m->voicedAfterBurst > lim.maxVoicedAfterBurst)
             fault("voiced after the burst", secs(m->voicedAfterBurst) + " voiced, at most " +
                                                 secs(lim.maxVoicedAfterBurst) + " for this sound");
         if (m->span < lim.minSpan || m->span > lim.maxSpan)
-            fault("length", "sounds for " + secs(m->span) + ", not within " + secs(lim.minSpan) + " to " +
-                                secs(lim.maxSpan));
+            fault("length", "sounds for " + secs(m->span) + ", not within " + secs(lim.minSpan) +
+                                " to " + secs(lim.maxSpan));
         if (rule->second.nameIsSound) continue;
         auto name = measureClip(root / "Sounds" / (lang + "_letter_" + letter + ".ogg"));
         if (!name) continue;  // a missing name clip is reported where a document names it
-        if (std::abs(m->span - name->span) < kNameDifference && std::abs(m->voiced - name->voiced) < kNameDifference)
+        if (std::abs(m->span - name->span) < kNameDifference &&
+            std::abs(m->voiced - name->voiced) < kNameDifference)
             fault("unlike the name", "sounds for " + secs(m->span) + " (" + secs(m->voiced) +
-                                         " voiced), as long as the letter's name (" + secs(name->span) + ", " +
-                                         secs(name->voiced) + " voiced)");
+                                         " voiced), as long as the letter's name (" +
+                                         secs(name->span) + ", " + secs(name->voiced) + " voiced)");
     }
     return faults;
 }

@@ -48,11 +48,12 @@ tool_versions() {
 }
 
 # The stroke data is made from the letter pictures (make_strokes.py), not the other way round,
-# so neither it nor its recipe is part of the key.
+# so neither it nor its recipe is part of the key; nor are the review sheets made from the
+# content (sheet.sh, listening_sheet.py).
 KEY_SCRIPT='
 import hashlib, re, sys
 from pathlib import Path
-STROKES = re.compile(r"make_strokes\.py|stroke_table\.py|[a-z]+Strokes\.json")
+STROKES = re.compile(r"make_strokes\.py|stroke_table\.py|[a-z]+Strokes\.json|sheet\.sh|listening_sheet\.py")
 h = hashlib.sha256(sys.stdin.buffer.read())
 for folder in map(Path, sys.argv[1:]):
     for f in sorted(p for p in folder.rglob("*")

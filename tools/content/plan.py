@@ -313,7 +313,11 @@ def main(argv):
     plan.interface()
     plan.voices()
     plan.letter_sounds()
-    plan.check_stress()
+    try:
+        plan.check_stress()
+    except ValueError as e:
+        print(f"[content] {e}", file=sys.stderr)
+        return 1
     plan.glyphs()
     plan.highlight()
     plan.effects()

@@ -193,7 +193,7 @@ def festival_faults(texts):
         marked = words(text)
         heard = [w.lower() for w, _ in reading]
         if [plain(w) for w in marked] != [plain(w) for w in heard]:
-            problems.append([f"the voice reads the words {' '.join(plain(w) for w in heard)!r}"])
+            problems.append([f"the voice reads the words {' '.join(plain(w) for w in heard)!r}, not the text's"])
             continue
         found = []
         for word, (_, phones) in zip(marked, reading):
