@@ -73,77 +73,78 @@ Limits limitsOf(Kind k) {
     return {0, 1e9f, 1e9f};
 }
 
-struct SoundRule {
-    Kind kind;
-    bool nameIsSound;  // a Russian vowel letter is named by its sound: no difference to find
-};
+// A vowel's name and its sound differ in quality ("ay" and the a of cat) or not at all (a
+// Russian vowel is named by its sound), not in time: only the listening sheet shows that.
+bool timedUnlikeName(Kind k) {
+    return k != Kind::Vowel && k != Kind::JVowel && k != Kind::Line;
+}
 
-const std::map<std::string, SoundRule>& rules(const std::string& lang) {
+const std::map<std::string, Kind>& rules(const std::string& lang) {
     using K = Kind;
-    static const std::map<std::string, SoundRule> en = {
-        {"a", {K::Vowel, false}},
-        {"b", {K::VoicedStop, false}},
-        {"c", {K::VoicelessStop, false}},
-        {"d", {K::VoicedStop, false}},
-        {"e", {K::Vowel, false}},
-        {"f", {K::VoicelessContinuant, false}},
-        {"g", {K::VoicedStop, false}},
-        {"h", {K::Breath, false}},
-        {"i", {K::Vowel, false}},
-        {"j", {K::VoicedStop, false}},
-        {"k", {K::VoicelessStop, false}},
-        {"l", {K::Continuant, false}},
-        {"m", {K::Continuant, false}},
-        {"n", {K::Continuant, false}},
-        {"o", {K::Vowel, false}},
-        {"p", {K::VoicelessStop, false}},
-        {"q", {K::TwoSounds, false}},
-        {"r", {K::Continuant, false}},
-        {"s", {K::VoicelessContinuant, false}},
-        {"t", {K::VoicelessStop, false}},
-        {"u", {K::Vowel, false}},
-        {"v", {K::Continuant, false}},
-        {"w", {K::Glide, false}},
-        {"x", {K::Voiceless2, false}},
-        {"y", {K::Glide, false}},
-        {"z", {K::Continuant, false}},
+    static const std::map<std::string, Kind> en = {
+        {"a", K::Vowel},
+        {"b", K::VoicedStop},
+        {"c", K::VoicelessStop},
+        {"d", K::VoicedStop},
+        {"e", K::Vowel},
+        {"f", K::VoicelessContinuant},
+        {"g", K::VoicedStop},
+        {"h", K::Breath},
+        {"i", K::Vowel},
+        {"j", K::VoicedStop},
+        {"k", K::VoicelessStop},
+        {"l", K::Continuant},
+        {"m", K::Continuant},
+        {"n", K::Continuant},
+        {"o", K::Vowel},
+        {"p", K::VoicelessStop},
+        {"q", K::TwoSounds},
+        {"r", K::Continuant},
+        {"s", K::VoicelessContinuant},
+        {"t", K::VoicelessStop},
+        {"u", K::Vowel},
+        {"v", K::Continuant},
+        {"w", K::Glide},
+        {"x", K::Voiceless2},
+        {"y", K::Glide},
+        {"z", K::Continuant},
     };
-    static const std::map<std::string, SoundRule> ru = {
-        {"a", {K::Vowel, true}},
-        {"b", {K::VoicedStop, false}},
-        {"v", {K::Continuant, false}},
-        {"g", {K::VoicedStop, false}},
-        {"d", {K::VoicedStop, false}},
-        {"e", {K::JVowel, true}},
-        {"yo", {K::JVowel, true}},
-        {"zh", {K::Continuant, false}},
-        {"z", {K::Continuant, false}},
-        {"i", {K::Vowel, true}},
-        {"j", {K::Glide, false}},
-        {"k", {K::VoicelessStop, false}},
-        {"l", {K::Continuant, false}},
-        {"m", {K::Continuant, false}},
-        {"n", {K::Continuant, false}},
-        {"o", {K::Vowel, true}},
-        {"p", {K::VoicelessStop, false}},
-        {"r", {K::Continuant, false}},
-        {"s", {K::VoicelessContinuant, false}},
-        {"t", {K::VoicelessStop, false}},
-        {"u", {K::Vowel, true}},
-        {"f", {K::VoicelessContinuant, false}},
-        {"h", {K::VoicelessContinuant, false}},
-        {"c", {K::VoicelessStop, false}},
-        {"ch", {K::VoicelessStop, false}},
-        {"sh", {K::VoicelessContinuant, false}},
-        {"shch", {K::VoicelessContinuant, false}},
-        {"hard", {K::Line, false}},
-        {"y", {K::Vowel, true}},
-        {"soft", {K::Line, false}},
-        {"ee", {K::Vowel, true}},
-        {"yu", {K::JVowel, true}},
-        {"ya", {K::JVowel, true}},
+    static const std::map<std::string, Kind> ru = {
+        {"a", K::Vowel},
+        {"b", K::VoicedStop},
+        {"v", K::Continuant},
+        {"g", K::VoicedStop},
+        {"d", K::VoicedStop},
+        {"e", K::JVowel},
+        {"yo", K::JVowel},
+        {"zh", K::Continuant},
+        {"z", K::Continuant},
+        {"i", K::Vowel},
+        {"j", K::Glide},
+        {"k", K::VoicelessStop},
+        {"l", K::Continuant},
+        {"m", K::Continuant},
+        {"n", K::Continuant},
+        {"o", K::Vowel},
+        {"p", K::VoicelessStop},
+        {"r", K::Continuant},
+        {"s", K::VoicelessContinuant},
+        {"t", K::VoicelessStop},
+        {"u", K::Vowel},
+        {"f", K::VoicelessContinuant},
+        {"h", K::VoicelessContinuant},
+        {"c", K::VoicelessStop},
+        {"ch", K::VoicelessStop},
+        {"sh", K::VoicelessContinuant},
+        {"shch", K::VoicelessContinuant},
+        {"hard", K::Line},
+        {"y", K::Vowel},
+        {"soft", K::Line},
+        {"ee", K::Vowel},
+        {"yu", K::JVowel},
+        {"ya", K::JVowel},
     };
-    static const std::map<std::string, SoundRule> none;
+    static const std::map<std::string, Kind> none;
     return lang == "en" ? en : lang == "ru" ? ru : none;
 }
 
@@ -262,10 +263,10 @@ std::vector<ContentFault> checkLetterSounds(const fs::path& root) {
                           letter = stem.substr(9);
         const std::string file = "Sounds/" + clip.filename().string();
         auto rule = rules(lang).find(letter);
-        if (rule == rules(lang).end() || rule->second.kind == Kind::Line) continue;
+        if (rule == rules(lang).end() || rule->second == Kind::Line) continue;
         auto m = measureClip(clip);
         if (!m) continue;  // reported with every clip the app cannot play
-        const Limits lim = limitsOf(rule->second.kind);
+        const Limits lim = limitsOf(rule->second);
         auto fault = [&](const char* key, std::string what) {
             faults.push_back({file, key, std::move(what)});
         };
@@ -275,7 +276,7 @@ std::vector<ContentFault> checkLetterSounds(const fs::path& root) {
         if (m->span < lim.minSpan || m->span > lim.maxSpan)
             fault("length", "sounds for " + secs(m->span) + ", not within " + secs(lim.minSpan) +
                                 " to " + secs(lim.maxSpan));
-        if (rule->second.nameIsSound) continue;
+        if (!timedUnlikeName(rule->second)) continue;
         auto name = measureClip(root / "Sounds" / (lang + "_letter_" + letter + ".ogg"));
         if (!name) continue;  // a missing name clip is reported where a document names it
         if (std::abs(m->span - name->span) < kNameDifference &&

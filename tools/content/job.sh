@@ -147,7 +147,7 @@ voice() { # voice textfile out loudness
 # phones between pauses), then the sound is shaped by its kind (lexicon.LETTER_SOUNDS): a held
 # sound lengthened without a change of pitch, a stop or a breath cut short after its burst, so
 # that no vowel follows it. A quiet burst is raised to the voice's loudness like every clip.
-HOLD_SECONDS=0.5
+HOLD_SECONDS=0.55 # of which about 0.5 s sounds (its quiet edges fade under the rest)
 VOWEL_SECONDS=0.4
 STOP_SECONDS=0.1
 BREATH_SECONDS=0.16
