@@ -21,15 +21,14 @@ constexpr float kWindow = 0.030f;
 constexpr float kSoundingDb = -35;
 constexpr float kBurstDb = -25;
 constexpr float kLowestPitch = 70, kHighestPitch = 400;
-constexpr float kPeriodic = 0.5f;
+constexpr float kPeriodic = 0.7f;
 constexpr double kVoiceBand = 600;  // Hz: a voice's pitch and its first harmonics
 constexpr float kVoiceDb = -30;     // a voiced frame's band level against the loudest frame's
 
 // How a letter's sound is said, and so what it is measured against.
 enum class Kind {
     Continuant,           // held about half a second: m, s, ш
-    VoicelessContinuant,  // the same, hissed: f, s, ш (the edges of a lengthened recording
-                          // may keep a trace of a neighbour's voice)
+    VoicelessContinuant,  // the same, hissed with no voice: f, s, ш
     Vowel,                // its short sound, held a little: a as in cat, а
     VoicelessStop,        // a burst with (almost) no vowel after it: p, т, ц
     VoicedStop,           // a burst with a short voiced release: b, д

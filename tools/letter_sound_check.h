@@ -16,10 +16,12 @@ struct SpeechMeasure {
     float voicedAfterBurst = 0;  // voiced seconds from the first loud onset (a stop's burst) on
 };
 
-// Frames of 30 ms every 5 ms: a frame sounds when it is within 35 dB of the clip's loudest,
-// and is voiced when it also repeats itself at a pitch between 70 and 400 Hz (normalised
-// autocorrelation of at least 0.5). The burst is the first frame within 25 dB of the loudest,
-// so a voiced stop's quiet voice bar before its release is not counted.
+// Frames of 30 ms every 5 ms: a frame sounds when it is within 35 dB of the clip's loudest. It
+// is voiced when its band below 600 Hz (where a voice's pitch and first harmonics lie, and
+// little of a hiss) is within 30 dB of the loudest frame and repeats itself at a pitch between
+// 70 and 400 Hz (normalised autocorrelation of at least 0.7; the narrow hiss of x or f stays
+// under it). The burst is the first frame within 25 dB of the loudest, so a voiced stop's
+// quiet voice bar before its release is not counted.
 SpeechMeasure measureSpeech(const std::vector<float>& mono, int rate);
 
 // The measure of an Ogg Vorbis clip, or nothing when it cannot be decoded.

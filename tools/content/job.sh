@@ -174,14 +174,14 @@ letter_sound() { # lang phones kind out loudness
   [ -n "$span" ] || fail "no phones in the utterance of $2"
   # A bare phone is quiet against the voice's faint hum, which levelling would raise with it:
   # the hum is filtered out and the sound trimmed to where it is within 34 dB of its loudest.
-  sox "$work/raw.wav" -b 16 -c 1 "$work/core.wav" trim $span rate "$RATE" highpass 70 norm -1 \
+  sox -V1 "$work/raw.wav" -b 16 -c 1 "$work/core.wav" trim $span rate "$RATE" highpass 70 norm -1 \
     silence 1 0.005 2% reverse silence 1 0.005 2% reverse
   case "$3" in
   hold) stretch "$work/core.wav" "$work/shaped.wav" "$HOLD_SECONDS" ;;
   vowel) stretch "$work/core.wav" "$work/shaped.wav" "$VOWEL_SECONDS" ;;
-  stop) sox "$work/core.wav" "$work/shaped.wav" trim 0 "$STOP_SECONDS" ;;
+  stop) sox -V1 "$work/core.wav" "$work/shaped.wav" trim 0 "$STOP_SECONDS" ;;
   # The US voice breathes its h with some voice in it, below the breath's own band.
-  breath) sox "$work/core.wav" "$work/shaped.wav" trim 0 "$BREATH_SECONDS" sinc 1200 ;;
+  breath) sox -V1 "$work/core.wav" "$work/shaped.wav" trim 0 "$BREATH_SECONDS" sinc 1200 ;;
   "as is") cp "$work/core.wav" "$work/shaped.wav" ;;
   *) fail "unknown kind of sound $3" ;;
   esac

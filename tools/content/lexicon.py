@@ -695,13 +695,13 @@ LETTER_SOUNDS = {
     },
     "ru": {
         "a": ("aa", "vowel"), "b": ("b", "stop"), "v": ("v", "hold"), "g": ("g", "stop"),
-        "d": ("d", "stop"), "e": ("j ee", "as is"), "yo": ("j oo", "as is"), "zh": ("zh", "hold"),
+        "d": ("d", "stop"), "e": ("j ee", "vowel"), "yo": ("j oo", "vowel"), "zh": ("zh", "hold"),
         "z": ("z", "hold"), "i": ("ii", "vowel"), "j": ("j", "as is"), "k": ("k", "stop"),
         "l": ("l", "hold"), "m": ("m", "hold"), "n": ("n", "hold"), "o": ("oo", "vowel"),
         "p": ("p", "stop"), "r": ("r", "hold"), "s": ("s", "hold"), "t": ("t", "stop"),
         "u": ("uu", "vowel"), "f": ("f", "hold"), "h": ("h", "hold"), "c": ("c", "stop"),
         "ch": ("ch", "stop"), "sh": ("sh", "hold"), "shch": ("sch", "hold"), "y": ("yy", "vowel"),
-        "ee": ("ee", "vowel"), "yu": ("j uu", "as is"), "ya": ("j aa", "as is"),
+        "ee": ("ee", "vowel"), "yu": ("j uu", "vowel"), "ya": ("j aa", "vowel"),
     },
 }
 LETTER_SOUND_LINES = {
