@@ -179,7 +179,8 @@ letter_sound() { # lang phones kind out loudness
   case "$3" in
   hold) stretch "$work/core.wav" "$work/shaped.wav" "$HOLD_SECONDS" ;;
   vowel) stretch "$work/core.wav" "$work/shaped.wav" "$VOWEL_SECONDS" ;;
-  stop) sox -V1 "$work/core.wav" "$work/shaped.wav" trim 0 "$STOP_SECONDS" ;;
+  stop) from_burst "$work/core.wav" "$work/burst.wav"
+    sox -V1 "$work/burst.wav" "$work/shaped.wav" trim 0 "$STOP_SECONDS" ;;
   # The US voice breathes its h with some voice in it, below the breath's own band.
   breath) sox -V1 "$work/core.wav" "$work/shaped.wav" trim 0 "$BREATH_SECONDS" sinc 1200 ;;
   "as is") cp "$work/core.wav" "$work/shaped.wav" ;;
@@ -188,6 +189,19 @@ letter_sound() { # lang phones kind out loudness
   sox "$work/shaped.wav" "$work/faded.wav" fade q 0.005 -0 0.02 pad 0.04 0.06
   level "$work/faded.wav" "$work/clip.wav" "$5"
   encode "$work/clip.wav" "$4"
+}
+
+# A stop from its burst on: the closure before it is a faint hiss in the voices, which levelling
+# the short burst would raise into a "sh" before the "p". Where the burst is too short to find
+# (a quiet b), the stop is kept whole.
+BURST_LEVEL=6% # of the peak: -24 dB
+from_burst() { # in out
+  sox -V1 "$1" "$work/from_burst.wav" silence 1 0.002 "$BURST_LEVEL"
+  if awk -v s="$(soxi -D "$work/from_burst.wav" 2>/dev/null || echo 0)" 'BEGIN { exit !(s >= 0.03) }'; then
+    cp "$work/from_burst.wav" "$2"
+  else
+    cp "$1" "$2"
+  fi
 }
 
 # A sound lengthened to `seconds`: sox's tempo changes the length of speech and keeps its pitch.
