@@ -153,7 +153,7 @@ CASES = [
     ("letter said by its name twice", lambda r: edit_json(r, "ruWords", lambda d: d["letters"][2].update(sound=d["letters"][2]["snd"])),
      "ruWords: letters[2]: its name and its sound are the same clip"),
     ("first picture with another sound", lambda r: edit_json(r, "enLetter", first_word(6, "en_word_giraffe")),
-     "enLetter: list[6] (G): first word 'giraffe' starts with 'jh', not the letter's sound 'g ah'"),
+     "enLetter: list[6] (G): first word 'giraffe' starts with 'jh', not the letter's sound 'g'"),
     ("first picture not in the table", lambda r: edit_json(r, "enLetter", first_word(14, "en_word_owl_x")),
      "enLetter: list[14] (O): first word 'owl_x' has no first sound"),
     ("page word without its letters", lambda r: edit_json(r, "enLetter", letter_page_item(2, 1, lambda i: i.update(word="caté"))),
