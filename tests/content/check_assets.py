@@ -367,7 +367,7 @@ class Checker:
             text = self.recipe.lexicon.WORDS["en"][word].text if word in self.recipe.lexicon.WORDS["en"] else ""
             self.check(letter in text, where, f"first word {word!r} does not hold {letter!r}")
             return
-        said = self.recipe.lexicon.LETTER_SOUNDS["en"].get(letter_id, ("", ""))[0].split()
+        said = self.recipe.lexicon.LETTER_SOUNDS["en"].get(letter_id, ("", ""))[0].split("|")[0].split()
         starts = self.recipe.lexicon.EN_FIRST_SOUNDS.get(word)
         if self.check(starts is not None, where, f"first word {word!r} has no first sound in the lexicon's table"):
             starts = starts.split()

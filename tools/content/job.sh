@@ -154,22 +154,22 @@ BREATH_SECONDS=0.16
 HELD_RATE=0.4 # the US voice says a sound to be held slower, so that less lengthening is left
 EDGE_SECONDS=0.02 # what is cut off each end of the phones: the US voice clicks there
 letter_sound() { # lang phones kind out loudness
-  local rate=0.85 voice span
+  local rate=0.85 voice span said=${2/|/} sound=${2%%|*}
   [ "$3" != hold ] && [ "$3" != vowel ] || rate=$HELD_RATE
   case "$1" in
   en) voice=("(voice_cmu_us_slt_arctic_hts)"
       "(set! hts_engine_params (append hts_engine_params '((\"-r\" $rate))))"
-      "(lex.add.entry '(\"lettersound\" nil (((${2}) 1))))"
+      "(lex.add.entry '(\"lettersound\" nil (((${said}) 1))))"
       "(set! utt (utt.synth (Utterance Text \"lettersound\")))") ;;
-  ru) voice=("$RU_SETUP" "(set! utt (utt.synth (Utterance Phones (pau ${2} pau))))") ;;
+  ru) voice=("$RU_SETUP" "(set! utt (utt.synth (Utterance Phones (pau ${said} pau))))") ;;
   *) fail "no voice for language $1" ;;
   esac
   festival --batch "${voice[@]}" "(utt.save.wave utt \"$work/raw.wav\")" \
     "(utt.save.segs utt \"$work/segs.txt\")" >/dev/null 2>&1
-  # The phones' own time in the utterance, from festival's segments (end times, pauses first
-  # and last), without its edges.
-  span=$(awk -v edge="$EDGE_SECONDS" '$3 == "pau" && !started { start = $1; next }
-    $3 != "pau" && NF == 3 { started = 1; end = $1 }
+  # The sound's own time in the utterance, from festival's segments (end times, pauses first
+  # and last; the phones after a "|" are said only to give it its context), without its edges.
+  span=$(awk -v edge="$EDGE_SECONDS" -v n="$(wc -w <<<"$sound")" '$3 == "pau" && !started { start = $1; next }
+    $3 != "pau" && NF == 3 && started < n { started++; end = $1 }
     END { if (end - start > 2 * edge) printf "%.4f %.4f", start + edge, end - start - 2 * edge }' "$work/segs.txt")
   [ -n "$span" ] || fail "no phones in the utterance of $2"
   # A bare phone is quiet against the voice's faint hum, which levelling would raise with it:

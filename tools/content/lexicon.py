@@ -682,7 +682,9 @@ STICKERS = {
 # vowels), with how the recipe shapes them: "hold" a continuant to about 0.5 s and "vowel" a
 # short vowel to about 0.4 s (lengthened without a change of pitch), "stop" cut short after its
 # burst with no vowel, "breath" the same for h, "as is" what the voice gives (glides, й, two
-# sounds). ъ and ь have no sound of their own: a line that explains them (LETTER_SOUND_LINES).
+# sounds). Phones after a "|" are said only for their context and cut away: the US voice
+# devoices a z said last, so it says "z ah" and keeps the z. ъ and ь have no sound of their
+# own: a line that explains them (LETTER_SOUND_LINES).
 LETTER_SOUNDS = {
     "en": {
         "a": ("ae", "vowel"), "b": ("b", "stop"), "c": ("k", "stop"), "d": ("d", "stop"),
@@ -691,7 +693,7 @@ LETTER_SOUNDS = {
         "m": ("m", "hold"), "n": ("n", "hold"), "o": ("aa", "vowel"), "p": ("p", "stop"),
         "q": ("k w", "as is"), "r": ("r", "hold"), "s": ("s", "hold"), "t": ("t", "stop"),
         "u": ("ah", "vowel"), "v": ("v", "hold"), "w": ("w", "as is"), "x": ("k s", "as is"),
-        "y": ("y", "as is"), "z": ("z", "hold"),
+        "y": ("y", "as is"), "z": ("z | ah", "hold"),
     },
     "ru": {
         "a": ("aa", "vowel"), "b": ("b", "stop"), "v": ("v", "hold"), "g": ("g", "stop"),
