@@ -42,14 +42,15 @@ enum class Kind {
 
 struct Limits {
     float minSpan, maxSpan, maxVoicedAfterBurst;
+    float minVoicedShare = 0;  // of the sounding time: a voiced continuant keeps its voice
 };
 
 Limits limitsOf(Kind k) {
     switch (k) {
         case Kind::Continuant:
-            return {0.40f, 0.75f, 1.0f};
+            return {0.40f, 0.75f, 1.0f, 1.0f / 3};
         case Kind::VoicelessContinuant:
-            return {0.40f, 0.75f, 0.12f};
+            return {0.40f, 0.75f, 0.06f};
         case Kind::Vowel:
             return {0.30f, 0.60f, 1.0f};
         case Kind::VoicelessStop:
@@ -272,6 +273,9 @@ std::vector<ContentFault> checkLetterSounds(const fs::path& root) {
         if (m->voicedAfterBurst > lim.maxVoicedAfterBurst)
             fault("voiced after the burst", secs(m->voicedAfterBurst) + " voiced, at most " +
                                                 secs(lim.maxVoicedAfterBurst) + " for this sound");
+        if (m->voiced < lim.minVoicedShare * m->span)
+            fault("voice", secs(m->voiced) + " voiced of " + secs(m->span) + ", less than " +
+                               formatFixed(100 * lim.minVoicedShare, 0) + "% for this sound");
         if (m->span < lim.minSpan || m->span > lim.maxSpan)
             fault("length", "sounds for " + secs(m->span) + ", not within " + secs(lim.minSpan) +
                                 " to " + secs(lim.maxSpan));

@@ -102,6 +102,7 @@ TEST(LetterSoundCheck, ReportsEachBrokenRuleOfTheRealClips) {
         {"a Russian stop followed by a vowel", "ru_sound_k", "ru_word_kot",
          "voiced after the burst"},
         {"a continuant too short to hear held", "en_sound_m", "en_sound_p", "length"},
+        {"a voiced continuant said without its voice", "en_sound_z", "en_sound_s", "voice"},
         {"a sound said as the letter's name", "en_sound_l", "en_letter_l", "unlike the name"},
     };
     for (const Case& c : cases)
