@@ -25,6 +25,7 @@
 #include "platform/resources.h"
 #include "platform/scene_schema.h"
 #include "platform/text.h"
+#include "tools/letter_sound_check.h"
 
 namespace abc {
 namespace {
@@ -43,6 +44,7 @@ public:
         checkDocumentNumbers();
         checkPictureFiles();
         checkSoundFiles();
+        for (ContentFault& f : checkLetterSounds(root_)) faults_.push_back(std::move(f));
         return std::move(faults_);
     }
 

@@ -371,7 +371,7 @@ class Checker:
             text = self.recipe.lexicon.WORDS["en"][word].text if word in self.recipe.lexicon.WORDS["en"] else ""
             self.check(letter in text, where, f"first word {word!r} does not hold {letter!r}")
             return
-        said = self.recipe.lexicon.LETTER_SOUNDS["en"].get(letter_id, "").split()
+        said = self.recipe.lexicon.LETTER_SOUNDS["en"].get(letter_id, ("", ""))[0].split("|")[0].split()
         starts = self.recipe.lexicon.EN_FIRST_SOUNDS.get(word)
         if self.check(starts is not None, where, f"first word {word!r} has no first sound in the lexicon's table"):
             starts = starts.split()
@@ -621,15 +621,14 @@ class Checker:
                            f"{target:g} LUFS +- {self.recipe.lexicon.LOUDNESS_TOLERANCE:g} LU")
 
     def stress_marks(self):
-        """Every Russian text the recipe speaks, marked for stress and read as marked."""
+        """Every Russian text the recipe speaks, marked for stress and read as marked by the
+        recipe's Russian voice (ALPHABET_RU_VOICE, as for tools/content/make_content.sh)."""
         lex, stress = self.recipe.lexicon, self.recipe.stress
-        for clip, text in teach.russian_texts(lex):
-            problems = stress.mark_faults(text)
-            if not problems:
-                problems = [f"the voice stresses {w!r} on vowel {got}, the lexicon on vowel {want}"
-                            for w, got, want in stress.misread(text, lex.PHONEMES)]
-            for problem in problems:
-                self.check(False, f"stress: {clip}", f"{text!r}: {problem}")
+        voice = os.environ.get("ALPHABET_RU_VOICE") or "festival"
+        texts = teach.russian_texts(lex)
+        for clip, text, problem in stress.problems(texts, voice, lex.PHONEMES):
+            self.check(False, f"stress: {clip}", f"{text!r}: {problem}")
+        for clip, _ in texts:
             self.check(True, f"stress: {clip}", "")
 
     def schemas(self):

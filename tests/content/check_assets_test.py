@@ -19,6 +19,7 @@ HERE = Path(__file__).resolve().parent
 CONTENT = HERE.parents[1] / "content"
 RECIPE = HERE.parents[1] / "tools" / "content"
 CHECKER = HERE / "check_assets.py"
+EMOJI = Path(os.environ.get("ALPHABET_CACHE") or Path.home() / ".cache/alphabet") / "npm/node_modules/fluentui-emoji/icons/modern"
 
 
 def link_or_copy(src, dst):
@@ -152,7 +153,7 @@ CASES = [
     ("letter said by its name twice", lambda r: edit_json(r, "ruWords", lambda d: d["letters"][2].update(sound=d["letters"][2]["snd"])),
      "ruWords: letters[2]: its name and its sound are the same clip"),
     ("first picture with another sound", lambda r: edit_json(r, "enLetter", first_word(6, "en_word_giraffe")),
-     "enLetter: list[6] (G): first word 'giraffe' starts with 'jh', not the letter's sound 'g ah'"),
+     "enLetter: list[6] (G): first word 'giraffe' starts with 'jh', not the letter's sound 'g'"),
     ("first picture not in the table", lambda r: edit_json(r, "enLetter", first_word(14, "en_word_owl_x")),
      "enLetter: list[14] (O): first word 'owl_x' has no first sound"),
     ("page word without its letters", lambda r: edit_json(r, "enLetter", letter_page_item(2, 1, lambda i: i.update(word="caté"))),
@@ -204,14 +205,17 @@ CASES = [
      "Sounds/en_word_sun.ogg: loudness"),
 ]
 
-# The same for the recipe's lexicon: a copy of tools/content gets one fault per case.
+# The same for the recipe's lexicon: a copy of tools/content gets one fault per case. The
+# recipe itself refuses the same copy (its plan stops before anything is voiced).
 RECIPE_CASES = [
     ("spoken text without its stress mark", lambda d: edit_text(d / "lexicon.py", '"Здо+рово!"', '"Здорово!"'),
-     "stress: ru_praise_4: 'Здорово!': 'здорово' has no stress mark"),
-    ("word the voice misreads, without phonemes", lambda d: edit_text(d / "lexicon.py", '"лиса+": "[[l;Is\'a]]",', ""),
-     "stress: ru_word_lisa: 'лиса+': the voice stresses 'лиса' on vowel 0, the lexicon on vowel 1"),
+     "ru_praise_4: 'Здорово!': 'здорово' has no stress mark"),
     ("stress mark after a consonant", lambda d: edit_text(d / "lexicon.py", '"Молоде+ц!"', '"Молод+ец!"'),
-     "'молодец': the stress mark does not follow a vowel"),
+     "ru_praise_1: 'Молод+ец!': 'молодец': the stress mark does not follow a vowel"),
+    # The voice reads the digit as a word of two syllables that no mark can reach.
+    ("text the voice reads as other words", lambda d: edit_text(d / "lexicon.py", '"Найди+ ну+жную бу+кву!"',
+                                                                '"Найди+ 2 бу+квы!"'),
+     "ru_pop_title_2: 'Найди+ 2 бу+квы!': the voice reads the words 'найди два буквы'"),
 ]
 
 
@@ -257,6 +261,12 @@ class CheckAssets(unittest.TestCase):
             for fault in [faults] if isinstance(faults, str) else faults:
                 with self.subTest(name):
                     self.assertIn(fault, result.stdout)
+        plan = subprocess.run([sys.executable, str(recipe / "plan.py"), str(Path(self.tmp.name) / "build"), str(EMOJI)],
+                              capture_output=True, text=True, env={**os.environ, "PYTHONDONTWRITEBYTECODE": "1"})
+        self.assertNotEqual(plan.returncode, 0, plan.stdout)
+        for name, _, fault in RECIPE_CASES:
+            with self.subTest(f"recipe: {name}"):
+                self.assertIn(fault, plan.stderr)
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -285,7 +285,7 @@ def russian_texts(lex):
     texts = [(f"ru_letter_{l.id}", l.say) for l in lex.ALPHABETS["ru"]]
     texts += [(f"ru_word_{w.id}", w.say) for w in lex.WORDS["ru"].values()]
     texts += [(f"ru_{name}", text) for name, text in lex.PHRASES["ru"].items()]
-    texts += [(f"ru_sound_{l.id}", lex.LETTER_SOUNDS["ru"][l.id]) for l in lex.ALPHABETS["ru"]]
+    texts += [(f"ru_sound_{l}", line) for l, line in lex.LETTER_SOUND_LINES["ru"].items()]
     for l in lex.ALPHABETS["ru"]:
         first = lex.WORDS["ru"][lex.LETTER_PAGES["ru"][l.id][0]]
         texts.append((f"ru_isfor_{first.id}", lex.is_for_line("ru", l, first)))

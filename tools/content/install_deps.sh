@@ -5,7 +5,7 @@
 set -euo pipefail
 
 APT_PACKAGES=(
-  python3 espeak-ng festival festvox-us-slt-hts sox libsox-fmt-base vorbis-tools
+  python3 espeak-ng festival festvox-us-slt-hts festvox-ru sox libsox-fmt-base vorbis-tools
   librsvg2-bin imagemagick fonts-sil-andika fontconfig ffmpeg
 )
 EMOJI_PACKAGE=fluentui-emoji

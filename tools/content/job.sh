@@ -4,10 +4,15 @@
 set -Eeuo pipefail
 
 # English: festival's US HTS voice, a little slower than its default (-r below 1) and scaled
-# down so that it never clips. Russian: espeak-ng, whose dictionary stresses words right.
-EN_VOICE=(text2wave -eval "(voice_cmu_us_slt_arctic_hts)"
-  -eval "(set! hts_engine_params (append hts_engine_params '((\"-r\" 0.85))))" -scale 0.5)
-RU_VOICE=(espeak-ng -v ru+f3 -s 130 -z)
+# down so that it never clips. Russian: festival's voice made from a Russian speaker's
+# recordings, given texts with the stress marked before each stressed vowel; or espeak-ng, the
+# recipe's other choice (ALPHABET_RU_VOICE=espeak), whose dictionary stresses most words right.
+EN_SETUP=(-eval "(voice_cmu_us_slt_arctic_hts)"
+  -eval "(set! hts_engine_params (append hts_engine_params '((\"-r\" 0.85))))")
+EN_VOICE=(text2wave "${EN_SETUP[@]}" -scale 0.5)
+RU_SETUP="(voice_msu_ru_nsh_clunits)"
+RU_VOICE=(text2wave -eval "$RU_SETUP")
+RU_ESPEAK=(espeak-ng -v ru+f3 -s 130 -z)
 RATE=22050
 
 work=$(mktemp -d)
@@ -44,12 +49,14 @@ loudness() {
 
 # Level to a loudness target with a plain gain. Where that gain would push the peaks above
 # -1 dBFS, a look-ahead limiter holds them there; the loudness it takes away is measured and
-# given back in a second pass.
+# given back in a second pass, and in more while the clip is still half a LU off (a bare stop's
+# short burst, which only a limiter pressing hard brings up to the voice's loudness).
 level() { # in out target
   local gain
   cp "$1" "$work/lvl0.wav"
-  for pass in 1 2; do
+  for pass in 1 2 3 4 5 6; do
     gain=$(awk -v t="$3" -v l="$(loudness "$work/lvl0.wav")" 'BEGIN { printf "%.3f", t - l }')
+    [ $pass -le 2 ] || awk -v g="$gain" 'BEGIN { exit !(g > 0.5 || g < -0.5) }' || break
     ffmpeg -hide_banner -loglevel error -y -i "$work/lvl0.wav" \
       -af "volume=${gain}dB,alimiter=limit=0.89:attack=2:release=40:level=disabled:latency=1" \
       -c:a pcm_s16le "$work/lvl$pass.wav"
@@ -123,26 +130,90 @@ render_outline() { # src out size
   convert "$work/rim.png" "$work/fill.png" -compose Over -composite "PNG32:$2"
 }
 
-voice() { # lang textfile out loudness
+voice() { # voice textfile out loudness
   case "$1" in
   en) "${EN_VOICE[@]}" -o "$work/raw.wav" "$2" >/dev/null 2>&1 ;;
-  ru) "${RU_VOICE[@]}" -w "$work/raw.wav" -f "$2" ;;
-  *) fail "no voice for language $1" ;;
+  ru) "${RU_VOICE[@]}" -o "$work/raw.wav" "$2" >/dev/null 2>&1 ;;
+  ru_espeak) "${RU_ESPEAK[@]}" -w "$work/raw.wav" -f "$2" ;;
+  *) fail "no voice $1" ;;
   esac
   trim "$work/raw.wav" "$work/trimmed.wav"
   level "$work/trimmed.wav" "$work/clip.wav" "$4"
   encode "$work/clip.wav" "$3"
 }
 
-# An English letter sound: the US voice says a made-up word whose pronunciation is the phones
-# given (festival's phone set), so the sound comes in the same voice as the names and words.
-phones() { # phones out loudness
-  printf 'lettersound\n' >"$work/say.txt"
-  "${EN_VOICE[@]}" -eval "(lex.add.entry '(\"lettersound\" nil (((${1}) 1))))" \
-    -o "$work/raw.wav" "$work/say.txt" >/dev/null 2>&1
-  trim "$work/raw.wav" "$work/trimmed.wav"
-  level "$work/trimmed.wav" "$work/clip.wav" "$3"
-  encode "$work/clip.wav" "$2"
+# A letter's pure sound: the voice of its language says the bare phones (English: a made-up
+# word with that pronunciation, as its voice builds speech from words; Russian: an utterance of
+# phones between pauses), then the sound is shaped by its kind (lexicon.LETTER_SOUNDS): a held
+# sound lengthened without a change of pitch, a stop or a breath cut short after its burst, so
+# that no vowel follows it. A quiet burst is raised to the voice's loudness like every clip.
+HOLD_SECONDS=0.55 # of which about 0.5 s sounds (its quiet edges fade under the rest)
+VOWEL_SECONDS=0.4
+STOP_SECONDS=0.1
+BREATH_SECONDS=0.16
+HELD_RATE=0.4 # the US voice says a sound to be held slower, so that less lengthening is left
+EDGE_SECONDS=0.02 # what is cut off each end of the phones: the US voice clicks there
+letter_sound() { # lang phones kind out loudness
+  local rate=0.85 voice span said=${2/|/} sound=${2%%|*}
+  [ "$3" != hold ] && [ "$3" != vowel ] || rate=$HELD_RATE
+  case "$1" in
+  en) voice=("(voice_cmu_us_slt_arctic_hts)"
+      "(set! hts_engine_params (append hts_engine_params '((\"-r\" $rate))))"
+      "(lex.add.entry '(\"lettersound\" nil (((${said}) 1))))"
+      "(set! utt (utt.synth (Utterance Text \"lettersound\")))") ;;
+  ru) voice=("$RU_SETUP" "(set! utt (utt.synth (Utterance Phones (pau ${said} pau))))") ;;
+  *) fail "no voice for language $1" ;;
+  esac
+  festival --batch "${voice[@]}" "(utt.save.wave utt \"$work/raw.wav\")" \
+    "(utt.save.segs utt \"$work/segs.txt\")" >/dev/null 2>&1
+  # The sound's own time in the utterance, from festival's segments (end times, pauses first
+  # and last; the phones after a "|" are said only to give it its context), without its edges.
+  span=$(awk -v edge="$EDGE_SECONDS" -v n="$(wc -w <<<"$sound")" '$3 == "pau" && !started { start = $1; next }
+    $3 != "pau" && NF == 3 && started < n { started++; end = $1 }
+    END { if (end - start > 2 * edge) printf "%.4f %.4f", start + edge, end - start - 2 * edge }' "$work/segs.txt")
+  [ -n "$span" ] || fail "no phones in the utterance of $2"
+  # A bare phone is quiet against the voice's faint hum, which levelling would raise with it:
+  # the hum is filtered out and the sound trimmed to where it is within 34 dB of its loudest.
+  sox -V1 "$work/raw.wav" -b 16 -c 1 "$work/core.wav" trim $span rate "$RATE" highpass 70 norm -1 \
+    silence 1 0.005 2% reverse silence 1 0.005 2% reverse
+  case "$3" in
+  hold) stretch "$work/core.wav" "$work/shaped.wav" "$HOLD_SECONDS" ;;
+  vowel) stretch "$work/core.wav" "$work/shaped.wav" "$VOWEL_SECONDS" ;;
+  stop) from_burst "$work/core.wav" "$work/burst.wav"
+    sox -V1 "$work/burst.wav" "$work/shaped.wav" trim 0 "$STOP_SECONDS" ;;
+  # The US voice breathes its h with some voice in it, below the breath's own band.
+  breath) sox -V1 "$work/core.wav" "$work/shaped.wav" trim 0 "$BREATH_SECONDS" sinc 1200 ;;
+  "as is") cp "$work/core.wav" "$work/shaped.wav" ;;
+  *) fail "unknown kind of sound $3" ;;
+  esac
+  sox "$work/shaped.wav" "$work/faded.wav" fade q 0.005 -0 0.02 pad 0.04 0.06
+  level "$work/faded.wav" "$work/clip.wav" "$5"
+  encode "$work/clip.wav" "$4"
+}
+
+# A stop from its burst on: the closure before it is a faint hiss in the voices, which levelling
+# the short burst would raise into a "sh" before the "p". Where the burst is too short to find
+# (a quiet b), the stop is kept whole.
+BURST_LEVEL=6% # of the peak: -24 dB
+from_burst() { # in out
+  sox -V1 "$1" "$work/from_burst.wav" silence 1 0.002 "$BURST_LEVEL"
+  if awk -v s="$(soxi -D "$work/from_burst.wav" 2>/dev/null || echo 0)" 'BEGIN { exit !(s >= 0.03) }'; then
+    cp "$work/from_burst.wav" "$2"
+  else
+    cp "$1" "$2"
+  fi
+}
+
+# A sound lengthened to `seconds`: sox's tempo changes the length of speech and keeps its pitch.
+# A phone too short for it (a single tap of the Russian р) is first said again and again, as a
+# trill is.
+stretch() { # in out seconds
+  local now repeats factor
+  now=$(soxi -D "$1")
+  repeats=$(awk -v now="$now" -v want="$3" 'BEGIN { n = int(0.15 * want / now); print n }')
+  sox "$1" "$work/repeated.wav" repeat "$repeats"
+  factor=$(awk -v now="$now" -v n="$repeats" -v want="$3" 'BEGIN { printf "%.4f", now * (n + 1) / want }')
+  sox "$work/repeated.wav" "$2" tempo -s "$factor"
 }
 
 # A letter for writing words with: the whole height of the font's line is kept (so letters set
@@ -218,7 +289,7 @@ run() {
   emoji) render_emoji "${fields[@]:1}" ;;
   outline) render_outline "${fields[@]:1}" ;;
   voice) voice "${fields[@]:1}" ;;
-  phones) phones "${fields[@]:1}" ;;
+  letter_sound) letter_sound "${fields[@]:1}" ;;
   glyph) render_glyph "${fields[@]:1}" ;;
   effect) effect "${fields[@]:1}" ;;
   font) cp "${fields[1]}" "${fields[2]}" ;;

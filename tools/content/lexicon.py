@@ -16,42 +16,42 @@ _EN_NAMES = (
     "double-you ex why zee"
 ).split()
 
-# Russian letter names as a primer reads them; "ща" because a bare "щ" comes out wrong, and
-# "и" as phonemes, since the voice reads it as the unstressed word "and" (a 0.04 s blip).
+# Russian letter names as a primer reads them, each stressed (said alone, a name is; the voice
+# would read "о" or "бэ" unstressed); "ща" because a bare "щ" comes out wrong in espeak-ng.
 _RU_LETTERS = [
-    ("А", "а", "a", "а"),
-    ("Б", "б", "b", "бэ"),
-    ("В", "в", "v", "вэ"),
-    ("Г", "г", "g", "гэ"),
-    ("Д", "д", "d", "дэ"),
-    ("Е", "е", "e", "е"),
+    ("А", "а", "a", "а+"),
+    ("Б", "б", "b", "бэ+"),
+    ("В", "в", "v", "вэ+"),
+    ("Г", "г", "g", "гэ+"),
+    ("Д", "д", "d", "дэ+"),
+    ("Е", "е", "e", "е+"),
     ("Ё", "ё", "yo", "ё"),
-    ("Ж", "ж", "zh", "жэ"),
-    ("З", "з", "z", "зэ"),
-    ("И", "и", "i", "[[i:]]"),
+    ("Ж", "ж", "zh", "жэ+"),
+    ("З", "з", "z", "зэ+"),
+    ("И", "и", "i", "и+"),
     ("Й", "й", "j", "и кра+ткое"),
-    ("К", "к", "k", "ка"),
-    ("Л", "л", "l", "эль"),
-    ("М", "м", "m", "эм"),
-    ("Н", "н", "n", "эн"),
-    ("О", "о", "o", "о"),
-    ("П", "п", "p", "пэ"),
-    ("Р", "р", "r", "эр"),
-    ("С", "с", "s", "эс"),
-    ("Т", "т", "t", "тэ"),
-    ("У", "у", "u", "у"),
-    ("Ф", "ф", "f", "эф"),
-    ("Х", "х", "h", "ха"),
-    ("Ц", "ц", "c", "цэ"),
-    ("Ч", "ч", "ch", "че"),
-    ("Ш", "ш", "sh", "ша"),
-    ("Щ", "щ", "shch", "ща"),
-    ("Ъ", "ъ", "hard", "твёрдый знак"),
-    ("Ы", "ы", "y", "ы"),
-    ("Ь", "ь", "soft", "мя+гкий знак"),
-    ("Э", "э", "ee", "э"),
-    ("Ю", "ю", "yu", "ю"),
-    ("Я", "я", "ya", "я"),
+    ("К", "к", "k", "ка+"),
+    ("Л", "л", "l", "э+ль"),
+    ("М", "м", "m", "э+м"),
+    ("Н", "н", "n", "э+н"),
+    ("О", "о", "o", "о+"),
+    ("П", "п", "p", "пэ+"),
+    ("Р", "р", "r", "э+р"),
+    ("С", "с", "s", "э+с"),
+    ("Т", "т", "t", "тэ+"),
+    ("У", "у", "u", "у+"),
+    ("Ф", "ф", "f", "э+ф"),
+    ("Х", "х", "h", "ха+"),
+    ("Ц", "ц", "c", "цэ+"),
+    ("Ч", "ч", "ch", "че+"),
+    ("Ш", "ш", "sh", "ша+"),
+    ("Щ", "щ", "shch", "ща+"),
+    ("Ъ", "ъ", "hard", "твёрдый зна+к"),
+    ("Ы", "ы", "y", "ы+"),
+    ("Ь", "ь", "soft", "мя+гкий зна+к"),
+    ("Э", "э", "ee", "э+"),
+    ("Ю", "ю", "yu", "ю+"),
+    ("Я", "я", "ya", "я+"),
 ]
 
 ALPHABETS = {
@@ -538,15 +538,17 @@ PHRASES = {
     },
 }
 
-# Russian words the voice stresses wrong on its own, as phonemes it reads right (espeak-ng's
-# Russian phoneme names; "V" and "I" are its unstressed о/а and и). The recipe checks every
-# other marked text against the voice's own reading (stress.py), so a new misread word fails
-# the build until it is added here.
+# For espeak-ng, the recipe's other Russian voice: words it stresses wrong on its own, as
+# phonemes it reads right (its Russian phoneme names; "V" and "I" are its unstressed о/а and
+# и). The recipe checks every other marked text against the voice's own reading (stress.py),
+# so a new misread word fails that build until it is added here. The festival voice reads the
+# marks themselves.
 PHONEMES = {
     "здо+рово": "[[zd'orVvV]]",  # the praise; on its own it says здоро́во, the greeting
     "слова+": "[[slVv'a]]",  # plural; on its own сло́ва
     "носки+": "[[nVsk;'i]]",
     "лиса+": "[[l;Is'a]]",
+    "и+": "[[i:]]",  # the letter; on its own the unstressed word "and" (a 0.04 s blip)
 }
 
 # The gate's question: digits in words, read by a grown-up (never spoken: a child who knows
@@ -685,27 +687,42 @@ STICKERS = {
 
 # ---- Letter sounds and the narration's opening ----------------------------------------------
 
-# What a letter says, as phonics teaches it: clip <lang>_sound_<id>. English entries are
-# festival phones (the US voice says a made-up word with this pronunciation); a stop gets a
-# short "uh" after it, since a bare burst is too short to hear, while a sound that can be held
-# (m, s, f, ...) stands alone. Russian entries are what espeak-ng reads: phonemes for the hard
-# sound of a consonant, with the same short vowel after it; a vowel says itself; ъ and ь,
-# which have no sound, say in a short line what they do.
+# What a letter says, as phonics teaches it: clip <lang>_sound_<id>, a pure sound with no vowel
+# added ("mmm", not "muh"; "p", not "puh").
+# Every letter's sound as the voice of its language says it from its own recordings: bare
+# festival phones (US phone set; the Russian voice's, where aa oo uu yy ii ee are its stressed
+# vowels), with how the recipe shapes them: "hold" a continuant to about 0.5 s and "vowel" a
+# short vowel to about 0.4 s (lengthened without a change of pitch), "stop" cut short after its
+# burst with no vowel, "breath" the same for h, "as is" what the voice gives (glides, й, two
+# sounds). Phones after a "|" are said only for their context and cut away: the US voice
+# devoices a z said last, so it says "z ah" and keeps the z. ъ and ь have no sound of their
+# own: a line that explains them (LETTER_SOUND_LINES).
 LETTER_SOUNDS = {
     "en": {
-        "a": "ae", "b": "b ah", "c": "k ah", "d": "d ah", "e": "eh", "f": "f", "g": "g ah",
-        "h": "hh ah", "i": "ih", "j": "jh ah", "k": "k ah", "l": "l", "m": "m", "n": "n",
-        "o": "aa", "p": "p ah", "q": "k w ah", "r": "r", "s": "s", "t": "t ah", "u": "ah",
-        "v": "v", "w": "w ah", "x": "k s", "y": "y ah", "z": "z",
+        "a": ("ae", "vowel"), "b": ("b", "stop"), "c": ("k", "stop"), "d": ("d", "stop"),
+        "e": ("eh", "vowel"), "f": ("f", "hold"), "g": ("g", "stop"), "h": ("hh", "breath"),
+        "i": ("ih", "vowel"), "j": ("jh", "stop"), "k": ("k", "stop"), "l": ("l", "hold"),
+        "m": ("m", "hold"), "n": ("n", "hold"), "o": ("aa", "vowel"), "p": ("p", "stop"),
+        "q": ("k w", "as is"), "r": ("r", "hold"), "s": ("s", "hold"), "t": ("t", "stop"),
+        "u": ("ah", "vowel"), "v": ("v", "hold"), "w": ("w", "as is"), "x": ("k s", "as is"),
+        "y": ("y", "as is"), "z": ("z | ah", "hold"),
     },
     "ru": {
-        "a": "а", "b": "[[b@]]", "v": "[[v@]]", "g": "[[g@]]", "d": "[[d@]]", "e": "е",
-        "yo": "ё", "zh": "[[Z@]]", "z": "[[z@]]", "i": "[[i:]]", "j": "[[j@]]", "k": "[[k@]]",
-        "l": "[[l@]]", "m": "[[m@]]", "n": "[[n@]]", "o": "о", "p": "[[p@]]", "r": "[[r@]]",
-        "s": "[[s@]]", "t": "[[t@]]", "u": "у", "f": "[[f@]]", "h": "[[x@]]", "c": "[[ts@]]",
-        "ch": "[[tS;@]]", "sh": "[[S@]]", "shch": "[[S;@]]",
-        "hard": "Твёрдый знак не звучи+т. Он разделя+ет зву+ки.", "y": "ы",
-        "soft": "Мя+гкий знак не звучи+т. Он де+лает звук мя+гче.", "ee": "э", "yu": "ю", "ya": "я",
+        "a": ("aa", "vowel"), "b": ("b", "stop"), "v": ("v", "hold"), "g": ("g", "stop"),
+        "d": ("d", "stop"), "e": ("j ee", "vowel"), "yo": ("j oo", "vowel"), "zh": ("zh", "hold"),
+        "z": ("z", "hold"), "i": ("ii", "vowel"), "j": ("j", "as is"), "k": ("k", "stop"),
+        "l": ("l", "hold"), "m": ("m", "hold"), "n": ("n", "hold"), "o": ("oo", "vowel"),
+        "p": ("p", "stop"), "r": ("r", "hold"), "s": ("s", "hold"), "t": ("t", "stop"),
+        "u": ("uu", "vowel"), "f": ("f", "hold"), "h": ("h", "hold"), "c": ("c", "stop"),
+        "ch": ("ch", "stop"), "sh": ("sh", "hold"), "shch": ("sch", "hold"), "y": ("yy", "vowel"),
+        "ee": ("ee", "vowel"), "yu": ("j uu", "vowel"), "ya": ("j aa", "vowel"),
+    },
+}
+LETTER_SOUND_LINES = {
+    "en": {},
+    "ru": {
+        "hard": "Твёрдый зна+к не звучи+т. Он разделя+ет зву+ки.",
+        "soft": "Мя+гкий зна+к не звучи+т. Он де+лает зву+к мя+гче.",
     },
 }
 

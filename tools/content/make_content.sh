@@ -7,7 +7,8 @@
 # half-made. content/Pictures and content/Sounds are then replaced by copies of the cached
 # build, unless they already hold it. Run tools/content/install_deps.sh first.
 #
-# Environment: JOBS (parallel jobs, default nproc), ALPHABET_CACHE (default ~/.cache/alphabet).
+# Environment: JOBS (parallel jobs, default nproc), ALPHABET_CACHE (default ~/.cache/alphabet),
+# ALPHABET_RU_VOICE (the Russian voice: festival, the default, or espeak to compare with).
 set -euo pipefail
 export PYTHONDONTWRITEBYTECODE=1
 
@@ -34,22 +35,25 @@ check_tools() {
   [ ${#missing[@]} -eq 0 ] || fail "missing tools: ${missing[*]} (run tools/content/install_deps.sh)"
   fc-list : file | grep "Andika-Bold.ttf" >/dev/null || fail "font Andika Bold missing (fonts-sil-andika)"
   [ -d /usr/share/festival/voices/us/cmu_us_slt_arctic_hts ] || fail "festival voice missing (festvox-us-slt-hts)"
+  [ -d /usr/share/festival/voices/russian/msu_ru_nsh_clunits ] || fail "festival voice missing (festvox-ru)"
   [ -f "$emoji/red-apple.svg" ] || fail "emoji artwork missing in $emoji (run tools/content/install_deps.sh)"
 }
 
 tool_versions() {
   dpkg-query -W -f '${Package} ${Version}\n' espeak-ng espeak-ng-data festival festlex-cmu \
-    festvox-us-slt-hts sox libsox3 vorbis-tools ffmpeg librsvg2-bin librsvg2-2 imagemagick-6.q16 \
+    festvox-us-slt-hts festvox-ru sox libsox3 vorbis-tools ffmpeg librsvg2-bin librsvg2-2 imagemagick-6.q16 \
     fonts-sil-andika 2>/dev/null || true
   grep '"version"' "$emoji/../../package.json"
+  echo "Russian voice ${ALPHABET_RU_VOICE:-festival}"
 }
 
 # The stroke data is made from the letter pictures (make_strokes.py), not the other way round,
-# so neither it nor its recipe is part of the key.
+# so neither it nor its recipe is part of the key; nor are the review sheets made from the
+# content (sheet.sh, listening_sheet.py).
 KEY_SCRIPT='
 import hashlib, re, sys
 from pathlib import Path
-STROKES = re.compile(r"make_strokes\.py|stroke_table\.py|[a-z]+Strokes\.json")
+STROKES = re.compile(r"make_strokes\.py|stroke_table\.py|[a-z]+Strokes\.json|sheet\.sh|listening_sheet\.py")
 h = hashlib.sha256(sys.stdin.buffer.read())
 for folder in map(Path, sys.argv[1:]):
     for f in sorted(p for p in folder.rglob("*")

@@ -3,8 +3,10 @@
 output file into BUILD/jobs/<step>.txt (tab-separated; job.sh runs one line).
 
 Usage: plan.py BUILD EMOJI_DIR
+Environment: ALPHABET_RU_VOICE, the Russian voice: festival (the default) or espeak.
 """
 
+import os
 import re
 import sys
 from pathlib import Path
@@ -93,13 +95,15 @@ def nested_svg(text, prefix, x, y, w, h):
 
 
 class Plan:
-    def __init__(self, build, emoji_dir):
+    def __init__(self, build, emoji_dir, ru_voice="festival"):
         self.build = build
         self.emoji = emoji_dir
         self.src = build / "src"
         self.src.mkdir(parents=True, exist_ok=True)
         self.jobs = {}
         self.sizes = drawn.Sizes(build)
+        self.ru_voice = ru_voice
+        self.russian = []  # (clip, text) of every Russian text spoken
 
     def job(self, step, *fields):
         if any("\t" in str(f) or "\n" in str(f) for f in fields):
@@ -207,29 +211,38 @@ class Plan:
             for name, text in L.PHRASES[lang].items():
                 clips[(lang, f"{lang}_{name}")] = text
         for (lang, clip), text in sorted(clips.items()):
-            if lang == "ru":
-                text = russian_reading(clip, text)
-            src = self.source(f"{clip}.txt", text + "\n")
-            self.job("voices", "voice", lang, src, self.out(f"Sounds/{clip}.ogg"), L.VOICE_LOUDNESS)
+            self.spoken(lang, clip, text)
+
+    def spoken(self, lang, clip, text):
+        """A clip of the voice of `lang` saying `text`; a Russian text is read as marked."""
+        voice = lang
+        if lang == "ru":
+            self.russian.append((clip, text))
+            text, voice = russian_reading(text, self.ru_voice)
+        src = self.source(f"{clip}.txt", text + "\n")
+        self.job("voices", "voice", voice, src, self.out(f"Sounds/{clip}.ogg"), L.VOICE_LOUDNESS)
 
     def letter_sounds(self):
         """Every letter's sound as well as its name, and each page's opening "is for" line."""
         for lang in L.LANGS:
             for letter in L.ALPHABETS[lang]:
-                say = L.LETTER_SOUNDS[lang][letter.id]
-                out = self.out(f"Sounds/{lang}_sound_{letter.id}.ogg")
-                if lang == "en":
-                    self.job("voices", "phones", say, out, L.VOICE_LOUDNESS)
+                clip = f"{lang}_sound_{letter.id}"
+                if letter.id in L.LETTER_SOUND_LINES[lang]:
+                    self.spoken(lang, clip, L.LETTER_SOUND_LINES[lang][letter.id])
                 else:
-                    say = russian_reading(f"{lang}_sound_{letter.id}", say)
-                    src = self.source(f"{lang}_sound_{letter.id}.txt", say + "\n")
-                    self.job("voices", "voice", lang, src, out, L.VOICE_LOUDNESS)
+                    phones, kind = L.LETTER_SOUNDS[lang][letter.id]
+                    self.job("voices", "letter_sound", lang, phones, kind, self.out(f"Sounds/{clip}.ogg"),
+                             L.VOICE_LOUDNESS)
                 first = L.WORDS[lang][L.LETTER_PAGES[lang][letter.id][0]]
-                clip, line = f"{lang}_isfor_{first.id}", L.is_for_line(lang, letter, first)
                 if lang == "ru":
-                    line = russian_reading(clip, line)
-                src = self.source(f"{clip}.txt", line + "\n")
-                self.job("voices", "voice", lang, src, self.out(f"Sounds/{clip}.ogg"), L.VOICE_LOUDNESS)
+                    first = first._replace(say=stress.stressed_alone(first.say))
+                self.spoken(lang, f"{lang}_isfor_{first.id}", L.is_for_line(lang, letter, first))
+
+    def check_stress(self):
+        """Every Russian text read by the voice with the stress where the lexicon marks it."""
+        problems = stress.problems(self.russian, self.ru_voice, L.PHONEMES)
+        if problems:
+            raise ValueError("stress:\n" + "\n".join(f"  {clip}: {text!r}: {p}" for clip, text, p in problems))
 
     def glyphs(self):
         """White letters with a grey outline, all on one baseline, which the app tints: the
@@ -273,22 +286,26 @@ class Plan:
             print(f"{step} {len(lines)}")
 
 
-def russian_reading(clip, text):
-    """What the voice is given for a Russian text: stressed where the lexicon marks it."""
-    problems = stress.mark_faults(text) + [
-        f"the voice stresses {word!r} on vowel {got}, the mark on vowel {want} (add it to PHONEMES)"
-        for word, got, want in stress.misread(text, L.PHONEMES)
-    ]
-    if problems:
-        raise ValueError(f"{clip}: {text!r}: " + "; ".join(problems))
-    return stress.reading(text, L.PHONEMES)
+# The Russian voice: festival's (the default) or espeak-ng's, for comparison.
+RU_VOICES = {"festival": "ru", "espeak": "ru_espeak"}
+
+
+def russian_reading(text, ru_voice):
+    """What the Russian voice is given for a marked text, and the voice's job name."""
+    if ru_voice == "espeak":
+        return stress.reading(text, L.PHONEMES), RU_VOICES[ru_voice]
+    return stress.festival_text(text), RU_VOICES[ru_voice]
 
 
 def main(argv):
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
-    plan = Plan(Path(argv[1]), Path(argv[2]))
+    ru_voice = os.environ.get("ALPHABET_RU_VOICE") or "festival"
+    if ru_voice not in RU_VOICES:
+        print(f"ALPHABET_RU_VOICE: no voice {ru_voice!r} (one of {', '.join(RU_VOICES)})", file=sys.stderr)
+        return 2
+    plan = Plan(Path(argv[1]), Path(argv[2]), ru_voice)
     plan.letters("en")
     plan.letters("ru")
     plan.word_pictures()
@@ -296,6 +313,11 @@ def main(argv):
     plan.interface()
     plan.voices()
     plan.letter_sounds()
+    try:
+        plan.check_stress()
+    except ValueError as e:
+        print(f"[content] {e}", file=sys.stderr)
+        return 1
     plan.glyphs()
     plan.highlight()
     plan.effects()

@@ -3,7 +3,8 @@
 # its written word and its letters (the first letter; then, after "page", any letter page that
 # shows it for a letter it only contains), so a person can check the whole lexicon at a glance.
 # Reads the generated content (run make_content.sh first).
-# Usage: tools/content/sheet.sh [OUT_DIR]   (default content/Sheets, git-ignored): en.png, ru.png
+# Usage: tools/content/sheet.sh [OUT_DIR]   (default content/Sheets, git-ignored): en.png, ru.png,
+# and the listening sheets en_sounds.html, ru_sounds.html (listening_sheet.py)
 set -euo pipefail
 export PYTHONDONTWRITEBYTECODE=1
 
@@ -44,3 +45,6 @@ EOF
     -tile 10x -geometry 200x200+14+10 "PNG24:$out/$lang.png"
   echo "[sheet] $out/$lang.png"
 done
+
+# Listening sheets: every letter's name and sound clips side by side, with their spectrograms.
+PYTHONPATH="$here" python3 "$here/listening_sheet.py" "$root/content" "$out"
