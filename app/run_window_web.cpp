@@ -26,6 +26,7 @@ WebApp* g_app = nullptr;
 void frame() {
     WebApp& a = *g_app;
     a.engine->view().screen = a.page.screenSize();
+    a.engine->view().pixelsPerPoint = a.page.pixelRatio();
     // A scene whose content pack is still on its way waits behind the page's indicator; the
     // covered last frame stays on show and touches meanwhile go nowhere.
     if (const std::string* next = a.engine->sceneAboutToLoad(); next && !a.page.sceneReady(*next)) {

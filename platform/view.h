@@ -10,6 +10,9 @@ struct View {
     Vec2 screen{1280, 720};
     Vec2 canvasSize{1280, 720};
     float worldScale = 0.01f;  // world units per canvas unit
+    // Screen pixels per point of the device's own measure (a browser's CSS pixel): how big a
+    // fingertip is on this screen.
+    float pixelsPerPoint = 1;
 
     struct Rect {
         float x, y, w, h;

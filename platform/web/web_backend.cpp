@@ -574,6 +574,10 @@ WebPage::WebPage() {
     emscripten_set_blur_callback(window, this, EM_TRUE, onBlur);
 }
 
+float WebPage::pixelRatio() const {
+    return static_cast<float>(js_ratio());
+}
+
 Vec2 WebPage::screenSize() const {
     return {static_cast<float>(std::max(16, js_width())),
             static_cast<float>(std::max(16, js_height()))};

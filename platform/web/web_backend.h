@@ -77,6 +77,7 @@ class WebPage {
 
     InputQueue& input() { return input_; }
     Vec2 screenSize() const;                    // device pixels of the canvas
+    float pixelRatio() const;                   // device pixels per CSS pixel
     std::string language() const;               // English name of the browser's language
     // Whether the content packs of a scene are here; when not, the page fetches them first
     // and shows its waiting indicator until they are.
