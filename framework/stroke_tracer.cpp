@@ -109,36 +109,37 @@ bool StrokeTracer::takeUp(Vec2 p) {
 }
 
 // The finger's place is the point of the stroke nearest to it within `reach` of its last place,
-// so it follows the finger continuously; the progress is the farthest place reached, but never
-// more than twice the finger's travel since it took the stroke up (so a press ahead of the point
-// reached gains nothing by itself, and a finger inside a curve or a corner keeps up).
+// so it follows the finger continuously; the progress is the farthest the finger got, but never
+// more than twice its travel since it took the stroke up (so a press ahead of the point reached
+// gains nothing by itself, and a finger inside a curve or a corner keeps up).
 void StrokeTracer::follow(Vec2 p) {
     Vec2 from = sampled_;
     float step = dist(from, p);
     sampled_ = p;
     heldTravel_ += step;
-    Place near = nearestBetween(p, place_ - rules_.reach, place_ + rules_.reach, rules_.slack);
-    if (near.distance > rules_.band) {
+    // Ahead the finger may cut a corner the stroke turns sharply at: it looks twice as far.
+    Place finger = nearestBetween(p, place_ - rules_.reach, place_ + 2 * rules_.reach, 0);
+    if (finger.distance > rules_.band) {
         letGo();
         slips_.push_back(Slip::LeftBand);
         return;
     }
-    place_ = std::min(near.along, takenAt_ + 2 * heldTravel_);
-    // Only a finger heading the way the stroke goes takes it on: a straight line across the band
-    // at a slant writes nothing.
+    // The place may run on to a later part close by; what is written is where the finger is.
+    place_ = nearestBetween(p, place_ - rules_.reach, place_ + 2 * rules_.reach, rules_.slack).along;
+    float written = std::min(finger.along, takenAt_ + 2 * heldTravel_);
+    // Only a finger heading the way the stroke goes takes it on: one going across writes nothing.
     heading_ = {heading_.x * kHeadingKeep + p.x - from.x, heading_.y * kHeadingKeep + p.y - from.y};
-    if (!headingAlong(place_)) place_ = std::min(place_, at_);
-    if (place_ > at_) {
-        at_ = place_;
+    if (written > at_ && headingAlong(written)) {
+        at_ = written;
         wrote_ = true;
     }
-    if (at_ - place_ > rules_.inkWidth && !backCued_) {
+    if (at_ - finger.along > rules_.inkWidth && !backCued_) {
         backCued_ = true;
         slips_.push_back(Slip::Backwards);
-    } else if (at_ - place_ < rules_.inkWidth / 2) {
+    } else if (at_ - finger.along < rules_.inkWidth / 2) {
         backCued_ = false;
     }
-    addInk(p, near.at);
+    addInk(p, finger.at);
     if (length(stroke_) - at_ <= rules_.endSlack) finishStroke();
 }
 
@@ -237,44 +238,34 @@ float StrokeTracer::share() const {
     return len > 0 ? at_ / len : 0;
 }
 
-// The nearest point, or with `slack` the farthest along of the points less than `slack` farther
-// from p than the nearest: where two parts of the stroke come close (the two sides of a V), the
-// finger's place goes on to the later one.
+// The nearest point, or with `slack` the farthest along of the parts' own nearest points less
+// than `slack` farther from p than the nearest: where two parts of the stroke come close (the
+// two sides of a V), the finger's place goes on to the later one.
 StrokeTracer::Place StrokeTracer::nearestBetween(Vec2 p, float from, float to, float slack) const {
     const auto& s = strokes_[stroke_];
     const auto& along = along_[stroke_];
     from = std::max(from, 0.0f);
     to = std::max(from, std::min(to, along.back()));
-    // Each segment's part inside the window, its way, and where p falls across and along it.
-    struct Part {
-        float lo, hi, t, across;
-        std::size_t i;
-    };
-    std::vector<Part> parts;
+    std::vector<Place> parts;  // the segments p lies across: their points nearest to it
     Place best{from, pointAlong(stroke_, from), 0};
     best.distance = dist(p, best.at);
     for (std::size_t i = 1; i < s.size(); ++i) {
         float a = along[i - 1], b = along[i];
         if (b < from || a > to || b <= a) continue;
         Vec2 d{(s[i].x - s[i - 1].x) / (b - a), (s[i].y - s[i - 1].y) / (b - a)};
-        Vec2 r{p.x - s[i - 1].x, p.y - s[i - 1].y};
-        Part part{std::max(a, from), std::min(b, to), r.x * d.x + r.y * d.y + a,
-                  std::abs(r.x * d.y - r.y * d.x), i};
-        parts.push_back(part);
-        float t = std::clamp(part.t, part.lo, part.hi);
-        Vec2 q = pointAlong(stroke_, t);
-        if (float e = dist(p, q); e < best.distance) best = {t, q, e};
+        float across = (p.x - s[i - 1].x) * d.x + (p.y - s[i - 1].y) * d.y + a;
+        float t = std::clamp(across, std::max(a, from), std::min(b, to));
+        Vec2 q{s[i - 1].x + d.x * (t - a), s[i - 1].y + d.y * (t - a)};
+        Place part{t, q, dist(p, q)};
+        if (part.distance < best.distance) best = part;
+        // Only a part that p lies across counts as a later part close by, not its end.
+        if (t == across) parts.push_back(part);
     }
-    if (slack <= 0) return best;
-    float reach = best.distance + slack;
-    for (const Part& part : parts) {
-        if (part.across >= reach) continue;
-        float t = std::min(part.hi, part.t + std::sqrt(reach * reach - part.across * part.across));
-        if (t <= best.along || t < part.lo) continue;
-        Vec2 q = pointAlong(stroke_, t);
-        best = {t, q, dist(p, q)};
-    }
-    return best;
+    float farthest = best.distance + slack;
+    Place chosen = best;
+    for (const Place& part : parts)
+        if (slack > 0 && part.distance <= farthest && part.along > chosen.along) chosen = part;
+    return chosen;
 }
 
 Vec2 StrokeTracer::pointAlong(std::size_t stroke, float length) const {

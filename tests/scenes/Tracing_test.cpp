@@ -209,7 +209,7 @@ TEST(Tracing, AWrongWayOrAnotherStrokeFirstDoesNotAdvance) {
     }
 }
 
-TEST(Tracing, AFingerThatWandersOffTheBandStopsAndGoesOnWhenItComesBack) {
+TEST(Tracing, AFingerThatWandersOffTheBandStopsAndGoesOnWhereItStopped) {
     Letter l = letterOf("en", "T");
     const Stroke& bar = l.strokes[0];
     ASSERT_GE(bar.size(), 10u);
@@ -224,10 +224,12 @@ TEST(Tracing, AFingerThatWandersOffTheBandStopsAndGoesOnWhenItComesBack) {
     EXPECT_GE(reached, static_cast<std::int64_t>(half) - 2);
     for (std::size_t i = half; i < bar.size(); ++i) t.move(away[i]);
     EXPECT_EQ(t.point(), reached);
-    EXPECT_EQ(t.stroke(), 0);
-    // Back at the stroke where it left, without lifting: it goes on to the stroke's end.
+    // Back on the stroke after so long away, without lifting: still nothing; pressed again where
+    // it stopped, it goes on to the stroke's end.
     for (std::size_t i = half; i < bar.size(); ++i) t.move(bar[i]);
     t.release(bar.back());
+    EXPECT_EQ(t.point(), reached);
+    t.path(Stroke(bar.begin() + reached, bar.end()));
     EXPECT_EQ(t.stroke(), 1);
 
     // A lift halfway keeps what was done; pressing where it stopped goes on from there.
