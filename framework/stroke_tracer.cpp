@@ -105,6 +105,8 @@ bool StrokeTracer::takeUp(Vec2 p) {
     place_ = takenAt_ = nearestBetween(p, at_ - rules_.band, at_, 0).along;
     heldTravel_ = 0;
     heading_ = {};
+    // A stroke no longer than the band, a dot, is written by touching it.
+    if (length(stroke_) <= rules_.band) at_ = place_ = length(stroke_);
     return true;
 }
 
