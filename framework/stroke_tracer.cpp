@@ -91,7 +91,8 @@ void StrokeTracer::sample(Vec2 p) {
         // A finger that let go comes back soon to where it stopped; the touch that finished the
         // stroke before goes on into this one soon, once nearer to its start than to that one.
         bool soon = heldInTouch_ && offTravel_ <= rules_.rejoin;
-        if (soon && finishedInTouch_) soon = distanceToStroke(stroke_ - 1, p) > dist(p, nextPoint());
+        if (soon && finishedInTouch_)
+            soon = distanceToStroke(stroke_ - 1, p) > dist(p, nextPoint());
         if (!soon || !takeUp(p)) return;
     }
     follow(p);
@@ -127,7 +128,8 @@ void StrokeTracer::follow(Vec2 p) {
         return;
     }
     // The place may run on to a later part close by; what is written is where the finger is.
-    place_ = nearestBetween(p, place_ - rules_.reach, place_ + 2 * rules_.reach, rules_.slack).along;
+    place_ =
+        nearestBetween(p, place_ - rules_.reach, place_ + 2 * rules_.reach, rules_.slack).along;
     float written = std::min(finger.along, takenAt_ + 2 * heldTravel_);
     // Only a finger heading the way the stroke goes takes it on: one going across writes nothing.
     heading_ = {heading_.x * kHeadingKeep + p.x - from.x, heading_.y * kHeadingKeep + p.y - from.y};
@@ -150,8 +152,8 @@ bool StrokeTracer::headingAlong(float along) const {
     const auto& lengths = along_[stroke_];
     if (s.size() < 2) return true;
     auto after = std::upper_bound(lengths.begin(), lengths.end(), along);
-    std::size_t i = std::clamp<std::size_t>(static_cast<std::size_t>(after - lengths.begin()), 1,
-                                            s.size() - 1);
+    std::size_t i =
+        std::clamp<std::size_t>(static_cast<std::size_t>(after - lengths.begin()), 1, s.size() - 1);
     Vec2 way{s[i].x - s[i - 1].x, s[i].y - s[i - 1].y};
     float h = std::hypot(heading_.x, heading_.y), w = std::hypot(way.x, way.y);
     if (h <= 0 || w <= 0) return false;
@@ -296,8 +298,8 @@ Vec2 StrokeTracer::nearestOnStroke(std::size_t stroke, Vec2 p) const {
         Vec2 a = s[i - 1], b = s[i];
         float dx = b.x - a.x, dy = b.y - a.y;
         float len2 = dx * dx + dy * dy;
-        float t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0f, 1.0f)
-                           : 0.0f;
+        float t =
+            len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0f, 1.0f) : 0.0f;
         Vec2 q{a.x + t * dx, a.y + t * dy};
         float d = dist(p, q);
         if (d < bestD) {

@@ -132,8 +132,8 @@ class StrokeTracer {
     std::vector<std::vector<float>> along_;  // length along each stroke up to each point
     Rules rules_;
     std::size_t stroke_ = 0;
-    float at_ = 0;     // the progress: length written of the current stroke
-    float place_ = 0;  // where on it the finger carrying the progress is
+    float at_ = 0;          // the progress: length written of the current stroke
+    float place_ = 0;       // where on it the finger carrying the progress is
     float takenAt_ = 0;     // where the finger took it up
     float heldTravel_ = 0;  // how far the finger has moved since
     Vec2 heading_;          // the way it has been going lately

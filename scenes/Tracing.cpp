@@ -14,17 +14,17 @@ namespace abc {
 namespace {
 
 // The rules of a letter, as parts of the typical width of its ink (its document's "width").
-constexpr float kBand = 0.5f;        // how far from a stroke the finger still writes it: the ink
-constexpr float kReach = 0.5f;       // how far along the stroke the finger's place moves a step
-constexpr float kSlack = 0.25f;      // how much farther its place may be from it, to go on
-constexpr float kEndSlack = 0.3f;    // what may be left of a stroke when it is done
-constexpr float kInkBand = 0.12f;    // how far the ink may lie from the stroke
-constexpr float kInkWidth = 0.78f;   // the ink line; with its band, about the letter's body
-constexpr float kRejoin = 1.0f;      // a finger off the stroke longer than this must lift
-constexpr float kLeap = 1.5f;        // two of the finger's points farther apart are a jump
-constexpr float kTapTravel = 0.2f;   // a finger that moved less tapped
-constexpr float kSampleStep = 4;     // picture pixels
-constexpr float kDefaultWidth = 60;  // picture pixels, for an entry without a width
+constexpr float kBand = 0.5f;         // how far from a stroke the finger still writes it: the ink
+constexpr float kReach = 0.5f;        // how far along the stroke the finger's place moves a step
+constexpr float kSlack = 0.25f;       // how much farther its place may be from it, to go on
+constexpr float kEndSlack = 0.3f;     // what may be left of a stroke when it is done
+constexpr float kInkBand = 0.12f;     // how far the ink may lie from the stroke
+constexpr float kInkWidth = 0.78f;    // the ink line; with its band, about the letter's body
+constexpr float kRejoin = 1.0f;       // a finger off the stroke longer than this must lift
+constexpr float kLeap = 1.5f;         // two of the finger's points farther apart are a jump
+constexpr float kTapTravel = 0.2f;    // a finger that moved less tapped
+constexpr float kSampleStep = 4;      // picture pixels
+constexpr float kDefaultWidth = 60;   // picture pixels, for an entry without a width
 constexpr float kMinBandPoints = 24;  // the band on the screen, CSS pixels (a fingertip)
 constexpr float kTapTime = 0.4f;      // seconds: a press lifted sooner may be a tap
 constexpr int kFailedTries = 3;       // failed tries on a stroke before the hand writes it
@@ -451,8 +451,8 @@ Routine Tracing::showHow(float wait, bool oneStroke) {
     logCall(oneStroke ? "showHow stroke" : "showHow");
     isShowing = true;
     showHelpCursor(true, 0.2f);
-    std::size_t last = oneStroke ? std::min(tracer.stroke() + 1, tracer.strokeCount())
-                                 : tracer.strokeCount();
+    std::size_t last =
+        oneStroke ? std::min(tracer.stroke() + 1, tracer.strokeCount()) : tracer.strokeCount();
     for (std::size_t s = tracer.stroke(); s < last; ++s) {
         float length = lengthOf(tracer.strokes()[s]);
         drawDemo(s, 0);
@@ -583,9 +583,10 @@ void Tracing::animateGuides() {
     }
     if (Object* arrow = engine().get(child("arrow")); arrow && arrow->active) {
         double t = now - arrowCueAt_;
-        float push = t >= 0 && t < kArrowCue
-                         ? kArrowPush * std::abs(std::sin(6.2831853f * static_cast<float>(t) / kArrowCue))
-                         : 0.0f;
+        float push =
+            t >= 0 && t < kArrowCue
+                ? kArrowPush * std::abs(std::sin(6.2831853f * static_cast<float>(t) / kArrowCue))
+                : 0.0f;
         float gap = kArrowGap + push;
         arrow->localPos = {p.x + d.x * gap, p.y + d.y * gap, 0};
         arrow->localRot = std::atan2(d.y, d.x) * 180.0f / 3.14159265f;

@@ -21,10 +21,10 @@ namespace abc {
 // and a ring where to come back. Before the first try of each letter, and when the child has
 // been idle for ten seconds, the help hand writes the strokes still to do, slowly, with the ink
 // appearing behind it; after three tries on a stroke that came to nothing, it writes that
-// stroke at once. A tap on the letter says it. From a letter page the scene writes that letter, capital then
-// small, and goes back to the page; from the menu it walks through the alphabet, going on where
-// the last visit stopped. A family that chose capitals only, or small letters only, gets
-// only those.
+// stroke at once. A tap on the letter says it. From a letter page the scene writes that
+// letter, capital then small, and goes back to the page; from the menu it walks through the
+// alphabet, going on where the last visit stopped. A family that chose capitals only, or small
+// letters only, gets only those.
 class Tracing : public MySceneScript {
   public:
     ObjectRef letter;  // the letter's frame: pictures, ink and guides, in the picture's pixels
@@ -99,7 +99,7 @@ class Tracing : public MySceneScript {
     void burstStars();
     void reportState();
     void showPicture(ObjectRef o, const std::string& picture);
-    Vec2 fingerPoint() const;         // the pointer in the letter's frame
+    Vec2 fingerPoint() const;  // the pointer in the letter's frame
     Vec2 framePoint(Vec2 screen) const;
     float band() const;
     Vec3 toCanvas(Vec2 local) const;  // a point of the letter's frame in canvas units
@@ -119,7 +119,7 @@ class Tracing : public MySceneScript {
     std::size_t finishedStrokes_ = 0;
     std::vector<ObjectRef> inkPieces_;
     std::vector<ObjectRef> demoPieces_;
-    std::set<int> walked_;  // letters written in this visit, with practice on
+    std::set<int> walked_;     // letters written in this visit, with practice on
     std::vector<Vec2> trail_;  // the finger's points since the last update, screen pixels
     double pressedAt_ = 0;
     double saidAt_ = -100;  // a tap's saying of the letter

@@ -121,7 +121,7 @@ TEST(StrokeTracer, AFastFingerThatSkipsPointsStillFinishes) {
 // Only a finger moving on along the stroke from where it got to writes it: not a jump to a
 // later part, a crossing from elsewhere, a press ahead that stands still, or a finger going
 // across.
-TEST(StrokeTracer, JumpsCrossingsAndSlantsAdvanceNothing) {
+TEST(StrokeTracer, JumpsCrossingsAndAFingerGoingAcrossAdvanceNothing) {
     struct Case {
         const char* what;
         Points touch;  // pressed at the first point, moved through the rest

@@ -250,9 +250,9 @@ TEST(Tracing, RandomScribblesWriteNothing) {
         std::uint32_t seed;
     };
     const Case cases[] = {
-        {"en", "A", 1}, {"en", "A", 2}, {"en", "a", 13}, {"en", "W", 4}, {"en", "s", 5},
-        {"en", "k", 6}, {"ru", "Ж", 7}, {"ru", "д", 8}, {"ru", "Я", 9}, {"ru", "ю", 10},
-        {"ru", "Ё", 11}, {"ru", "ф", 12},
+        {"en", "A", 1}, {"en", "A", 2},  {"en", "a", 13}, {"en", "W", 4},
+        {"en", "s", 5}, {"en", "k", 6},  {"ru", "Ж", 7},  {"ru", "д", 8},
+        {"ru", "Я", 9}, {"ru", "ю", 10}, {"ru", "Ё", 11}, {"ru", "ф", 12},
     };
     RunOptions o;
     o.progressFile = (scratchDir() / "scribbles.json").string();
@@ -269,8 +269,10 @@ TEST(Tracing, RandomScribblesWriteNothing) {
         EXPECT_LE(most, 0.1);
         EXPECT_FALSE(t.done());
         t.run().run("dump-progress");
-        EXPECT_FALSE(t.run().of("progress").back()["values"].has(
-            std::string(c.lang) + "." + c.letter + ".written"));
+        EXPECT_FALSE(t.run()
+                         .of("progress")
+                         .back()["values"]
+                         .has(std::string(c.lang) + "." + c.letter + ".written"));
     }
 }
 
@@ -328,8 +330,14 @@ TEST(Tracing, AFingerThatWandersOffTheBandStopsAndGoesOnWhereItStopped) {
 }
 
 TEST(Tracing, AFastFingerThatSkipsPointsStillWritesTheLetter) {
-    for (LangLetter c : {LangLetter{"en", "O"}, {"en", "s"}, {"en", "W"}, {"en", "M"},
-                         {"en", "z"}, {"ru", "Ё"}, {"ru", "ф"}, {"ru", "Ж"}}) {
+    for (LangLetter c : {LangLetter{"en", "O"},
+                         {"en", "s"},
+                         {"en", "W"},
+                         {"en", "M"},
+                         {"en", "z"},
+                         {"ru", "Ё"},
+                         {"ru", "ф"},
+                         {"ru", "Ж"}}) {
         SCOPED_TRACE(c.letter);
         Letter l = letterOf(c.lang, c.letter);
         Trace t(c.lang, walkPlace(c.lang, c.letter));
@@ -344,22 +352,21 @@ TEST(Tracing, AFastFingerThatSkipsPointsStillWritesTheLetter) {
 // beyond its place, the ring where to come back, the stray ink's opacity.
 struct Guides {
     float dotScale = 0, arrowPush = 0, ring = 0, stray = 0;
-    Vec2 ringAt, dotAt;
+    Vec2 ringAt, dotAt;  // where the ring and the dot were when the ring was most opaque
 
     void look(Trace& t) {
         Object* dot = t.object("Canvas/Letter/dot");
         Object* arrow = t.object("Canvas/Letter/arrow");
-        Object* ring = t.object("Canvas/Letter/comeBack");
+        Object* comeBack = t.object("Canvas/Letter/comeBack");
         Object* ink = t.object("Canvas/Letter/Ink/stray");
         dotScale = std::max(dotScale, dot->localScale.x);
         Vec3 d = arrow->localPos - dot->localPos;
         arrowPush = std::max(arrowPush, std::hypot(d.x, d.y) - 50);
-        if (ring->image->color.a > ring_) {
-            ring_ = ring->image->color.a;
-            ringAt = {ring->localPos.x, ring->localPos.y};
+        if (comeBack->image->color.a > ring) {
+            ring = comeBack->image->color.a;
+            ringAt = {comeBack->localPos.x, comeBack->localPos.y};
             dotAt = {dot->localPos.x, dot->localPos.y};
         }
-        ring = nullptr;
         if (!ink->line->points.empty()) stray = std::max(stray, ink->line->color.a);
     }
     // Looks after each of `frames` frames.
@@ -368,11 +375,7 @@ struct Guides {
             t.run().frames(1);
             look(t);
         }
-        ring = ring_;
     }
-
-  private:
-    float ring_ = 0;
 };
 
 // Each slip has its own gentle cue, and only its own: a press away from the dot makes the dot
