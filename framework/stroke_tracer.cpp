@@ -44,8 +44,7 @@ void StrokeTracer::press(Vec2 p) {
     touchFrom_ = at_;
     last_ = sampled_ = p;
     if (done()) return;
-    pressedAway_ = !takeUp(p);
-    if (pressedAway_) slips_.push_back(Slip::PressedAway);
+    if (!takeUp(p)) slips_.push_back(Slip::PressedAway);
     sample(p);
 }
 

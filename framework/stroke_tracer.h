@@ -140,7 +140,6 @@ class StrokeTracer {
     bool down_ = false;
     bool holding_ = false;
     bool wrote_ = false;
-    bool pressedAway_ = false;      // this touch was pressed away from where the stroke goes on
     bool heldInTouch_ = false;      // this touch has carried the progress
     bool finishedInTouch_ = false;  // this touch finished the stroke before the current one
     bool backCued_ = false;         // the finger's going back was told; it must come forward again

@@ -30,12 +30,13 @@ constexpr float kTapTime = 0.4f;      // seconds: a press lifted sooner may be a
 constexpr int kFailedTries = 3;       // failed tries on a stroke before the hand writes it
 
 // The cues, gentle and short.
-constexpr float kDotCue = 0.7f;     // seconds of the dot's pulse
-constexpr float kDotSwell = 0.6f;   // how much bigger it grows
-constexpr float kArrowCue = 0.6f;   // seconds of the arrow's nudge, two pushes the right way
-constexpr float kArrowPush = 30;    // picture pixels
-constexpr float kComeBack = 0.9f;   // seconds of the ring where to come back
-constexpr float kStrayFade = 0.8f;  // seconds for a stray touch's ink to fade
+constexpr float kDotCue = 0.7f;      // seconds of the dot's pulse
+constexpr float kDotSwell = 0.6f;    // how much bigger it grows
+constexpr float kArrowCue = 0.6f;    // seconds of the arrow's nudge, two pushes the right way
+constexpr float kArrowPush = 30;     // picture pixels
+constexpr float kComeBack = 0.9f;    // seconds of the ring where to come back
+constexpr float kRingGrowth = 1.2f;  // how much bigger than the dot it grows
+constexpr float kStrayFade = 0.8f;   // seconds for a stray touch's ink to fade
 constexpr float kStrayAlpha = 0.5f;
 constexpr std::size_t kStrayPoints = 200;
 constexpr const char* kOffSound = "trace_off:0.5";
@@ -595,7 +596,7 @@ void Tracing::animateGuides() {
         double t = now - comeBackAt_;
         bool on = show && t >= 0 && t < kComeBack;
         float f = on ? static_cast<float>(t) / kComeBack : 1;
-        float s = dotScale_ * (1 + 1.6f * f);
+        float s = dotScale_ * (1 + kRingGrowth * f);
         ring->localScale = {s, s, 1};
         ring->localPos = {p.x, p.y, 0};
         ring->image->color.a = on ? 0.9f * (1 - f) : 0;
