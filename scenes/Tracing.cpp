@@ -37,7 +37,10 @@ constexpr float kArrowPush = 30;     // picture pixels
 constexpr float kComeBack = 0.9f;    // seconds of the ring where to come back
 constexpr float kRingGrowth = 1.2f;  // how much bigger than the dot it grows
 constexpr float kStrayFade = 0.8f;   // seconds for a stray touch's ink to fade
-constexpr float kStrayAlpha = 0.5f;
+// A stray touch's ink starts this far from the ink colour toward the pale letter's, and fades
+// the rest of the way: opaque, so the line's joins do not show through each other.
+constexpr float kStrayPale = 0.45f;
+constexpr float kPaleLetter = 0.3f;  // the pale letter's opacity over the white card
 constexpr std::size_t kStrayPoints = 200;
 constexpr const char* kOffSound = "trace_off:0.5";
 
@@ -603,7 +606,8 @@ void Tracing::animateGuides() {
     }
 }
 
-// A touch pressed away from the dot draws a pale line that fades, and writes nothing.
+// A touch pressed away from the dot draws a pale line that fades into the letter, and writes
+// nothing.
 void Tracing::drawStray() {
     Object* o = engine().get(stray_);
     if (!o || !o->line) return;
@@ -617,7 +621,9 @@ void Tracing::drawStray() {
         if (o->line->points.size() > kStrayPoints) o->line->points.erase(o->line->points.begin());
     }
     Color c = inkColor();
-    o->line->color = {c.r, c.g, c.b, kStrayAlpha * fade};
+    float toPale = (kStrayPale + (1 - kStrayPale) * (1 - fade)) * (1 - kPaleLetter);
+    o->line->color = {c.r + (1 - c.r) * toPale, c.g + (1 - c.g) * toPale, c.b + (1 - c.b) * toPale,
+                      1};
     o->line->width = kInkWidth * letterWidth() * 0.6f;
 }
 

@@ -408,6 +408,8 @@ TEST(Tracing, EachSlipHasItsOwnCue) {
                 t.release(first[0]);
             }
             g.watch(t, 60);
+            EXPECT_TRUE(t.object("Canvas/Letter/Ink/stray")->line->points.empty())
+                << "a stray touch's ink has faded away";
             auto sounds = t.run().sounds();
             bool soft = std::find(sounds.begin(), sounds.end(), "trace_off") != sounds.end();
             EXPECT_EQ(g.dotScale > 0.5f * 1.3f, slip == PressedAway) << g.dotScale;
