@@ -27,11 +27,16 @@ struct InputState {
     std::vector<Touch> touches;
     bool backReleased = false;
     std::vector<GuiEvent::Type> events;  // input events of the frame, in order
+    // Every point the held pointer (the button held or the touch) was recorded at in the frame,
+    // in order, the last where it is now: moves that follow each other are one move to their
+    // last point, but what draws along the finger's way needs all of them.
+    std::vector<Vec2> trail;
 
     // Edges last one frame; a finished touch goes, a lasting one turns stationary.
     void nextFrame() {
         mouseWentDown = mouseWentUp = backReleased = false;
         events.clear();
+        trail.clear();
         std::erase_if(touches, [](const Touch& t) {
             return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
         });

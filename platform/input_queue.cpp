@@ -22,23 +22,26 @@ bool InputQueue::pushStart(Kind k, Vec2 p) {
         ++dropped_;
         return false;
     }
-    queue_.push_back({k, p});
+    queue_.push_back({k, p, {}});
     return true;
 }
 
 void InputQueue::pushMove(Kind k, Vec2 p) {
     if (!queue_.empty() && queue_.back().kind == k) {
-        queue_.back().pos = p;
+        Entry& e = queue_.back();
+        if (e.way.size() >= kTrailPoints) e.way.erase(e.way.begin());
+        e.way.push_back(e.pos);
+        e.pos = p;
         return;
     }
     // A move dropped for want of room is made good by the next move or the lift, which carry
     // their own points.
-    if (!full()) queue_.push_back({k, p});
+    if (!full()) queue_.push_back({k, p, {}});
 }
 
 void InputQueue::mouseDown(Vec2 p) {
     if (!usable(p)) return;
-    if (mouseHeld_) queue_.push_back({Kind::MouseUp, mousePos_});
+    if (mouseHeld_) queue_.push_back({Kind::MouseUp, mousePos_, {}});
     mouseDropped_ = !pushStart(Kind::MouseDown, p);
     mouseHeld_ = !mouseDropped_;
     mousePos_ = p;
@@ -57,7 +60,7 @@ void InputQueue::mouseUp(Vec2 p) {
         mouseMove(p);
         return;
     }
-    queue_.push_back({Kind::MouseUp, p});
+    queue_.push_back({Kind::MouseUp, p, {}});
     mouseHeld_ = false;
     mousePos_ = p;
 }
@@ -66,7 +69,7 @@ void InputQueue::touchDown(FingerId finger, Vec2 p) {
     if (!usable(p)) return;
     bool again = finger_ == finger || droppedFinger_ == finger;
     if (!again && (finger_ || droppedFinger_)) return;  // another finger while the first is down
-    if (finger_) queue_.push_back({Kind::TouchCancelled, touchPos_});  // its lift was lost
+    if (finger_) queue_.push_back({Kind::TouchCancelled, touchPos_, {}});  // its lift was lost
     finger_.reset();
     droppedFinger_.reset();
     if (pushStart(Kind::TouchBegan, p))
@@ -87,7 +90,7 @@ void InputQueue::touchUp(FingerId finger, Vec2 p) {
     if (!usable(p)) p = touchPos_;
     if (droppedFinger_ == finger) droppedFinger_.reset();
     if (finger_ != finger) return;
-    queue_.push_back({Kind::TouchEnded, p});
+    queue_.push_back({Kind::TouchEnded, p, {}});
     finger_.reset();
     touchPos_ = p;
 }
@@ -96,7 +99,7 @@ void InputQueue::touchCancel(FingerId finger, Vec2 p) {
     if (!usable(p)) p = touchPos_;
     if (droppedFinger_ == finger) droppedFinger_.reset();
     if (finger_ != finger) return;
-    queue_.push_back({Kind::TouchCancelled, p});
+    queue_.push_back({Kind::TouchCancelled, p, {}});
     finger_.reset();
     touchPos_ = p;
 }
@@ -118,7 +121,7 @@ void InputQueue::letGo() {
 
 void InputQueue::latch(InputState& in) {
     while (!queue_.empty()) {
-        Entry e = queue_.front();
+        Entry e = std::move(queue_.front());
         queue_.pop_front();
         apply(e, in);
         if (isEdge(e.kind)) return;
@@ -126,6 +129,12 @@ void InputQueue::latch(InputState& in) {
 }
 
 void InputQueue::apply(const Entry& e, InputState& in) {
+    // The held pointer's points: the touch's, or the mouse's while its button is down.
+    bool held = e.kind != Kind::MouseMove || in.mouseHeld;
+    if (held && e.kind != Kind::Back) {
+        in.trail.insert(in.trail.end(), e.way.begin(), e.way.end());
+        in.trail.push_back(e.pos);
+    }
     auto touch = [&](TouchPhase phase) {
         if (in.touches.empty())
             in.touches.push_back({phase, e.pos});

@@ -23,7 +23,8 @@ namespace abc {
 //   cancelled, the back key); whatever follows an edge waits for the next frame. So a
 //   mouse-down then a move in one frame is hit-tested where it went down, and a touchstart
 //   then a touchmove keep the touch's beginning.
-// - Moves that follow each other are one move to the latest point.
+// - Moves that follow each other are one move to the latest point; the points on the way are
+//   kept for the frame's trail (at most `kTrailPoints` a move, the latest kept).
 // - When the window loses focus or is hidden, what is held is let go: the touch is cancelled
 //   and the button released, where they were last.
 // - A point that is no number or lies far off any screen (limits::kPointerReach) is dropped: a
@@ -36,6 +37,7 @@ class InputQueue {
   public:
     using FingerId = std::int64_t;
     static constexpr std::size_t kCapacity = 64;
+    static constexpr std::size_t kTrailPoints = 256;
 
     void mouseDown(Vec2 p);
     void mouseMove(Vec2 p);
@@ -74,6 +76,7 @@ class InputQueue {
     struct Entry {
         Kind kind;
         Vec2 pos;
+        std::vector<Vec2> way;  // a move's points before `pos`
     };
     static bool isEdge(Kind k) { return k != Kind::MouseMove && k != Kind::TouchMoved; }
     static void apply(const Entry& e, InputState& in);

@@ -7,19 +7,42 @@
 
 #include "framework/initiate.h"
 #include "framework/progress.h"
+#include "platform/input_queue.h"
 #include "platform/log.h"
 
 namespace abc {
 namespace {
 
 // The rules of a letter, as parts of the typical width of its ink (its document's "width").
-constexpr float kBand = 0.95f;       // how far from a stroke the finger still writes it
-constexpr float kLookAhead = 0.7f;   // how far along one frame may carry the progress
-constexpr float kEndSlack = 0.3f;    // what may be left of a stroke when it is done
-constexpr float kInkBand = 0.12f;    // how far the ink may lie from the stroke
-constexpr float kInkWidth = 0.78f;   // the ink line; with its band, about the letter's body
-constexpr float kSampleStep = 4;     // picture pixels
-constexpr float kDefaultWidth = 60;  // picture pixels, for an entry without a width
+constexpr float kBand = 0.5f;         // how far from a stroke the finger still writes it: the ink
+constexpr float kReach = 0.5f;        // how far along the stroke the finger's place moves a step
+constexpr float kSlack = 0.25f;       // how much farther its place may be from it, to go on
+constexpr float kEndSlack = 0.3f;     // what may be left of a stroke when it is done
+constexpr float kInkBand = 0.12f;     // how far the ink may lie from the stroke
+constexpr float kInkWidth = 0.78f;    // the ink line; with its band, about the letter's body
+constexpr float kRejoin = 1.0f;       // a finger off the stroke longer than this must lift
+constexpr float kLeap = 1.5f;         // two of the finger's points farther apart are a jump
+constexpr float kTapTravel = 0.2f;    // a finger that moved less tapped
+constexpr float kSampleStep = 4;      // picture pixels
+constexpr float kDefaultWidth = 60;   // picture pixels, for an entry without a width
+constexpr float kMinBandPoints = 24;  // the band on the screen, CSS pixels (a fingertip)
+constexpr float kTapTime = 0.4f;      // seconds: a press lifted sooner may be a tap
+constexpr int kFailedTries = 3;       // failed tries on a stroke before the hand writes it
+
+// The cues, gentle and short.
+constexpr float kDotCue = 0.7f;      // seconds of the dot's pulse
+constexpr float kDotSwell = 0.6f;    // how much bigger it grows
+constexpr float kArrowCue = 0.6f;    // seconds of the arrow's nudge, two pushes the right way
+constexpr float kArrowPush = 30;     // picture pixels
+constexpr float kComeBack = 0.9f;    // seconds of the ring where to come back
+constexpr float kRingGrowth = 1.2f;  // how much bigger than the dot it grows
+constexpr float kStrayFade = 0.8f;   // seconds for a stray touch's ink to fade
+// A stray touch's ink starts this far from the ink colour toward the pale letter's, and fades
+// the rest of the way: opaque, so the line's joins do not show through each other.
+constexpr float kStrayPale = 0.45f;
+constexpr float kPaleLetter = 0.3f;  // the pale letter's opacity over the white card
+constexpr std::size_t kStrayPoints = 200;
+constexpr const char* kOffSound = "trace_off:0.5";
 
 constexpr float kHelpWait = 10;       // seconds of idleness before the hand shows how
 constexpr float kFirstWait = 0.8f;    // the hand begins soon after a new letter appears
@@ -67,8 +90,15 @@ void Tracing::bind(FieldBinder& b) {
     b.ref("ps", ps);
 }
 
+// The pointer's state, and once a frame every point the finger was recorded at.
 void Tracing::onGui(const GuiEvent& e) {
     pointer.track(engine().input(), e);
+    if (e.type != GuiEvent::Type::Layout) return;
+    const auto& trail = engine().input().trail;
+    trail_.insert(trail_.end(), trail.begin(), trail.end());
+    if (trail_.size() > 4 * InputQueue::kTrailPoints)
+        trail_.erase(trail_.begin(),
+                     trail_.end() - static_cast<std::ptrdiff_t>(4 * InputQueue::kTrailPoints));
 }
 
 // ---- Scene start and the letter to write ----
@@ -84,6 +114,8 @@ void Tracing::start() {
     if (Object* frame = engine().get(letter)) restScale_ = frame->localScale.x;
     if (Object* dot = engine().get(child("dot"))) dotScale_ = dot->localScale.x;
     showHelpCursor(false, 0);
+    stray_ = engine().create("stray", child("Ink"));
+    if (Object* o = engine().get(stray_)) o->line = std::make_unique<Line>();
     playTitleSound();
     createTask();
 }
@@ -159,10 +191,15 @@ void Tracing::createTask() {
 
     float w = letterWidth();
     StrokeTracer::Rules rules;
-    rules.band = kBand * w;
-    rules.lookAhead = kLookAhead * w;
+    rules.band = band();
+    rules.reach = kReach * w;
+    rules.slack = kSlack * w;
     rules.endSlack = kEndSlack * w;
     rules.inkBand = kInkBand * w;
+    rules.inkWidth = kInkWidth * w;
+    rules.rejoin = kRejoin * w;
+    rules.leap = std::max(kLeap * w, rules.band * 2);
+    rules.tapTravel = kTapTravel * w;
     rules.sampleStep = kSampleStep;
     tracer = StrokeTracer(readStrokes(entry, size), rules);
     if (tracer.strokeCount() == 0)
@@ -234,31 +271,92 @@ void Tracing::update() {
         helpCoroutine = startRoutine(showHow(kHelpWait));
     }
     followFinger();
-    pulseDot();
+    animateGuides();
+    drawStray();
 }
 
-// A press stops the hand; the finger's way goes to the tracer; a release starts the countdown.
+// A press stops the hand; every point of the finger's way goes to the tracer; a release starts
+// the countdown, or after three tries on a stroke that came to nothing shows that stroke at once.
 void Tracing::followFinger() {
     ClickState click = pointer.click;
+    std::vector<Vec2> way;
+    way.swap(trail_);
     if (click == ClickState::Began || click == ClickState::Ended) pointer.click = ClickState::None;
     if (isComplete || click == ClickState::None) return;
+    if (way.empty()) way.push_back({pointer.pos.x, pointer.pos.y});
+    std::size_t from = 0;
     if (click == ClickState::Began || (click == ClickState::Moved && !tracer.fingerDown())) {
         stopShowing();
         isHelpBlocked = true;
-        tracer.press(fingerPoint());
-    } else if (click == ClickState::Moved) {
-        tracer.move(fingerPoint());
-    } else if (click == ClickState::Ended) {
-        if (tracer.fingerDown()) tracer.move(fingerPoint());
+        strayTouch_ = false;
+        tracer.setBand(band());
+        pressedAt_ = engine().time();
+        tracer.press(framePoint(way.front()));
+        from = 1;
+    }
+    if (click == ClickState::Moved || click == ClickState::Ended)
+        for (std::size_t i = from; i < way.size(); ++i) tracer.move(framePoint(way[i]));
+    if (click == ClickState::Ended) {
+        judgeTap();
         tracer.release();
         isHelpBlocked = false;
         stopRoutine(helpCoroutine);
+        if (tracer.failedTries() >= kFailedTries) {
+            tracer.forgetFailedTries();
+            isHelpBlocked = true;
+            helpCoroutine = startRoutine(showHow(0, true));
+        }
     }
+    showSlips();
     syncInk();
     if (tracer.stroke() != finishedStrokes_) strokeFinished();
     placeGuides();
     reportState();
     if (tracer.done() && tracer.strokeCount() > 0) completeLetter();
+}
+
+// Each slip its own cue: the dot pulses for a press away from it (and that touch's ink fades),
+// the arrow nudges the right way for a finger going back, and a finger leaving the stroke hears
+// a soft sound and sees a ring where to come back.
+void Tracing::showSlips() {
+    double now = engine().time();
+    for (StrokeTracer::Slip slip : tracer.takeSlips()) {
+        switch (slip) {
+            case StrokeTracer::Slip::PressedAway:
+                logCall("slip pressed away");
+                dotCueAt_ = now;
+                strayTouch_ = true;
+                if (Object* o = engine().get(stray_)) o->line->points.clear();
+                break;
+            case StrokeTracer::Slip::Backwards:
+                logCall("slip backwards");
+                arrowCueAt_ = now;
+                break;
+            case StrokeTracer::Slip::LeftBand:
+                logCall("slip left the stroke");
+                comeBackAt_ = now;
+                PlayAudioFile(kOffSound);
+                break;
+        }
+    }
+}
+
+// A short press that hardly moved and wrote nothing, on the letter, says the letter (once
+// while it is being said); a tap that writes a dot writes it and says nothing.
+void Tracing::judgeTap() {
+    if (!tracer.fingerDown() || tracer.touchWrote()) return;
+    if (tracer.touchTravel() >= tracer.rules().tapTravel) return;
+    if (engine().time() - pressedAt_ > kTapTime || engine().time() - saidAt_ < 1.2) return;
+    Vec2 p = fingerPoint();
+    bool onLetter = false;
+    for (std::size_t s = 0; s < tracer.strokeCount(); ++s)
+        onLetter = onLetter || tracer.distanceToStroke(s, p) <= letterWidth();
+    if (!onLetter) return;
+    logCall("tap on the letter");
+    saidAt_ = engine().time();
+    int n = page >= 0 ? page : walk / 2;
+    std::vector<std::string> said = letterClips(cfg["letters"].at(static_cast<std::size_t>(n)));
+    if (!said.empty()) PlayAudioFile(said.front());
 }
 
 void Tracing::strokeFinished() {
@@ -351,13 +449,15 @@ void Tracing::prefetchNextLetter() {
 
 // Waits, then the hand writes the strokes still to do, each from its start, the ink growing
 // behind it; then the ink fades and the child's turn comes again.
-Routine Tracing::showHow(float wait) {
+Routine Tracing::showHow(float wait, bool oneStroke) {
     isHelpBlocked = true;
     co_await seconds(wait);
-    logCall("showHow");
+    logCall(oneStroke ? "showHow stroke" : "showHow");
     isShowing = true;
     showHelpCursor(true, 0.2f);
-    for (std::size_t s = tracer.stroke(); s < tracer.strokeCount(); ++s) {
+    std::size_t last =
+        oneStroke ? std::min(tracer.stroke() + 1, tracer.strokeCount()) : tracer.strokeCount();
+    for (std::size_t s = tracer.stroke(); s < last; ++s) {
         float length = lengthOf(tracer.strokes()[s]);
         drawDemo(s, 0);
         co_await seconds(kHandRest);
@@ -461,26 +561,70 @@ void Tracing::syncInk() {
 
 // The dot where the child goes on, and the arrow the way the stroke goes from there.
 void Tracing::placeGuides() {
-    Object* dot = engine().get(child("dot"));
-    Object* arrow = engine().get(child("arrow"));
     bool show = !isComplete && !tracer.done();
-    if (dot) dot->active = show;
-    if (arrow) arrow->active = show;
-    if (!show) return;
-    Vec2 p = tracer.nextPoint();
+    for (const char* name : {"dot", "arrow"})
+        if (Object* o = engine().get(child(name))) o->active = show;
+    animateGuides();
+}
+
+// Every frame: the dot breathes, and swells for a press away from it; the arrow stands an
+// arrow's length on from the dot, pushed twice the right way for a finger going back; the ring
+// where to come back grows and fades from the dot.
+void Tracing::animateGuides() {
+    double now = engine().time();
+    auto swell = [now](double at, float length) {  // 0 to 1 and back, over the cue's length
+        double t = now - at;
+        return t >= 0 && t < length ? static_cast<float>(std::sin(3.14159265 * t / length)) : 0.0f;
+    };
+    bool show = !isComplete && !tracer.done();
+    Vec2 p = show ? tracer.nextPoint() : Vec2{};
     Vec2 d = tracer.nextDirection();
-    if (dot) dot->localPos = {p.x, p.y, 0};
-    if (arrow) {
-        arrow->localPos = {p.x + d.x * kArrowGap, p.y + d.y * kArrowGap, 0};
+    if (Object* dot = engine().get(child("dot")); dot && dot->active) {
+        float s = dotScale_ * (1 + 0.1f * std::sin(static_cast<float>(now) * 6.0f)) *
+                  (1 + kDotSwell * swell(dotCueAt_, kDotCue));
+        dot->localScale = {s, s, 1};
+        dot->localPos = {p.x, p.y, 0};
+    }
+    if (Object* arrow = engine().get(child("arrow")); arrow && arrow->active) {
+        double t = now - arrowCueAt_;
+        float push =
+            t >= 0 && t < kArrowCue
+                ? kArrowPush * std::abs(std::sin(6.2831853f * static_cast<float>(t) / kArrowCue))
+                : 0.0f;
+        float gap = kArrowGap + push;
+        arrow->localPos = {p.x + d.x * gap, p.y + d.y * gap, 0};
         arrow->localRot = std::atan2(d.y, d.x) * 180.0f / 3.14159265f;
+    }
+    if (Object* ring = engine().get(child("comeBack")); ring && ring->image) {
+        double t = now - comeBackAt_;
+        bool on = show && t >= 0 && t < kComeBack;
+        float f = on ? static_cast<float>(t) / kComeBack : 1;
+        float s = dotScale_ * (1 + kRingGrowth * f);
+        ring->localScale = {s, s, 1};
+        ring->localPos = {p.x, p.y, 0};
+        ring->image->color.a = on ? 0.9f * (1 - f) : 0;
     }
 }
 
-void Tracing::pulseDot() {
-    Object* dot = engine().get(child("dot"));
-    if (!dot || !dot->active) return;
-    float s = dotScale_ * (1 + 0.1f * std::sin(static_cast<float>(engine().time()) * 6.0f));
-    dot->localScale = {s, s, 1};
+// A touch pressed away from the dot draws a pale line that fades into the letter, and writes
+// nothing.
+void Tracing::drawStray() {
+    Object* o = engine().get(stray_);
+    if (!o || !o->line) return;
+    float fade = 1 - static_cast<float>(engine().time() - dotCueAt_) / kStrayFade;
+    if (!strayTouch_ || fade <= 0) {
+        o->line->points.clear();
+        return;
+    }
+    if (tracer.fingerDown()) {
+        o->line->points.push_back(fingerPoint());
+        if (o->line->points.size() > kStrayPoints) o->line->points.erase(o->line->points.begin());
+    }
+    Color c = inkColor();
+    float toPale = (kStrayPale + (1 - kStrayPale) * (1 - fade)) * (1 - kPaleLetter);
+    o->line->color = {c.r + (1 - c.r) * toPale, c.g + (1 - c.g) * toPale, c.b + (1 - c.b) * toPale,
+                      1};
+    o->line->width = kInkWidth * letterWidth() * 0.6f;
 }
 
 void Tracing::burstStars() {
@@ -504,6 +648,8 @@ void Tracing::reportState() {
     s.set("stroke", Json::integer(static_cast<std::int64_t>(tracer.stroke())));
     s.set("point", Json::integer(static_cast<std::int64_t>(tracer.point())));
     s.set("done", tracer.done() && tracer.strokeCount() > 0);
+    s.set("share", Json::number(tracer.share()));
+    s.set("failed", Json::integer(tracer.failedTries()));
     engine().userData(letter).json = s;
 }
 
@@ -523,7 +669,11 @@ void Tracing::showPicture(ObjectRef o, const std::string& picture) {
 }
 
 Vec2 Tracing::fingerPoint() const {
-    Vec3 world = engine().view().screenToWorld({pointer.pos.x, pointer.pos.y});
+    return framePoint({pointer.pos.x, pointer.pos.y});
+}
+
+Vec2 Tracing::framePoint(Vec2 screen) const {
+    Vec3 world = engine().view().screenToWorld(screen);
     Affine m = engine().world().worldMatrix(letter);
     if (!m.invertible()) return {};
     Vec3 local = m.inverse().apply(world);
@@ -589,6 +739,20 @@ std::string Tracing::walkKey(const std::string& lang) {
 
 std::string Tracing::returnScene() const {
     return lang + (page >= 0 ? "Letter" : "Mainmenu");
+}
+
+// About the ink's width, and on a small screen never narrower than a fingertip: the letter's
+// frame at its full size, in screen pixels per picture pixel.
+float Tracing::band() const {
+    float wanted = kBand * letterWidth();
+    World& w = engine().world();
+    Object* frame = engine().get(letter);
+    if (!frame) return wanted;
+    Affine parent = w.worldMatrix(frame->parent);
+    Vec3 a = parent.apply({0, 0, 0}), b = parent.apply({restScale_, 0, 0});
+    float perPixel = std::hypot(b.x - a.x, b.y - a.y) * engine().view().pixelsPerWorldUnit();
+    if (!(perPixel > 0)) return wanted;
+    return std::max(wanted, kMinBandPoints * engine().view().pixelsPerPoint / perPixel);
 }
 
 // The typical width of the letter's ink, which the band, the slack and the ink line follow.

@@ -12,15 +12,19 @@
 namespace abc {
 
 // Letter tracing: one letter at a time, large and pale, written stroke by stroke with a finger.
-// A dot marks where the next stroke starts and an arrow the way it goes; ink follows the finger
-// along the stroke, the letter's outline drawn over it; a finished letter says its name (or its
-// sound, as the family chose), is praised, bursts into stars and counts as written in the
-// child's record (capital and small letter alike). Before the first try of each letter, and when
-// the child has been idle for ten seconds, the help hand writes the strokes still to do, slowly,
-// with the ink appearing behind it. From a letter page the scene writes that letter, capital then
-// small, and goes back to the page; from the menu it walks through the alphabet, going on where
-// the last visit stopped. A family that chose capitals only, or small letters only, gets
-// only those.
+// A dot marks where the child goes on and an arrow the way the stroke goes from there; ink
+// follows the finger along the stroke, the letter's outline drawn over it; a finished letter
+// says its name (or its sound, as the family chose), is praised, bursts into stars and counts as
+// written in the child's record (capital and small letter alike). Each slip has its own gentle
+// cue: a press away from the dot makes the dot pulse and the finger's ink fade, going back along
+// the stroke nudges the arrow the right way, leaving the stroke stops the ink with a soft sound
+// and a ring where to come back. Before the first try of each letter, and when the child has
+// been idle for ten seconds, the help hand writes the strokes still to do, slowly, with the ink
+// appearing behind it; after three tries on a stroke that came to nothing, it writes that
+// stroke at once. A tap on the letter says it. From a letter page the scene writes that
+// letter, capital then small, and goes back to the page; from the menu it walks through the
+// alphabet, going on where the last visit stopped. A family that chose capitals only, or small
+// letters only, gets only those.
 class Tracing : public MySceneScript {
   public:
     ObjectRef letter;  // the letter's frame: pictures, ink and guides, in the picture's pixels
@@ -56,6 +60,8 @@ class Tracing : public MySceneScript {
     void update() override;
     void onGui(const GuiEvent& e) override;
     void followFinger();
+    void showSlips();
+    void judgeTap();
     void strokeFinished();
     void completeLetter();
     Routine nextLetter();
@@ -63,7 +69,7 @@ class Tracing : public MySceneScript {
     void prefetchNextLetter();
 
     // Showing how.
-    Routine showHow(float wait);
+    Routine showHow(float wait, bool oneStroke = false);
     void stopShowing();
     void showHelpCursor(bool flag, float tm);
 
@@ -88,11 +94,14 @@ class Tracing : public MySceneScript {
     void drawDemo(std::size_t stroke, float length);
     void clearDemo();
     void placeGuides();
-    void pulseDot();
+    void animateGuides();
+    void drawStray();
     void burstStars();
     void reportState();
     void showPicture(ObjectRef o, const std::string& picture);
-    Vec2 fingerPoint() const;         // the pointer in the letter's frame
+    Vec2 fingerPoint() const;  // the pointer in the letter's frame
+    Vec2 framePoint(Vec2 screen) const;
+    float band() const;
     Vec3 toCanvas(Vec2 local) const;  // a point of the letter's frame in canvas units
     ObjectRef child(const char* name) const;
     bool writes(bool small) const;
@@ -110,7 +119,14 @@ class Tracing : public MySceneScript {
     std::size_t finishedStrokes_ = 0;
     std::vector<ObjectRef> inkPieces_;
     std::vector<ObjectRef> demoPieces_;
-    std::set<int> walked_;  // letters written in this visit, with practice on
+    std::set<int> walked_;     // letters written in this visit, with practice on
+    std::vector<Vec2> trail_;  // the finger's points since the last update, screen pixels
+    double pressedAt_ = 0;
+    double saidAt_ = -100;  // a tap's saying of the letter
+    // When each cue began: the dot's pulse, the arrow's nudge, the ring where to come back.
+    double dotCueAt_ = -100, arrowCueAt_ = -100, comeBackAt_ = -100;
+    bool strayTouch_ = false;  // this touch writes nothing; its ink fades
+    ObjectRef stray_;
 };
 
 }  // namespace abc

@@ -63,21 +63,27 @@ bool readPath(const std::vector<std::string>& a, std::vector<Vec2>& points, doub
 }
 
 // Where a finger going at an even speed along the points is at fraction f of the way.
-Vec2 alongPath(const std::vector<Vec2>& pts, double f) {
+// The path's points from share `from` to share `to` of its length: the corners passed on the
+// way, then the point at `to`.
+std::vector<Vec2> alongPath(const std::vector<Vec2>& pts, double from, double to) {
     double total = 0;
     for (std::size_t i = 1; i < pts.size(); ++i)
         total += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
-    double want = f * total;
+    std::vector<Vec2> out;
+    double at = 0;
     for (std::size_t i = 1; i < pts.size(); ++i) {
         double seg = std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
-        if (want <= seg && seg > 0) {
-            float k = static_cast<float>(want / seg);
-            return {pts[i - 1].x + (pts[i].x - pts[i - 1].x) * k,
-                    pts[i - 1].y + (pts[i].y - pts[i - 1].y) * k};
+        if (to * total <= at + seg && seg > 0) {
+            float k = static_cast<float>((to * total - at) / seg);
+            out.push_back({pts[i - 1].x + (pts[i].x - pts[i - 1].x) * k,
+                           pts[i - 1].y + (pts[i].y - pts[i - 1].y) * k});
+            return out;
         }
-        want -= seg;
+        at += seg;
+        if (at > from * total) out.push_back(pts[i]);
     }
-    return pts.back();
+    if (out.empty()) out.push_back(pts.back());
+    return out;
 }
 
 // The script's touch is one finger, always the same one.
@@ -291,7 +297,10 @@ struct HeadlessRunner::Verbs {
         r.input_.mouseDown(pts.front());
         r.advanceFrames(1);
         for (std::int64_t k = 1; k <= steps; ++k) {
-            r.input_.mouseMove(alongPath(pts, static_cast<double>(k) / static_cast<double>(steps)));
+            // Every corner of the path the pointer passed in the frame, as a device records them.
+            double from = static_cast<double>(k - 1) / static_cast<double>(steps);
+            for (Vec2 p : alongPath(pts, from, from + 1.0 / static_cast<double>(steps)))
+                r.input_.mouseMove(p);
             r.advanceFrames(1);
         }
         r.input_.mouseUp(pts.back());

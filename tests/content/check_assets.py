@@ -38,7 +38,9 @@ SYSTEM_LANGUAGES = (
     "SerboCroatian Slovak Slovenian Spanish Swedish Thai Turkish Ukrainian Vietnamese "
     "ChineseSimplified ChineseTraditional Unknown"
 ).split()
-EFFECTS = ("crystal", "correct", "wrong", "ballhlop", "fanfare")
+EFFECTS = ("crystal", "correct", "wrong", "ballhlop", "fanfare", "trace_off")
+# The settled stroke orders: letter by letter, the kinds of its strokes in the order written.
+STROKE_ORDER = Path(__file__).with_name("stroke_order.tsv")
 NAME = re.compile(r"^[a-z0-9_]+$")
 
 # Picture sizes as the catalogue (content/README.md) gives them: (pattern, width, height); a
@@ -509,6 +511,10 @@ class Checker:
             at = f"{where}: letters[{i}] ({named[i]})"
             if self.check(plane is not None, at, "its picture does not open"):
                 self.letter_strokes(at, entries[i]["strokes"], plane)
+        orders = stroke_orders(lang)
+        for i, entry in enumerate(entries):
+            if isinstance(entry, dict) and entry.get("name") in orders and isinstance(entry.get("strokes"), list):
+                self.stroke_order(f"{where}: letters[{i}] ({named[i]})", entry["strokes"], orders[entry["name"]])
 
     def stroke_pictures(self, where, entries):
         """A capital's strokes lie on upper_<id>, its small letter's on lower_<id>, each id once."""
@@ -523,6 +529,16 @@ class Checker:
             if lower in imgs:
                 self.check(imgs[lower] == f"lower_{letter_id}", where,
                            f"{lower!r} is drawn on {imgs[lower]!r}, its capital on {imgs[upper]!r}")
+
+    def stroke_order(self, where, strokes, kinds):
+        """The letter's strokes are as many as its line of stroke_order.tsv says, each of its kind."""
+        if not self.check(len(strokes) == len(kinds), where,
+                          f"has {len(strokes)} strokes, the settled order {len(kinds)} ({' '.join(kinds)})"):
+            return
+        for n, (stroke, kind) in enumerate(zip(strokes, kinds), 1):
+            points = [p for p in stroke if isinstance(p, list) and len(p) == 2]
+            self.check(len(points) >= 2 and stroke_is(kind, points), f"{where}: stroke {n}",
+                       f"is not {STROKE_KINDS.get(kind, kind)}")
 
     def letter_strokes(self, where, strokes, plane):
         """Every stroke has two or more points, no point twice in a row, all on the letter's ink."""
@@ -722,6 +738,51 @@ def alpha_plane(file, size=None):
     if magic != b"P5" or depth != b"255" or len(pixels) < w * h:
         return None
     return w, h, pixels
+
+
+STROKE_KINDS = {
+    "|": "a stem written from the top down",
+    "-": "a bar written from left to right",
+    "/": "a slant down to the left",
+    "\\": "a slant down to the right",
+    "v": "a stroke down and up again",
+    "c": "a curve begun at its top",
+}
+
+
+def stroke_orders(lang):
+    """{letter: [kind, ...]} of the language, from stroke_order.tsv."""
+    out = {}
+    for line in STROKE_ORDER.read_text(encoding="utf-8").splitlines():
+        if line.startswith("#") or not line.strip():
+            continue
+        fields = line.split("\t")
+        if fields[0] == lang:
+            out[fields[1]] = fields[2].split()
+    return out
+
+
+def stroke_is(kind, points):
+    """Whether a stroke (picture pixels, y down) is of the kind, by its ends and its extent."""
+    (x0, y0), (x1, y1) = points[0], points[-1]
+    dx, dy = x1 - x0, y1 - y0
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    top, bottom = min(ys), max(ys)
+    wide, tall = max(xs) - min(xs), bottom - top
+    if kind == "|":
+        return dy > 0 and wide <= 0.5 * tall
+    if kind == "-":
+        return dx > 0 and tall <= 0.5 * wide
+    if kind == "/":
+        return dy > 0 and dx < 0
+    if kind == "\\":
+        return dy > 0 and dx > 0
+    if kind == "v":
+        rise = 0.3 * (bottom - top)
+        return y0 < bottom - rise and y1 < bottom - rise
+    if kind == "c":
+        return y0 <= top + 0.4 * (bottom - top)
+    return False
 
 
 def on_ink(plane, x, y):

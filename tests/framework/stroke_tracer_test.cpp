@@ -82,11 +82,19 @@ TEST(StrokeTracer, LeavingTheBandOrLiftingKeepsWhatWasDone) {
     t.press(bar[0]);
     for (int i = 0; i <= 8; ++i) t.move(bar[i]);
     std::size_t reached = t.point();
-    // Off the bar, along it, far outside the band: nothing advances.
-    for (int i = 8; i < static_cast<int>(bar.size()); ++i) t.move({bar[i].x, bar[i].y + 200});
+    // Off the bar and straight back where it left, without lifting: it goes on.
+    t.move({bar[8].x, bar[8].y + t.rules().band * 1.3f});
+    t.move(bar[8]);
+    for (int i = 9; i <= 12; ++i) t.move(bar[i]);
+    EXPECT_GT(t.point(), reached);
+    reached = t.point();
+    // Off the bar, along it, far outside the band, then back on it: nothing advances until the
+    // finger lifts and presses where it stopped.
+    for (int i = 12; i < static_cast<int>(bar.size()); ++i) t.move({bar[i].x, bar[i].y + 200});
+    for (int i = 12; i < static_cast<int>(bar.size()); ++i) t.move(bar[i]);
     EXPECT_EQ(t.point(), reached);
-    // Back where it left: it goes on.
-    for (int i = 8; i < static_cast<int>(bar.size()); ++i) t.move(bar[i]);
+    t.release();
+    trace(t, Points(bar.begin() + static_cast<std::ptrdiff_t>(reached), bar.end()));
     EXPECT_EQ(t.stroke(), 1u);
 
     // Lifted halfway down the stem, pressed again where it stopped.
@@ -106,9 +114,91 @@ TEST(StrokeTracer, AFastFingerThatSkipsPointsStillFinishes) {
     StrokeTracer t({circle({0, 0}, 150)}, {});
     const Points& o = t.strokes()[0];
     t.press(o[0]);
-    for (std::size_t i = 0; i < o.size(); i += 5) t.move(o[i]);  // 60 units a frame
+    for (std::size_t i = 0; i < o.size(); i += 4) t.move(o[i]);  // about 100 units a point
     t.move(o.back());
     EXPECT_TRUE(t.done());
+}
+
+// Only a finger moving on along the stroke from where it got to writes it: not a jump to a
+// later part, a crossing from elsewhere, a press ahead that stands still, or a finger going
+// across.
+TEST(StrokeTracer, JumpsCrossingsAndAFingerGoingAcrossAdvanceNothing) {
+    struct Case {
+        const char* what;
+        Points touch;  // pressed at the first point, moved through the rest
+    };
+    Points bar = line({-100, 100}, {100, 100});
+    const Case cases[] = {
+        {"a jump along the stroke", {{-100, 100}, {60, 100}, {100, 100}}},
+        {"a crossing from elsewhere", line({-20, -50}, {-20, 150}, 4)},
+        {"a press ahead of the point reached", {{-70, 100}, {-70, 100}}},
+        {"a finger going across the stroke", line({-100, 100}, {-100, 40}, 4)},
+        {"a point that falls near", {{0, -100}, {0, 101}, {100, -100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StrokeTracer t({bar, line({0, 100}, {0, -150})}, {});
+        trace(t, c.touch);
+        EXPECT_EQ(t.stroke(), 0u);
+        EXPECT_LT(t.share(), 0.1f);
+    }
+}
+
+// Where a stroke crosses itself, a finger at the crossing goes on along the part it is on.
+TEST(StrokeTracer, AtAStrokesOwnCrossingTheFingerKeepsToItsPart) {
+    // Down, then round and up across the first part: a loop like a small e's.
+    Points loop = line({0, 200}, {0, -100}, 8);
+    for (Vec2 p : line({0, -100}, {100, -100}, 8)) loop.push_back(p);
+    for (Vec2 p : line({100, -100}, {100, 0}, 8)) loop.push_back(p);
+    for (Vec2 p : line({100, 0}, {-100, 0}, 8)) loop.push_back(p);
+    StrokeTracer t({loop}, {});
+    t.press(loop[0]);
+    for (Vec2 p : line({0, 200}, {0, 0}, 4)) t.move(p);  // down to the crossing
+    float atCrossing = t.reached();
+    for (Vec2 p : line({0, 0}, {-100, 0}, 4)) t.move(p);  // off along the later part
+    EXPECT_LT(t.reached(), atCrossing + t.rules().band);
+    EXPECT_LT(t.reached(), 300) << "the later part begins 500 along";
+    t.release();
+    trace(t, Points(loop.begin() + static_cast<std::ptrdiff_t>(t.point()), loop.end()));
+    EXPECT_TRUE(t.done());
+}
+
+// Each slip is told once, as it happens; a try that came to nothing counts, a tap does not.
+TEST(StrokeTracer, TellsEachSlipAndCountsFailedTries) {
+    using Slip = StrokeTracer::Slip;
+    StrokeTracer t = letterT();
+    const Points& bar = t.strokes()[0];
+    trace(t, line({50, -100}, {50, 0}));  // away from the dot
+    EXPECT_EQ(t.takeSlips(), std::vector<Slip>{Slip::PressedAway});
+    EXPECT_EQ(t.failedTries(), 1);
+    t.press(bar[0]);
+    for (int i = 0; i <= 8; ++i) t.move(bar[i]);
+    for (int i = 8; i >= 0; --i) t.move(bar[i]);  // back to its start
+    t.move({-100, 100 + t.rules().band * 2});     // off the stroke
+    t.release();
+    EXPECT_EQ(t.takeSlips(), (std::vector<Slip>{Slip::Backwards, Slip::LeftBand}));
+    EXPECT_EQ(t.failedTries(), 1) << "that try wrote a good part of the bar";
+    t.press(bar[0]);
+    t.release();
+    EXPECT_EQ(t.failedTries(), 1) << "a tap is not a try";
+    trace(t, line({-100, -100}, {-100, 0}));
+    trace(t, line({-100, -100}, {-100, 0}));
+    EXPECT_EQ(t.failedTries(), 3);
+    t.forgetFailedTries();
+    EXPECT_EQ(t.failedTries(), 0);
+}
+
+// The way shown is the stroke's over its next ink width, not its first little segment.
+TEST(StrokeTracer, TheWayShownIsTheStrokesOverItsNextStretch) {
+    Points kinked{{0, 0}, {4, -1}};  // a small kink to the right, then straight down
+    for (Vec2 p : line({4, -4}, {4, -200})) kinked.push_back(p);
+    StrokeTracer t({kinked}, {});
+    Vec2 d = t.nextDirection();
+    EXPECT_LT(std::abs(std::atan2(d.x, -d.y)), 0.1f) << d.x << "," << d.y;
+    t.press(kinked[0]);
+    for (std::size_t i = 0; i < 8; ++i) t.move(kinked[i]);
+    t.release();
+    EXPECT_NEAR(t.nextPoint().y, kinked[7].y, 1) << "the dot and arrow move to where it stopped";
 }
 
 TEST(StrokeTracer, AShortcutAcrossALoopDoesNotFinishIt) {
@@ -143,10 +233,9 @@ TEST(StrokeTracer, InkIsDrawnInToTheStrokeAndBrokenOutsideTheBand) {
     StrokeTracer t = letterT();
     const auto& r = t.rules();
     t.press({-100, 100});
-    t.move({-60, 100 + r.band * 0.9f});  // wobbling wide, still within the band
-    t.move({-60, 100 + r.band * 3});     // out
-    t.move({-20, 100 + r.band * 3});
-    t.move({-20, 100});  // back in
+    t.move({-60, 100 + r.band * 0.5f});  // wobbling wide, still within the band
+    t.move({-60, 100 + r.band * 1.2f});  // out
+    t.move({-55, 100});                  // straight back in
     t.move({0, 100});
     t.release();
     ASSERT_EQ(t.ink().size(), 2u);

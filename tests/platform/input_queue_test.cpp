@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -175,6 +176,47 @@ TEST(InputQueue, StaysBoundedUnderAFloodOfClicksAndDrainsOneEdgeAFrame) {
     q.latch(in);
     EXPECT_TRUE(in.mouseWentDown);
     EXPECT_EQ(in.mousePos.x, 7);
+}
+
+// Moves that follow each other are one move to their last point for everything that reads the
+// frame, but the frame's trail keeps every point of the held pointer, in order; a mouse moving
+// with its button up has none, and a long run of moves keeps its latest points.
+TEST(InputQueue, KeepsEveryPointOfTheHeldPointerInTheFramesTrail) {
+    InputQueue q;
+    InputState in;
+    auto frame = [&] {
+        in.nextFrame();
+        q.latch(in);
+        return in.trail;
+    };
+    auto xs = [](const std::vector<Vec2>& trail) {
+        std::vector<float> out;
+        for (Vec2 p : trail) out.push_back(p.x);
+        return out;
+    };
+    q.mouseMove({1, 1});
+    q.mouseMove({2, 2});
+    EXPECT_TRUE(frame().empty()) << "no button held";
+    q.mouseDown({10, 10});
+    q.mouseMove({11, 10});
+    q.mouseMove({12, 10});
+    EXPECT_EQ(xs(frame()), std::vector<float>{10});
+    q.mouseMove({13, 10});
+    q.mouseUp({14, 10});
+    EXPECT_EQ(xs(frame()), (std::vector<float>{11, 12, 13, 14}));
+    EXPECT_EQ(in.mousePos.x, 14);
+    EXPECT_EQ(std::count(in.events.begin(), in.events.end(), GuiEvent::Type::MouseDrag), 1);
+
+    q.touchDown(7, {0, 0});
+    EXPECT_EQ(frame().size(), 1u);
+    for (int i = 1; i <= 1000; ++i) q.touchMove(7, {static_cast<float>(i), 0});
+    q.touchMove(8, {-5, -5});  // another finger: not the touch
+    auto trail = frame();
+    ASSERT_EQ(trail.size(), InputQueue::kTrailPoints + 1);
+    EXPECT_EQ(trail.back().x, 1000);
+    EXPECT_EQ(trail.front().x, 1000 - static_cast<float>(InputQueue::kTrailPoints));
+    EXPECT_EQ(in.touches.front().pos.x, 1000);
+    EXPECT_TRUE(frame().empty()) << "a frame without moves has no trail";
 }
 
 }  // namespace

@@ -90,6 +90,37 @@ Stroke shifted(const Stroke& s, float by) {
     return out;
 }
 
+// The stroke with a child's wobble: to one side and the other of it by up to `by`, the way it
+// goes at each point taken over a few points so that a sharp corner is rounded, not crossed.
+Stroke wobbly(const Stroke& s, float by, float width) {
+    Stroke out;
+    float along = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (i > 0) along += std::hypot(s[i].x - s[i - 1].x, s[i].y - s[i - 1].y);
+        Vec2 a = s[i < 2 ? 0 : i - 2], b = s[std::min(i + 2, s.size() - 1)];
+        float len = std::hypot(b.x - a.x, b.y - a.y);
+        Vec2 n = len > 0 ? Vec2{(b.y - a.y) / len, -(b.x - a.x) / len} : Vec2{0, 0};
+        float off = by * std::sin(along / (0.9f * width));
+        out.push_back({s[i].x + n.x * off, s[i].y + n.y * off});
+    }
+    return out;
+}
+
+// Random points anywhere in the letter's square (the picture's 320 x 320), the same on every
+// machine.
+struct Scribbler {
+    std::uint32_t state;
+    float next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 320;
+    }
+    Stroke points(int n) {
+        Stroke out;
+        for (int i = 0; i < n; ++i) out.push_back({next(), next()});
+        return out;
+    }
+};
+
 class Trace {
   public:
     // The tracing scene, walking from `walk`, or writing the letter of page `page`, with the
@@ -115,6 +146,7 @@ class Trace {
     std::int64_t stroke() { return state()["stroke"].i(); }
     std::int64_t point() { return state()["point"].i(); }
     bool done() { return state()["done"].b(); }
+    double share() { return state()["share"].f(); }
     Object* object(const std::string& name) {
         return run_.engine().get(run_.engine().world().find(name, false));
     }
@@ -190,6 +222,60 @@ TEST(Tracing, EveryLetterOfBothAlphabetsIsWrittenStrokeByStrokeInTheWalk) {
     }
 }
 
+// A wobbly but continuous trace, within the band, writes every letter too.
+TEST(Tracing, AWobblyTraceAlongTheStrokesWritesEveryLetter) {
+    for (const char* lang : {"en", "ru"}) {
+        SCOPED_TRACE(lang);
+        Trace t(lang, 0);
+        for (const Letter& l : lettersOf(lang)) {
+            SCOPED_TRACE(l.name);
+            ASSERT_EQ(t.letter(), l.name);
+            for (const Stroke& s : l.strokes) t.path(wobbly(s, 0.3f * l.width, l.width), 0.5);
+            ASSERT_TRUE(t.done()) << t.state().dump();
+            t.run().seconds(4);
+            t.settle();
+        }
+    }
+}
+
+// Four scribbles over the letter, each through 40 random points, as the child who found the
+// old tracer writing letters by itself did: no letter is written, in the record or on the
+// screen, and no stroke gets beyond its first tenth. (A scribble that happens to start on the
+// dot and run straight along the stroke does write that part: about one run of four in 25 over
+// all the letters has one; the seeds are fixed.)
+TEST(Tracing, RandomScribblesWriteNothing) {
+    struct Case {
+        const char* lang;
+        const char* letter;
+        std::uint32_t seed;
+    };
+    const Case cases[] = {
+        {"en", "A", 1}, {"en", "A", 2},  {"en", "a", 13}, {"en", "W", 4},
+        {"en", "s", 5}, {"en", "k", 6},  {"ru", "Ж", 7},  {"ru", "д", 8},
+        {"ru", "Я", 9}, {"ru", "ю", 10}, {"ru", "Ё", 11}, {"ru", "ф", 12},
+    };
+    RunOptions o;
+    o.progressFile = (scratchDir() / "scribbles.json").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.letter) + " seed " + std::to_string(c.seed));
+        Trace t(c.lang, walkPlace(c.lang, c.letter), -1, {}, {}, o);
+        Scribbler random{c.seed};
+        double most = 0;
+        for (int scribble = 0; scribble < 4; ++scribble) {
+            t.path(random.points(41), 1.5);
+            ASSERT_EQ(t.stroke(), 0);
+            most = std::max(most, t.share());
+        }
+        EXPECT_LE(most, 0.1);
+        EXPECT_FALSE(t.done());
+        t.run().run("dump-progress");
+        EXPECT_FALSE(t.run()
+                         .of("progress")
+                         .back()["values"]
+                         .has(std::string(c.lang) + "." + c.letter + ".written"));
+    }
+}
+
 TEST(Tracing, AWrongWayOrAnotherStrokeFirstDoesNotAdvance) {
     for (LangLetter c : {LangLetter{"en", "E"}, {"en", "k"}, {"ru", "Ж"}, {"ru", "Щ"}}) {
         SCOPED_TRACE(c.letter);
@@ -209,7 +295,7 @@ TEST(Tracing, AWrongWayOrAnotherStrokeFirstDoesNotAdvance) {
     }
 }
 
-TEST(Tracing, AFingerThatWandersOffTheBandStopsAndGoesOnWhenItComesBack) {
+TEST(Tracing, AFingerThatWandersOffTheBandStopsAndGoesOnWhereItStopped) {
     Letter l = letterOf("en", "T");
     const Stroke& bar = l.strokes[0];
     ASSERT_GE(bar.size(), 10u);
@@ -224,10 +310,12 @@ TEST(Tracing, AFingerThatWandersOffTheBandStopsAndGoesOnWhenItComesBack) {
     EXPECT_GE(reached, static_cast<std::int64_t>(half) - 2);
     for (std::size_t i = half; i < bar.size(); ++i) t.move(away[i]);
     EXPECT_EQ(t.point(), reached);
-    EXPECT_EQ(t.stroke(), 0);
-    // Back at the stroke where it left, without lifting: it goes on to the stroke's end.
+    // Back on the stroke after so long away, without lifting: still nothing; pressed again where
+    // it stopped, it goes on to the stroke's end.
     for (std::size_t i = half; i < bar.size(); ++i) t.move(bar[i]);
     t.release(bar.back());
+    EXPECT_EQ(t.point(), reached);
+    t.path(Stroke(bar.begin() + reached, bar.end()));
     EXPECT_EQ(t.stroke(), 1);
 
     // A lift halfway keeps what was done; pressing where it stopped goes on from there.
@@ -242,13 +330,201 @@ TEST(Tracing, AFingerThatWandersOffTheBandStopsAndGoesOnWhenItComesBack) {
 }
 
 TEST(Tracing, AFastFingerThatSkipsPointsStillWritesTheLetter) {
-    for (LangLetter c : {LangLetter{"en", "O"}, {"en", "s"}, {"ru", "Ё"}, {"ru", "ф"}}) {
+    for (LangLetter c : {LangLetter{"en", "O"},
+                         {"en", "s"},
+                         {"en", "W"},
+                         {"en", "M"},
+                         {"en", "z"},
+                         {"ru", "Ё"},
+                         {"ru", "ф"},
+                         {"ru", "Ж"}}) {
         SCOPED_TRACE(c.letter);
         Letter l = letterOf(c.lang, c.letter);
         Trace t(c.lang, walkPlace(c.lang, c.letter));
-        // Six frames a stroke: each frame's move leaps over several of the stroke's points.
+        // Six frames a stroke: each frame passes several of the stroke's points, each of them
+        // recorded, so the zigzag's corners are not cut.
         for (const Stroke& s : l.strokes) t.path(s, 0.1);
         EXPECT_TRUE(t.done());
+    }
+}
+
+// What the guides show, frame by frame: the dot's size, how far the arrow stands from the dot
+// beyond its place, the ring where to come back, the stray ink's opacity.
+struct Guides {
+    float dotScale = 0, arrowPush = 0, ring = 0, stray = 0;
+    Vec2 ringAt, dotAt;  // where the ring and the dot were when the ring was most opaque
+
+    void look(Trace& t) {
+        Object* dot = t.object("Canvas/Letter/dot");
+        Object* arrow = t.object("Canvas/Letter/arrow");
+        Object* comeBack = t.object("Canvas/Letter/comeBack");
+        Object* ink = t.object("Canvas/Letter/Ink/stray");
+        dotScale = std::max(dotScale, dot->localScale.x);
+        Vec3 d = arrow->localPos - dot->localPos;
+        arrowPush = std::max(arrowPush, std::hypot(d.x, d.y) - 50);
+        if (comeBack->image->color.a > ring) {
+            ring = comeBack->image->color.a;
+            ringAt = {comeBack->localPos.x, comeBack->localPos.y};
+            dotAt = {dot->localPos.x, dot->localPos.y};
+        }
+        if (!ink->line->points.empty()) stray = std::max(stray, ink->line->color.a);
+    }
+    // Looks after each of `frames` frames.
+    void watch(Trace& t, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            t.run().frames(1);
+            look(t);
+        }
+    }
+};
+
+// Each slip has its own gentle cue, and only its own: a press away from the dot makes the dot
+// swell and the finger's ink fade; going back along the stroke pushes the arrow the right way;
+// leaving the stroke plays a soft sound and shows a ring at the dot, where to come back.
+TEST(Tracing, EachSlipHasItsOwnCue) {
+    enum Slip { PressedAway, Backwards, LeftBand };
+    for (LangLetter c : {LangLetter{"en", "T"}, {"ru", "П"}}) {
+        Letter l = letterOf(c.lang, c.letter);
+        const Stroke& first = l.strokes[0];
+        std::size_t third = first.size() / 3;
+        for (Slip slip : {PressedAway, Backwards, LeftBand}) {
+            SCOPED_TRACE(std::string(c.letter) + " slip " + std::to_string(slip));
+            Trace t(c.lang, walkPlace(c.lang, c.letter));
+            Guides g;
+            t.run().clearEvents();
+            if (slip == PressedAway) {
+                t.press(first.back());
+                t.move(first[first.size() - 2]);
+                g.watch(t, 10);
+                t.release(first[first.size() - 2]);
+            } else {
+                t.press(first[0]);
+                for (std::size_t i = 0; i <= 2 * third; ++i) t.move(first[i]);
+                if (slip == Backwards)
+                    for (std::size_t i = 2 * third; i-- > 0;) t.move(first[i]);
+                else
+                    t.move(shifted(first, 2 * l.width)[2 * third]);
+                g.look(t);
+                t.release(first[0]);
+            }
+            g.watch(t, 60);
+            EXPECT_TRUE(t.object("Canvas/Letter/Ink/stray")->line->points.empty())
+                << "a stray touch's ink has faded away";
+            auto sounds = t.run().sounds();
+            bool soft = std::find(sounds.begin(), sounds.end(), "trace_off") != sounds.end();
+            EXPECT_EQ(g.dotScale > 0.5f * 1.3f, slip == PressedAway) << g.dotScale;
+            EXPECT_EQ(g.stray > 0.2f, slip == PressedAway) << g.stray;
+            EXPECT_EQ(g.arrowPush > 15, slip == Backwards) << g.arrowPush;
+            EXPECT_EQ(g.ring > 0.3f, slip == LeftBand) << g.ring;
+            EXPECT_EQ(soft, slip == LeftBand);
+            if (slip == LeftBand) {
+                EXPECT_NEAR(g.ringAt.x, g.dotAt.x, 0.5f);
+                EXPECT_NEAR(g.ringAt.y, g.dotAt.y, 0.5f);
+            }
+            EXPECT_FALSE(t.object("Canvas/Letter/Ink/stroke1"));
+            EXPECT_TRUE(t.run().errors().empty());
+        }
+    }
+}
+
+// Three tries on a stroke that each came to nothing, and the hand writes that stroke at once
+// (that one only); a tap is not a try.
+TEST(Tracing, AfterThreeFailedTriesTheHandWritesTheStrokeAtOnce) {
+    Letter l = letterOf("ru", "Ж");
+    Trace t("ru", walkPlace("ru", "Ж"));
+    auto handShown = [&t] { return t.object("Canvas/hand")->image->color.a > 0.5f; };
+    auto demoPieces = [&t] { return t.object("Canvas/Letter/Demo")->children.size(); };
+    t.run().seconds(12);  // the first showing is over
+    ASSERT_EQ(demoPieces(), 0u);
+    const Stroke& stem = l.strokes[0];
+    Stroke wrongWay(stem.rbegin(), stem.rend());
+    t.press(stem[0]);
+    t.release(stem[0]);  // a tap
+    for (int tries = 0; tries < 3; ++tries) {
+        EXPECT_FALSE(handShown()) << tries;
+        t.path(wrongWay, 0.3);
+        t.run().frames(1);
+    }
+    EXPECT_EQ(t.state()["failed"].i(), 0) << "counted and forgotten";
+    t.run().seconds(0.5);
+    EXPECT_TRUE(handShown());
+    std::size_t most = 0;
+    for (int f = 0; f < 60 * 4; ++f) {
+        t.run().frames(1);
+        most = std::max(most, demoPieces());
+    }
+    EXPECT_EQ(most, 1u) << "the stroke to write, not the rest";
+    EXPECT_EQ(t.stroke(), 0);
+}
+
+// The arrow points the way each letter's first stroke goes over its first stretch (about an
+// ink width), whatever little kink the stroke begins with.
+TEST(Tracing, TheArrowPointsTheWayEveryFirstStrokeGoes) {
+    for (const char* lang : {"en", "ru"}) {
+        Trace t(lang, 0);
+        for (const Letter& l : lettersOf(lang)) {
+            SCOPED_TRACE(l.name);
+            ASSERT_EQ(t.letter(), l.name);
+            // The stroke's way: the mean of its directions to its points from half to one and a
+            // half ink widths on (picture pixels, y down, so y is turned over).
+            const Stroke& s = l.strokes[0];
+            Vec2 way{0, 0};
+            float along = 0;
+            for (std::size_t i = 1; i < s.size(); ++i) {
+                along += std::hypot(s[i].x - s[i - 1].x, s[i].y - s[i - 1].y);
+                if (along < 0.4f * l.width || along > 1.2f * l.width) continue;
+                float d = std::hypot(s[i].x - s[0].x, s[i].y - s[0].y);
+                way = {way.x + (s[i].x - s[0].x) / d, way.y - (s[i].y - s[0].y) / d};
+            }
+            if (way.x == 0 && way.y == 0) way = {s.back().x - s[0].x, s[0].y - s.back().y};
+            float wanted = std::atan2(way.y, way.x) * 180 / 3.14159265f;
+            float shown = t.object("Canvas/Letter/arrow")->localRot;
+            float off = std::remainder(shown - wanted, 360.0f);
+            EXPECT_LE(std::abs(off), 15) << "shown " << shown << ", the stroke " << wanted;
+            t.run().run("tap next\nframes 2");
+            t.settle();
+        }
+    }
+}
+
+// A tap on the big letter says it; a tap that writes a dot writes it; a trace still writes.
+TEST(Tracing, ATapOnTheLetterSaysIt) {
+    Letter i = letterOf("en", "i");
+    Trace t("en", walkPlace("en", "i"));
+    t.run().seconds(8);  // the first showing is over
+    t.run().clearEvents();
+    const Stroke& stem = i.strokes[0];
+    t.press(stem[stem.size() / 2]);
+    t.release(stem[stem.size() / 2]);
+    t.run().frames(1);
+    EXPECT_EQ(t.run().sounds(), std::vector<std::string>{"en_letter_i"});
+    EXPECT_EQ(t.point(), 0);
+    t.run().seconds(1.5);
+    t.path(stem, 0.4);
+    ASSERT_EQ(t.stroke(), 1);
+    t.run().clearEvents();
+    t.press(i.strokes[1][0]);
+    t.release(i.strokes[1][0]);
+    t.run().frames(1);
+    EXPECT_TRUE(t.done());
+    auto said = t.run().sounds();
+    EXPECT_EQ(std::count(said.begin(), said.end(), "en_letter_i"), 1) << "once, for the letter";
+}
+
+// On a small screen the band is never narrower than a fingertip: 24 CSS pixels.
+TEST(Tracing, OnAPhoneTheBandIsAFingertipWide) {
+    RunOptions small;
+    small.width = 640;
+    small.height = 360;
+    for (float ratio : {1.0f, 2.0f}) {
+        SCOPED_TRACE(ratio);
+        Letter l = letterOf("en", "l");
+        Trace t("en", walkPlace("en", "l"), -1, {}, {}, small);
+        t.run().engine().view().pixelsPerPoint = ratio;
+        // 40 screen pixels to the side: 20 CSS pixels at twice the density; on this screen a
+        // picture pixel of the letter is 0.875 screen pixels.
+        t.path(shifted(l.strokes[0], 40 / 0.875f), 0.5);
+        EXPECT_EQ(t.done(), ratio == 2.0f) << t.share();
     }
 }
 

@@ -14,7 +14,10 @@ CANVAS = (1280, 720)
 DRAWN_SCALE = [
     (r"Letters/.*", 0.35),  # board cards, balloons and word letters: 112 px at most
     (r"Tracing/.*", 1.93),  # the letter to write: 1.75 of its size, 10 % more as it pops in
-    (r"UI/(hand|pencil|trace_dot)", 1.1),  # the help hand, the menu's pencil, the pulsing dot
+    (r"UI/(hand|pencil)", 1.1),  # the help hand, the menu's pencil
+    # Tracing's dot: half size in the letter's frame (1.75), breathing, swollen for a press away
+    # from it, and grown into the ring that shows where to come back.
+    (r"UI/trace_dot", 1.95),
     (r"UI/icon", 0.75),
     (r"UI/(en|ru)/(logo|title_no_words)", 0.8),
     (r"UI/burst", 0.8),

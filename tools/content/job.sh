@@ -271,6 +271,8 @@ effect() { # name out loudness
     chime "$work/run.wav" 0.35 0.07 1046.5 1318.5 1568 2093
     chime "$work/chord.wav" 0.9 0 1046.5 1318.5 1568 2093
     sox "$work/run.wav" "$work/chord.wav" "$raw" tremolo 6 20 ;;
+  trace_off) # tracing: the finger left the stroke; a soft low "boop" that sinks, never a buzz
+    synth "$raw" 1 0.22 sine 440-300 fade q 0.015 0.22 0.15 lowpass 1200 ;;
   *) fail "unknown effect $1" ;;
   esac
   sox "$raw" -e signed-integer -b 16 -c 1 "$work/norm.wav" norm -1

@@ -663,7 +663,7 @@ PARENT_FORMATS = {
 }
 
 LANGS = ("en", "ru")
-EFFECTS = ("crystal", "correct", "wrong", "ballhlop", "fanfare")
+EFFECTS = ("crystal", "correct", "wrong", "ballhlop", "fanfare", "trace_off")
 
 # Stickers a finished round earns, in album order: sticker name -> fluentui-emoji "modern" artwork.
 STICKERS = {
@@ -764,5 +764,6 @@ SOUND_STARTS_NO_WORD = {"x"}
 # effects below the voice as the games play them (correct at 0.2 to 0.3, wrong at 0.15 to 0.3,
 # the pop at 0.3; the crystal, played at full volume, 2 LU under the voice).
 VOICE_LOUDNESS = -19.0
-EFFECT_LOUDNESS = {"crystal": -21.0, "correct": -11.0, "wrong": -12.0, "ballhlop": -10.0, "fanfare": -14.0}
+EFFECT_LOUDNESS = {"crystal": -21.0, "correct": -11.0, "wrong": -12.0, "ballhlop": -10.0, "fanfare": -14.0,
+                   "trace_off": -14.0}
 LOUDNESS_TOLERANCE = 1.0  # LU either side of the target
