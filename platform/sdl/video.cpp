@@ -301,16 +301,17 @@ void SdlRenderer::warmUp() {
     }
 }
 
-void SdlRenderer::present() {
+bool SdlRenderer::present() {
     if (shownValid_ && same(shown_.screen, screen_) && same(shown_.clear, clear_) &&
         same(shown_.items, items_))
-        return;
+        return false;
     replay();
     SDL_RenderPresent(renderer_);
     if (!warmedUp_) warmUp();
     texts_.sweep();
     shown_ = {screen_, clear_, items_};
     shownValid_ = true;
+    return true;
 }
 
 std::optional<Pixels> SdlRenderer::read() {

@@ -37,6 +37,7 @@ class SdlTextures : public TextureLoader {
     // that builds a scene finds them uploaded (the frames a fade covers spread the uploads).
     void uploadAhead(std::size_t budget) override;
     void waitForDecoding() { decoder_->waitUntilIdle(); }
+    bool busy() const override { return !decoder_->idle(); }
     SDL_Texture* get(int id) const;
     bool opaque(int id) const { return opaque_.count(id) > 0; }
     std::size_t live() const { return live_.size(); }
@@ -97,7 +98,7 @@ class SdlRenderer : public Renderer {
         float width = 1;
         Color color;
     };
-    
+
     // Drawing from here on is clipped to this screen rectangle (bottom-left origin).
     struct Clip {
         View::Rect rect;
@@ -115,9 +116,10 @@ class SdlRenderer : public Renderer {
     void end() override {}
     bool screenshot(const std::string& file) override;
 
-    // Shows the frame. A frame that draws exactly what is already on show is not drawn again,
-    // so a still scene costs next to nothing; invalidate() when the window needs repainting.
-    void present();
+    // Shows the frame; false when it drew exactly what is already on show, which is not drawn
+    // again, so a still scene costs next to nothing. invalidate() when the window needs
+    // repainting.
+    bool present();
     void invalidate() { shownValid_ = false; }
     std::optional<Pixels> read();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,52 @@ TEST_F(HitTest, TakesNoHitsInTheMarginsBesideTheCanvas) {
     e.get(wide)->localPos = {0, 350, 0};  // screen y 812..912
     EXPECT_EQ(e.ui().hitTest({640, 860}), std::vector<ObjectRef>{wide});
     EXPECT_TRUE(e.ui().hitTest({640, 880}).empty());
+}
+
+// ---- When the next frame is due ----
+
+// Waits a second and a half, then notes the moment.
+class Waiter : public Script {
+  public:
+    void start() override { startRoutine(wake()); }
+    Routine wake() {
+        co_await seconds(1.5f);
+        wokeAt = engine().time();
+    }
+    double wokeAt = -1;
+};
+
+ScriptRegistry waiterScripts() {
+    ScriptRegistry r;
+    r.add("Probe", [] { return std::make_unique<Waiter>(); });
+    return r;
+}
+
+TEST(EngineDue, NowWhileAnythingMovesAtARoutinesDeadlineWhileOnlyRoutinesWaitElseNever) {
+    testing::SceneRun run("tests/fixtures/engine", waiterScripts());
+    Engine& e = run.engine();
+    run.start("Probe");
+    EXPECT_EQ(e.nextFrameDue(), e.time()) << "a scene to build";
+    run.frames(1);
+    EXPECT_NEAR(e.nextFrameDue(), e.time() + 1.5, 1e-6) << "only the routine waits";
+    ObjectRef card = e.find("card");
+    ASSERT_FALSE(card.empty());
+    Tween grow = e.tweens().play(tw::scale(card, 2, 1));
+    EXPECT_EQ(e.nextFrameDue(), e.time()) << "a tween";
+    grow.kill();
+    e.input().mouseHeld = true;
+    EXPECT_EQ(e.nextFrameDue(), e.time()) << "a press held (a hold is timed frame by frame)";
+    e.input().mouseHeld = false;
+    e.input().touches.push_back({});
+    EXPECT_EQ(e.nextFrameDue(), e.time()) << "a touch held";
+    e.input().touches.clear();
+    ParticleEmitter* sparks = e.particles().add(card);
+    sparks->playing = sparks->emitting = true;
+    EXPECT_EQ(e.nextFrameDue(), e.time()) << "particles emitted";
+    sparks->emitting = false;
+    run.seconds(1.5);
+    EXPECT_NEAR(run.script<Waiter>()->wokeAt, 1.5, 1.0 / 60 + 1e-6);
+    EXPECT_EQ(e.nextFrameDue(), std::numeric_limits<double>::infinity()) << "nothing pending";
 }
 
 }  // namespace
