@@ -14,7 +14,6 @@
 #include "platform/resources.h"
 #include "platform/web/vorbis.h"
 
-
 // clang-format off
 // ---- JavaScript side: pictures become bitmaps while their scene is about to show and are closed
 // when it is left (the shared UI art stays); sounds arrive decoded from this module ----
@@ -22,6 +21,9 @@
 EM_JS(void, js_init_media, (), {
     if (Module.abcMedia) return;
     const m = Module.abcMedia = {textures: [null], pictures: new Map(), ahead: new Set(), clips: [null], played: 0};
+    // Bumped whenever what a frame draws may look different with the same calls (a picture or
+    // the font became ready), so a still page draws again.
+    Module.abcDrawGeneration = Module.abcDrawGeneration || 0;
     // The shared UI art (not its language folders) is used by every scene and stays decoded; but
     // for its full-screen backgrounds, which each belong to one scene and follow it.
     m.resident = (path, bitmap) => path.startsWith('/content/Pictures/UI/') && path.split('/').length === 5 &&
@@ -34,9 +36,12 @@ EM_JS(void, js_init_media, (), {
         let bytes = null;
         try { bytes = Module.FS.readFile(path); } catch (e) { console.warn('cannot read ' + path); return p; }
         const type = path.endsWith('.webp') ? 'image/webp' : 'image/png';
+        m.decoding = (m.decoding || 0) + 1;
         createImageBitmap(new Blob([bytes], {type})).then((b) => {
             if (p.closed) b.close(); else p.bitmap = b;
-        }, (e) => console.warn('cannot decode ' + path + ': ' + e));
+            Module.abcDrawGeneration++;
+            m.decoding--;
+        }, (e) => { m.decoding--; console.warn('cannot decode ' + path + ': ' + e); });
         return p;
     };
     m.drop = (path) => {
@@ -256,7 +261,8 @@ EM_JS(void, js_load_font, (), {
         try { bytes = FS.readFile('/content/Fonts/Andika-Bold.ttf'); } catch (e) { return false; }
         const face = new FontFace('Andika', bytes, {weight: 'bold'});
         document.fonts.add(face);
-        face.load().catch((e) => console.warn('font: ' + e));
+        face.load().then(() => { Module.abcDrawGeneration = (Module.abcDrawGeneration || 0) + 1; },
+                         (e) => console.warn('font: ' + e));
         Module.abcLoadFont = null;
         return true;
     };
@@ -297,6 +303,10 @@ EM_JS(void, js_text, (const char* text, float x, float y, float w, float px, int
     }
     g.globalAlpha = 1;
 });
+
+EM_JS(int, js_pictures_decoding, (), { return Module.abcMedia.decoding || 0; });
+
+EM_JS(int, js_draw_generation, (), { return Module.abcDrawGeneration || 0; });
 
 EM_JS(void, js_frame_drawn, (), {
     if (Module.alphabetClip) { Module.alphabetG.restore(); Module.alphabetClip = null; }
@@ -365,6 +375,10 @@ void WebTextures::release(int id) {
     js_release_texture(id);
 }
 
+bool WebTextures::busy() const {
+    return js_pictures_decoding() > 0;
+}
+
 void WebTextures::prefetch(const std::vector<std::string>& files) {
     js_prefetch_begin();
     for (const std::string& file : files)
@@ -426,40 +440,86 @@ WebRenderer::WebRenderer() {
     js_load_font();
 }
 
+namespace {
+
+// FNV-1a over the bytes of what a frame draws.
+void mixBytes(std::uint64_t& h, const void* data, std::size_t size) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
+}
+template <class... T>
+void mix(std::uint64_t& h, const T&... v) {
+    (mixBytes(h, &v, sizeof v), ...);
+}
+
+}  // namespace
+
 void WebRenderer::begin(Vec2 screen, const Color&) {
     h_ = screen.y;
-    js_begin(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    calls_.clear();
+    hash_ = 0xcbf29ce484222325ULL;
+    int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y),
+        generation = js_draw_generation();
+    mix(hash_, w, h, generation);
+    calls_.push_back([w, h] { js_begin(w, h); });
 }
 
 void WebRenderer::clip(Vec2 min, Vec2 max) {
-    js_clip_to(min.x, h_ - max.y, max.x - min.x, max.y - min.y);
+    float x = min.x, y = h_ - max.y, w = max.x - min.x, h = max.y - min.y;
+    mix(hash_, 'c', x, y, w, h);
+    calls_.push_back([=] { js_clip_to(x, y, w, h); });
 }
 
 void WebRenderer::image(const DrawImage& d) {
-    js_image(d.texture.id, d.center.x, h_ - d.center.y, d.size.x, d.size.y, d.rotationDeg,
-             d.color.r, d.color.g, d.color.b, d.color.a, d.uvMin.x, d.uvMin.y, d.uvMax.x, d.uvMax.y,
-             d.bleeds ? 1 : 0);
+    float y = h_ - d.center.y;
+    mix(hash_, 'i', d.texture.id, d.center.x, y, d.size, d.rotationDeg, d.color, d.uvMin, d.uvMax,
+        d.bleeds);
+    calls_.push_back([d, y] {
+        js_image(d.texture.id, d.center.x, y, d.size.x, d.size.y, d.rotationDeg, d.color.r,
+                 d.color.g, d.color.b, d.color.a, d.uvMin.x, d.uvMin.y, d.uvMax.x, d.uvMax.y,
+                 d.bleeds ? 1 : 0);
+    });
 }
 
 void WebRenderer::rect(Vec2 min, Vec2 max, const Color& c) {
-    js_rect(min.x, h_ - max.y, max.x - min.x, max.y - min.y, c.r, c.g, c.b, c.a);
+    float x = min.x, y = h_ - max.y, w = max.x - min.x, h = max.y - min.y;
+    mix(hash_, 'r', x, y, w, h, c);
+    calls_.push_back([=] { js_rect(x, y, w, h, c.r, c.g, c.b, c.a); });
 }
 
 void WebRenderer::polyline(const DrawPolyline& l) {
     static_assert(sizeof(Vec2) == 2 * sizeof(float), "points are passed as x, y pairs");
     if (l.count == 0) return;
-    js_polyline(&l.points[0].x, static_cast<int>(l.count), h_, l.width, l.color.r, l.color.g,
-                l.color.b, l.color.a);
+    std::vector<Vec2> points(l.points, l.points + l.count);
+    mix(hash_, 'l', l.width, l.color);
+    mixBytes(hash_, points.data(), points.size() * sizeof(Vec2));
+    calls_.push_back([points = std::move(points), h = h_, w = l.width, c = l.color] {
+        js_polyline(&points[0].x, static_cast<int>(points.size()), h, w, c.r, c.g, c.b, c.a);
+    });
 }
 
 void WebRenderer::text(const DrawText& d) {
     const Text& t = *d.text;
-    js_text(t.text.c_str(), d.center.x, h_ - d.center.y, d.box.x, d.pixelSize, static_cast<int>(t.align),
-            d.rotationDeg, t.color.r, t.color.g, t.color.b, t.color.a * d.opacity);
+    float y = h_ - d.center.y, opacity = t.color.a * d.opacity;
+    int align = static_cast<int>(t.align);
+    mix(hash_, 't', d.center.x, y, d.box.x, d.pixelSize, align, d.rotationDeg, t.color, opacity);
+    mixBytes(hash_, t.text.data(), t.text.size());
+    calls_.push_back([text = t.text, x = d.center.x, y, w = d.box.x, px = d.pixelSize, align,
+                      rot = d.rotationDeg, c = t.color, opacity] {
+        js_text(text.c_str(), x, y, w, px, align, rot, c.r, c.g, c.b, opacity);
+    });
 }
 
+// A frame that draws exactly what is on show is not drawn again: a still page costs nothing.
 void WebRenderer::end() {
-    js_frame_drawn();
+    drew_ = !shownValid_ || hash_ != shown_;
+    if (drew_) {
+        for (auto& call : calls_) call();
+        js_frame_drawn();
+    }
+    calls_.clear();
+    shown_ = hash_;
+    shownValid_ = true;
 }
 
 StoredText WebSettings::read() {
@@ -547,8 +607,15 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* page) {
     return EM_TRUE;
 }
 
+// A hidden page's loop stops, and starts again drawing its frame afresh when shown.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* page) {
-    if (e->hidden) queueOf(page).letGo();
+    if (e->hidden) {
+        queueOf(page).letGo();
+        emscripten_pause_main_loop();
+    } else {
+        static_cast<WebPage*>(page)->renderer.invalidate();
+        emscripten_resume_main_loop();
+    }
     return EM_FALSE;
 }
 

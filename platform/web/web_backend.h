@@ -3,6 +3,8 @@
 // The browser backend: canvas 2D drawing, Web Audio, the page's pointer, touch, key, focus and
 // visibility events, and the browser's storage, behind the engine's interfaces.
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +24,7 @@ class WebTextures : public TextureLoader {
     void release(int id) override;
     bool decodesAhead() const override { return true; }
     void prefetch(const std::vector<std::string>& files) override;
+    bool busy() const override;  // pictures still being decoded
 };
 
 // Clips as Web Audio buffers, decoded here on first play and dropped with their scene.
@@ -49,9 +52,18 @@ class WebRenderer : public Renderer {
     void text(const DrawText& d) override;
     void end() override;
     bool screenshot(const std::string&) override { return false; }
+    // Whether the last frame drew anything: one that would draw exactly what is on show is
+    // left out. invalidate() when the page must draw afresh.
+    bool drew() const { return drew_; }
+    void invalidate() { shownValid_ = false; }
 
   private:
     float h_ = 0;
+    std::vector<std::function<void()>> calls_;  // this frame's drawing, run at its end
+    std::uint64_t hash_ = 0;                    // of this frame's drawing
+    std::uint64_t shown_ = 0;                   // of what is on show
+    bool shownValid_ = false;
+    bool drew_ = false;
 };
 
 // One entry of the page's storage (the settings, the child's record).
@@ -76,8 +88,8 @@ class WebPage {
     WebPage& operator=(const WebPage&) = delete;
 
     InputQueue& input() { return input_; }
-    Vec2 screenSize() const;                    // device pixels of the canvas
-    std::string language() const;               // English name of the browser's language
+    Vec2 screenSize() const;       // device pixels of the canvas
+    std::string language() const;  // English name of the browser's language
     // Whether the content packs of a scene are here; when not, the page fetches them first
     // and shows its waiting indicator until they are.
     bool sceneReady(const std::string& scene);
