@@ -125,7 +125,7 @@ class SdlRenderer : public Renderer {
 
   private:
     void replay();
-    void warmUp();
+    void warmUpStep();
     void draw(const DrawImage& d);
     void draw(const FilledRect& r);
     void draw(const Polyline& l);
@@ -148,7 +148,8 @@ class SdlRenderer : public Renderer {
     };
     Frame shown_;  // what the window shows
     bool shownValid_ = false;
-    bool warmedUp_ = false;  // every drawing state drawn once (warmUp())
+    static constexpr int kWarmUpSteps = 5;  // a blended fill; two formats, blended or not
+    int warmStep_ = 0;                      // drawing states drawn so far (warmUpStep())
 };
 
 // The window (or, for screenshots of headless runs, a hidden one of SDL's offscreen video
