@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole-process performance figures, each beside its target, as a Markdown table:
 #   - start-up to the first drawn frame in a window under a virtual X server, side by side with
-#     a bare SDL2 program that opens the same window and sound device and shows one frame;
+#     a bare SDL2 program that opens the same window and sound device and shows one frame of the
+#     splash's painting (tools/perf/floor.cpp);
 #   - headless start-up to the end of the first frame;
 #   - the headless runner's speed against real time (ten minutes of the balloon game; the tour);
 #   - peak memory of a tour of every scene in a window (hidden, under the same X server) with
@@ -73,11 +74,12 @@ first_present_ms() {
 window_app=("$app" --content "$content" --settings "$tmp/settings.json" --device-language English)
 # The settings of a returning child: written once, before anything is timed.
 first_present_ms "${window_app[@]}" >/dev/null
-first_present_ms "$out/floor" >/dev/null
+floor=("$out/floor" "$content/Pictures/UI/bg_splash.png")
+first_present_ms "${floor[@]}" >/dev/null
 : >"$tmp/floor.ms"
 : >"$tmp/app.ms"
 for _ in $(seq $runs); do
-  first_present_ms "$out/floor" >>"$tmp/floor.ms"
+  first_present_ms "${floor[@]}" >>"$tmp/floor.ms"
   first_present_ms "${window_app[@]}" >>"$tmp/app.ms"
 done
 floor_ms=$(median <"$tmp/floor.ms")
@@ -119,7 +121,7 @@ printf 'screenshot %s\n' "$tmp/tour.png" >>"$tmp/tour_textures.txt"
 peak_kb() { SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 peak_kb=$(peak_kb "${headless[@]}" --device-language Russian --script "$tmp/tour_textures.txt" \
   --trace /dev/null)
-floor_kb=$(peak_kb "$out/floor")
+floor_kb=$(peak_kb "${floor[@]}")
 peak_mb=$(awk -v k="$peak_kb" 'BEGIN { printf "%.0f", k / 1024 }')
 floor_mb=$(awk -v k="$floor_kb" 'BEGIN { printf "%.0f", k / 1024 }')
 peak_ratio=$(awk -v a="$peak_kb" -v f="$floor_kb" 'BEGIN { printf "%.2f", a / f }')
