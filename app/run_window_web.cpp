@@ -1,6 +1,7 @@
 // The app in a browser page: the page's frames drive the engine.
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <algorithm>
 #include <memory>
@@ -25,9 +26,26 @@ struct WebApp {
     std::unique_ptr<Engine> engine;
     double last = 0;
     double stillUntil = 0;  // a frame that changed nothing, with nothing due: none before this
+    long resting = 0;       // the timer that ends a rest of the page's loop; 0 while it runs
 };
 
 WebApp* g_app = nullptr;
+
+// The loop goes on after a rest: at its deadline, or at once for input.
+void endRest(void* = nullptr) {
+    WebApp& a = *g_app;
+    if (!a.resting) return;
+    emscripten_clear_timeout(a.resting);
+    a.resting = 0;
+    if (!a.page.hidden()) emscripten_resume_main_loop();  // shown again, the page resumes it
+}
+
+// A still page's loop stops until the deadline or input: not even a frame callback runs.
+void rest(double seconds) {
+    WebApp& a = *g_app;
+    emscripten_pause_main_loop();
+    a.resting = emscripten_set_timeout(endRest, seconds * 1000, nullptr);
+}
 
 void frame() {
     WebApp& a = *g_app;
@@ -55,6 +73,7 @@ void frame() {
     double due = a.engine->nextFrameDue() - a.engine->time();
     bool still = !a.page.renderer.drew() && due > 0 && !a.page.input().waiting();
     a.stillUntil = still ? now + std::min(due, kMaxStill) : 0;
+    if (still) rest(a.stillUntil - now);
     if (a.engine->quitRequested()) {
         a.engine->app().quitRequested = false;  // a page cannot close itself; the menu simply stays
     }
@@ -83,6 +102,7 @@ int runWindow(const Options& o) {
     app.engine->setTextureLoader(&page.textures);
     app.engine->setAudio(&page.audio);
     app.engine->setRenderer(&page.renderer);
+    page.setWake([] { endRest(); });
     app.session.begin(*app.engine, 60, page.screenSize());
     int status = app.session.guard([&] {
         app.engine->start(r.scene);

@@ -218,8 +218,12 @@ EM_JS(void, js_image, (int id, float x, float y, float w, float h, float rot, fl
     g.rotate(-rot * Math.PI / 180);
     g.scale(u1 < u0 ? -1 : 1, v1 < v0 ? -1 : 1);
     g.globalAlpha = Math.max(0, Math.min(1, a));
-    const sx = Math.min(u0, u1) * img.width, sy = Math.min(v0, v1) * img.height;
-    const sw = Math.max(1, Math.abs(u1 - u0) * img.width), sh = Math.max(1, Math.abs(v1 - v0) * img.height);
+    // At least a pixel, inside the bitmap: an edge row of a picture stored below its drawn size
+    // is less than one of its pixels, and a source reaching past the bitmap draws nothing.
+    const sw = Math.min(img.width, Math.max(1, Math.abs(u1 - u0) * img.width));
+    const sh = Math.min(img.height, Math.max(1, Math.abs(v1 - v0) * img.height));
+    const sx = Math.min(Math.min(u0, u1) * img.width, img.width - sw);
+    const sy = Math.min(Math.min(v0, v1) * img.height, img.height - sh);
     g.drawImage(img, sx, sy, sw, sh, -w / 2, -h / 2, w, h);
     if (bleeds && clip) { g.save(); g.setTransform(1, 0, 0, 1, 0, 0); g.beginPath(); g.rect(clip[0], clip[1], clip[2], clip[3]); g.clip(); }
 });
@@ -562,8 +566,11 @@ Vec2 toScreen(double cssX, double cssY) {
             static_cast<float>(std::max(16, js_height()) - cssY * ratio)};
 }
 
+// The page's input queue; a loop resting on a still page goes on, since input is coming.
 InputQueue& queueOf(void* page) {
-    return static_cast<WebPage*>(page)->input();
+    auto* p = static_cast<WebPage*>(page);
+    p->wake();
+    return p->input();
 }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* page) {
@@ -607,15 +614,13 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* page) {
     return EM_TRUE;
 }
 
-// A hidden page's loop stops, and starts again drawing its frame afresh when shown.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* page) {
-    if (e->hidden) {
-        queueOf(page).letGo();
-        emscripten_pause_main_loop();
-    } else {
-        static_cast<WebPage*>(page)->renderer.invalidate();
-        emscripten_resume_main_loop();
-    }
+    static_cast<WebPage*>(page)->setHidden(e->hidden);
+    return EM_FALSE;
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void* page) {
+    static_cast<WebPage*>(page)->wake();
     return EM_FALSE;
 }
 
@@ -639,6 +644,24 @@ WebPage::WebPage() {
     emscripten_set_keyup_callback(window, this, EM_TRUE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
     emscripten_set_blur_callback(window, this, EM_TRUE, onBlur);
+    emscripten_set_resize_callback(window, this, EM_TRUE, onResize);
+}
+
+// A hidden page's loop stops, and starts again drawing its frame afresh when shown.
+void WebPage::setHidden(bool hidden) {
+    hidden_ = hidden;
+    if (hidden) {
+        input_.letGo();
+        emscripten_pause_main_loop();
+    } else {
+        renderer.invalidate();
+        emscripten_resume_main_loop();
+        wake();
+    }
+}
+
+void WebPage::wake() {
+    if (wake_ && !hidden_) wake_();
 }
 
 Vec2 WebPage::screenSize() const {

@@ -95,6 +95,12 @@ class WebPage {
     bool sceneReady(const std::string& scene);
     void traceLine(const Json& line);           // on the console, as "TRACE " and the line
     void showFailure(const std::string& text);  // on the console and in place of the loading bar
+    // What lets a loop resting on a still page go on: called when input comes, the page is
+    // resized or shown again (never while it is hidden).
+    void setWake(std::function<void()> wake) { wake_ = std::move(wake); }
+    void wake();
+    void setHidden(bool hidden);  // a hidden page's loop stops; shown again, it draws afresh
+    bool hidden() const { return hidden_; }
 
     WebTextures textures;
     WebAudio audio;
@@ -102,6 +108,8 @@ class WebPage {
 
   private:
     InputQueue input_;
+    std::function<void()> wake_;
+    bool hidden_ = false;
 };
 
 }  // namespace abc
