@@ -160,10 +160,12 @@ read -r idle_board _ _ < <(still_scene enAlphabet 5)
 read -r idle_letter wake_letter wake_letter_threads < <(still_scene enLetter 10)
 
 # ---- The browser page's processor use with nothing moving (tools/web/bench.sh) ----
-web_idle="not measured (BENCH_WEB=1 runs tools/web/bench.sh)"
+web_idle="not measured here (BENCH_WEB=1 runs tools/web/bench.sh)"
+web_verdict=""
 if [[ "${BENCH_WEB:-0}" == 1 ]]; then
   "$root/tools/web/bench.sh" >"$tmp/web.txt" 2>&1 || { cat "$tmp/web.txt" >&2; exit 1; }
   web_idle=$(sed -n 's/^idle processor: //p' "$tmp/web.txt")
+  web_verdict=$(verdict "${web_idle%% *}" 2 "<")  # the page's own process, the renderer
 fi
 
 # ---- Frames in a window: every scene change of the tour, each game at its busiest ----
@@ -179,32 +181,32 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 
 verdict() { awk -v v="$1" -v lim="$2" -v dir="$3" 'BEGIN { ok = dir == "<" ? v <= lim : v >= lim; print ok ? "met" : "NOT met" }'; }
 {
-  echo "| measure | target | figure | |"
-  echo "|---|---|---|---|"
-  echo "| start-up to the first drawn frame, window under Xvfb (median of $runs) | within 1.15x of the bare SDL2 floor | $app_ms ms vs floor $floor_ms ms: ${start_ratio}x | $(verdict "$start_ratio" 1.15 "<") |"
-  echo "| headless start-up to the end of the first frame (median of $runs) | | $headless_ms ms | |"
-  echo "| headless speed, ten minutes of the balloon game | at least 500x real time | ${balloons_speed}x | $(verdict "$balloons_speed" 500 ">") |"
-  echo "| headless speed, the tour of every scene (${tour_virtual} s, start-up included) | at least 500x real time | ${tour_speed}x | $(verdict "$tour_speed" 500 ">") |"
-  echo "| peak memory, the tour of every scene in a window with real textures | within 1.25x of the bare SDL2 floor | $peak_mb MB vs floor $floor_mb MB: ${peak_ratio}x | $(verdict "$peak_ratio" 1.25 "<") |"
-  echo "| processor use, main menu shown for 10 s | under 5 % of a core | $idle_menu % | $(verdict "$idle_menu" 5 "<") |"
-  echo "| processor use, alphabet board shown for 10 s | under 5 % of a core | $idle_board % | $(verdict "$idle_board" 5 "<") |"
-  echo "| processor use, letter page after its narration, 10 s | under 5 % of a core | $idle_letter % | $(verdict "$idle_letter" 5 "<") |"
-  echo "| wake-ups a second, main menu still for 10 s (per thread, /proc) | at most 5 | $wake_menu ($wake_menu_threads) | $(verdict "$wake_menu" 5 "<") |"
-  echo "| wake-ups a second, letter page after its narration, 10 s (per thread) | at most 5 | $wake_letter ($wake_letter_threads) | $(verdict "$wake_letter" 5 "<") |"
-  echo "| browser page's processor use with nothing moving (tools/web/bench.sh) | at most 2 % of a core | $web_idle | |"
+  echo "| measure | how | target | figure | |"
+  echo "|---|---|---|---|---|"
+  echo "| start-up to the first drawn frame, window under Xvfb (median of $runs) | \`LD_PRELOAD=first_present.so alphabet\` beside \`floor bg_splash.png\`, exec to the first \`SDL_RenderPresent\` | within 1.15x of the bare SDL2 floor | $app_ms ms vs floor $floor_ms ms: ${start_ratio}x | $(verdict "$start_ratio" 1.15 "<") |"
+  echo "| headless start-up to the end of the first frame (median of $runs) | \`alphabet --headless --script\` (frames 1) | | $headless_ms ms | |"
+  echo "| headless speed, ten minutes of the balloon game | \`alphabet --headless\` (wait 600 in Balloons), best of 3 | at least 500x real time | ${balloons_speed}x | $(verdict "$balloons_speed" 500 ">") |"
+  echo "| headless speed, the tour of every scene (${tour_virtual} s, start-up included) | \`alphabet --headless --script tools/perf/tour.txt\`, best of 3 | at least 500x real time | ${tour_speed}x | $(verdict "$tour_speed" 500 ">") |"
+  echo "| peak memory, the tour of every scene in a window with real textures | \`/usr/bin/time -f %M alphabet --headless\` (tour.txt, then a screenshot) beside \`floor\` | within 1.25x of the bare SDL2 floor | $peak_mb MB vs floor $floor_mb MB: ${peak_ratio}x | $(verdict "$peak_ratio" 1.25 "<") |"
+  echo "| processor use, main menu shown for 10 s | \`alphabet --scene enMainmenu\`, /proc/PID/stat | under 5 % of a core | $idle_menu % | $(verdict "$idle_menu" 5 "<") |"
+  echo "| processor use, alphabet board shown for 10 s | \`alphabet --scene enAlphabet\`, /proc/PID/stat | under 5 % of a core | $idle_board % | $(verdict "$idle_board" 5 "<") |"
+  echo "| processor use, letter page after its narration, 10 s | \`alphabet --scene enLetter\`, after 10 s, /proc/PID/stat | under 5 % of a core | $idle_letter % | $(verdict "$idle_letter" 5 "<") |"
+  echo "| wake-ups a second, main menu still for 10 s (per thread, /proc) | \`alphabet --scene enMainmenu\`, context switches of /proc/PID/task/*/status | at most 5 | $wake_menu ($wake_menu_threads) | $(verdict "$wake_menu" 5 "<") |"
+  echo "| wake-ups a second, letter page after its narration, 10 s (per thread) | \`alphabet --scene enLetter\`, /proc/PID/task/*/status | at most 5 | $wake_letter ($wake_letter_threads) | $(verdict "$wake_letter" 5 "<") |"
+  echo "| browser page's processor use with nothing moving (tools/web/bench.sh) | \`tools/web/bench.sh\`: /proc of Chromium's processes, still main menu | at most 2 % of a core | $web_idle | $web_verdict |"
   sed -n 's/^scene change \(.*\): worst frame \([0-9.]*\) ms busy, \([0-9.]*\) ms wall.*/\1 \2 \3/p' "$tmp/frames.txt" |
     while read -r from _ to busy wall; do
-      echo "| worst frame, scene change $from -> $to (main thread / wall) | at most 8 ms of main-thread processor | $busy / $wall ms | $(verdict "$busy" 8 "<") |"
+      echo "| worst frame, scene change $from -> $to (main thread / wall) | \`alphabet_bench --benchmark_filter=TourWorstFrame\` (BENCH_SLOW=1 names each slow frame) | at most 8 ms of main-thread processor | $busy / $wall ms | $(verdict "$busy" 8 "<") |"
     done
   for game in Balloons Puzzle Words; do
     busy=$(counter "BM_GameBusy/$game" frame_busy_max_ms)
     wall=$(counter "BM_GameBusy/$game" frame_max_ms)
-    echo "| worst frame, a minute of busy play in $game (main thread / wall) | at most 8 ms of main-thread processor | $busy / $wall ms | $(verdict "$busy" 8 "<") |"
+    echo "| worst frame, a minute of busy play in $game (main thread / wall) | \`alphabet_bench --benchmark_filter=GameBusy\` | at most 8 ms of main-thread processor | $busy / $wall ms | $(verdict "$busy" 8 "<") |"
   done
   decoded=$(counter BM_TourWorstFrame pictures_decoded)
   distinct=$(counter BM_TourWorstFrame pictures_distinct)
-  echo "| pictures decoded over the tour (on the main thread) | each once | $decoded decodes of $distinct pictures ($(counter BM_TourWorstFrame decoded_on_main)) | $(verdict "$distinct" "$decoded" ">") |"
-  echo "| pixels uploaded over the tour | | $(counter BM_TourWorstFrame MB_uploaded) MB | |"
+  echo "| pictures decoded over the tour (on the main thread) | \`alphabet_bench --benchmark_filter=TourWorstFrame\` | each once | $decoded decodes of $distinct pictures ($(counter BM_TourWorstFrame decoded_on_main)) | $(verdict "$distinct" "$decoded" ">") |"
+  echo "| pixels uploaded over the tour | \`alphabet_bench --benchmark_filter=TourWorstFrame\` | | $(counter BM_TourWorstFrame MB_uploaded) MB | |"
 } | tee "$out/report.md"
 
 if ((bench)); then
