@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/scene_harness.h"
+#include "tests/support/waiter.h"
 
 namespace abc {
 namespace {
@@ -314,30 +315,15 @@ TEST_F(HitTest, TakesNoHitsInTheMarginsBesideTheCanvas) {
 
 // ---- When the next frame is due ----
 
-// Waits a second and a half, then notes the moment.
-class Waiter : public Script {
-  public:
-    void start() override { startRoutine(wake()); }
-    Routine wake() {
-        co_await seconds(1.5f);
-        wokeAt = engine().time();
-    }
-    double wokeAt = -1;
-};
-
-ScriptRegistry waiterScripts() {
-    ScriptRegistry r;
-    r.add("Probe", [] { return std::make_unique<Waiter>(); });
-    return r;
-}
+using testing::Waiter;
 
 TEST(EngineDue, NowWhileAnythingMovesAtARoutinesDeadlineWhileOnlyRoutinesWaitElseNever) {
-    testing::SceneRun run("tests/fixtures/engine", waiterScripts());
+    testing::SceneRun run("tests/fixtures/engine", testing::waiterScripts());
     Engine& e = run.engine();
     run.start("Probe");
     EXPECT_EQ(e.nextFrameDue(), e.time()) << "a scene to build";
     run.frames(1);
-    EXPECT_NEAR(e.nextFrameDue(), e.time() + 1.5, 1e-6) << "only the routine waits";
+    EXPECT_NEAR(e.nextFrameDue(), e.time() + Waiter::kWait, 1e-6) << "only the routine waits";
     ObjectRef card = e.find("card");
     ASSERT_FALSE(card.empty());
     Tween grow = e.tweens().play(tw::scale(card, 2, 1));
@@ -353,8 +339,8 @@ TEST(EngineDue, NowWhileAnythingMovesAtARoutinesDeadlineWhileOnlyRoutinesWaitEls
     sparks->playing = sparks->emitting = true;
     EXPECT_EQ(e.nextFrameDue(), e.time()) << "particles emitted";
     sparks->emitting = false;
-    run.seconds(1.5);
-    EXPECT_NEAR(run.script<Waiter>()->wokeAt, 1.5, 1.0 / 60 + 1e-6);
+    run.seconds(Waiter::kWait);
+    EXPECT_NEAR(run.script<Waiter>()->wokeAt, Waiter::kWait, 1.0 / 60 + 1e-6);
     EXPECT_EQ(e.nextFrameDue(), std::numeric_limits<double>::infinity()) << "nothing pending";
 }
 

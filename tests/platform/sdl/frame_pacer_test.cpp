@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tests/support/scene_harness.h"
+#include "tests/support/waiter.h"
 
 namespace abc {
 namespace {
@@ -55,24 +56,13 @@ TEST(FramePacer, AfterAWaitStepsByTheWholeWaitButNotBySleepOfTheMachine) {
     EXPECT_NEAR(p.step(3600), 0.5 + kPeriod, 1e-9) << "the machine slept meanwhile";
 }
 
-// Waits a second and a half, then notes the engine's time.
-class Waiter : public Script {
-  public:
-    void start() override { startRoutine(wake()); }
-    Routine wake() {
-        co_await seconds(1.5f);
-        wokeAt = engine().time();
-    }
-    double wokeAt = -1;
-};
+using testing::Waiter;
 
 // The window's loop with a still scene, on a simulated clock: each frame after the first draws
 // what the one before did, so the loop waits (waking a little late, as a timer does) until the
 // engine's next deadline rather than stepping every period.
 TEST(FramePacer, ARoutinesDeadlineEndsTheWaitOnTime) {
-    ScriptRegistry scripts;
-    scripts.add("Probe", [] { return std::make_unique<Waiter>(); });
-    testing::SceneRun run("tests/fixtures/engine", scripts);
+    testing::SceneRun run("tests/fixtures/engine", testing::waiterScripts());
     Engine& e = run.engine();
     run.start("Probe");
     FramePacer p;
@@ -91,8 +81,8 @@ TEST(FramePacer, ARoutinesDeadlineEndsTheWaitOnTime) {
         now += wait + late;
     }
     ASSERT_NE(waiter, nullptr);
-    EXPECT_GE(waiter->wokeAt, 1.5);
-    EXPECT_LT(waiter->wokeAt, 1.5 + 2 * late);
+    EXPECT_GE(waiter->wokeAt, Waiter::kWait);
+    EXPECT_LT(waiter->wokeAt, Waiter::kWait + 2 * late);
     EXPECT_NEAR(frameAt - start, waiter->wokeAt, 1e-9) << "the clock kept up with the waits";
     EXPECT_LE(frames, 6) << "waited, not polled at " << 1 / kPeriod << " Hz";
 }
