@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "app/app.h"
@@ -68,8 +70,9 @@ void windowEvent(const SDL_Event& e, SdlVideo& video, Engine& engine) {
 
 class WindowLoop {
   public:
-    WindowLoop(Engine& engine, SdlVideo& video, const Options& o, Clock::time_point launched)
-        : engine_(engine), video_(video), options_(o), launched_(launched) {}
+    WindowLoop(Engine& engine, SdlVideo& video, AudioOutput& audio, const Options& o,
+               Clock::time_point launched)
+        : engine_(engine), video_(video), audio_(audio), options_(o), launched_(launched) {}
 
     // Exit status: 0 when the app quits, 1 when the asked-for screenshot could not be written.
     int run() {
@@ -80,23 +83,48 @@ class WindowLoop {
             engine_.view().screen = video_.outputSize();
             engine_.frame(pacer_.step(secondsSince(launched_)));
             if (screenshotDue()) return takeScreenshot();
-            video_.renderer().present();
+            bool drew = video_.renderer().present();
             if (engine_.frameNumber() == 0)
                 log::debug("first frame shown " +
                            std::to_string(std::lround(secondsSince(launched_) * 1000)) +
                            " ms after start");
-            std::this_thread::sleep_for(
-                std::chrono::duration<double>(pacer_.rest(secondsSince(launched_))));
+            pause(drew);
         }
         return 0;
     }
 
   private:
-    void pollEvents() {
-        for (SDL_Event e; SDL_PollEvent(&e);) {
-            windowEvent(e, video_, engine_);
-            translateInput(e, input_, {video_.windowSize(), video_.outputSize()});
+    // A sound device still open this long after the app went still is let go.
+    static constexpr double kAudioRestAfter = 2;
+
+    // Between frames: while anything moves, the rest vsync did not take; once a frame drew what
+    // the one before did and nothing is due, a wait for input until the engine's next deadline
+    // (a routine's wait, the screenshot), so a still scene costs no wake-ups.
+    void pause(bool drew) {
+        double now = secondsSince(launched_);
+        double due = engine_.nextFrameDue() - engine_.time();
+        if (!options_.screenshot.empty()) due = std::min(due, options_.after - engine_.time());
+        if (drew || input_.waiting() || due <= 0) {
+            stillSince_.reset();
+            std::this_thread::sleep_for(std::chrono::duration<double>(pacer_.rest(now)));
+            return;
         }
+        if (!stillSince_) stillSince_ = now;
+        if (now - *stillSince_ >= kAudioRestAfter) audio_.rest();
+        double wait = pacer_.wait(due);
+        // Milliseconds rounded up, so a deadline's frame does not come a little early.
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000)))) handle(e);
+        pacer_.waited(wait);
+    }
+
+    void pollEvents() {
+        for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
+    }
+
+    void handle(const SDL_Event& e) {
+        windowEvent(e, video_, engine_);
+        translateInput(e, input_, {video_.windowSize(), video_.outputSize()});
     }
 
     bool screenshotDue() const {
@@ -111,10 +139,12 @@ class WindowLoop {
 
     Engine& engine_;
     SdlVideo& video_;
+    AudioOutput& audio_;
     const Options& options_;
     Clock::time_point launched_;
     InputQueue input_;
     FramePacer pacer_;
+    std::optional<double> stillSince_;  // when the frames stopped changing
 };
 
 int runInWindow(const Options& o, RunOptions r, Session& session, Clock::time_point launched) {
@@ -132,7 +162,7 @@ int runInWindow(const Options& o, RunOptions r, Session& session, Clock::time_po
     session.begin(*engine, 60, video->outputSize());
     int status = session.guard([&] {
         engine->start(r.scene);
-        return WindowLoop(*engine, *video, o, launched).run();
+        return WindowLoop(*engine, *video, *audio, o, launched).run();
     });
     engine.reset();  // it hands its textures and clips back before their owners go
     return status;

@@ -1,7 +1,9 @@
 // The app in a browser page: the page's frames drive the engine.
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/app.h"
@@ -13,19 +15,43 @@ namespace abc {
 namespace {
 
 constexpr std::size_t kWebTextureLimit = 8u << 20;  // pictures kept across scenes in the page
+constexpr double kMaxStep = 0.1;                    // a stall never makes tweens jump
+// The longest a still page goes without a frame: what counts time without showing it (a day's
+// play against its limit) still steps twice a second.
+constexpr double kMaxStill = 0.5;
 
 struct WebApp {
     Session session;
     WebPage page;
     std::unique_ptr<Engine> engine;
     double last = 0;
+    double stillUntil = 0;  // a frame that changed nothing, with nothing due: none before this
+    long resting = 0;       // the timer that ends a rest of the page's loop; 0 while it runs
 };
 
 WebApp* g_app = nullptr;
 
+// The loop goes on after a rest: at its deadline, or at once for input.
+void endRest(void* = nullptr) {
+    WebApp& a = *g_app;
+    if (!a.resting) return;
+    emscripten_clear_timeout(a.resting);
+    a.resting = 0;
+    if (!a.page.hidden()) emscripten_resume_main_loop();  // shown again, the page resumes it
+}
+
+// A still page's loop stops until the deadline or input: not even a frame callback runs.
+void rest(double seconds) {
+    WebApp& a = *g_app;
+    emscripten_pause_main_loop();
+    a.resting = emscripten_set_timeout(endRest, seconds * 1000, nullptr);
+}
+
 void frame() {
     WebApp& a = *g_app;
-    a.engine->view().screen = a.page.screenSize();
+    Vec2 screen = a.page.screenSize();
+    bool resized = screen.x != a.engine->view().screen.x || screen.y != a.engine->view().screen.y;
+    a.engine->view().screen = screen;
     a.engine->view().pixelsPerPoint = a.page.pixelsPerPoint();
     // A scene whose content pack is still on its way waits behind the page's indicator; the
     // covered last frame stays on show and touches meanwhile go nowhere.
@@ -40,11 +66,19 @@ void frame() {
         return;
     }
     double now = emscripten_get_now() / 1000.0;
-    double dt =
-        a.last == 0 ? 1.0 / 60 : std::min(0.1, now - a.last);  // a stall never makes tweens jump
+    // Still: no work and no drawing until input or the engine's next deadline.
+    bool waited = a.stillUntil > 0;
+    if (waited && now < a.stillUntil && !a.page.input().waiting() && !resized) return;
+    // After a still wait nothing was moving, so the step is the whole wait: the clock keeps up.
+    double cap = waited ? std::max(kMaxStep, a.stillUntil - a.last + kMaxStep) : kMaxStep;
+    double dt = a.last == 0 ? 1.0 / 60 : std::clamp(now - a.last, 0.0, cap);
     a.last = now;
     a.page.input().latch(a.engine->input());
     a.engine->frame(dt);
+    double due = a.engine->nextFrameDue() - a.engine->time();
+    bool still = !a.page.renderer.drew() && due > 0 && !a.page.input().waiting();
+    a.stillUntil = still ? now + std::min(due, kMaxStill) : 0;
+    if (still) rest(a.stillUntil - now);
     if (a.engine->quitRequested()) {
         a.engine->app().quitRequested = false;  // a page cannot close itself; the menu simply stays
     }
@@ -78,6 +112,7 @@ int runWindow(const Options& o) {
     app.engine->setAudio(&page.audio);
     app.engine->setRenderer(&page.renderer);
     app.engine->setArrivals(&page);
+    page.setWake([] { endRest(); });
     app.session.begin(*app.engine, 60, page.screenSize());
     int status = app.session.guard([&] {
         app.engine->start(r.scene);

@@ -94,6 +94,7 @@ struct FrameStats {
     int over = 0;  // frames of more work than one period of 60 fps
 
     static constexpr double kPeriodUs = 1e6 / 60;
+    static constexpr double kBusyBudgetUs = 8000;  // of main-thread processor a frame
 
     void add(const FrameTime& f) {
         ++frames;
@@ -234,13 +235,18 @@ class Stage {
         stats.add(f);
         if (f.workUs() > worst.workUs()) worst = f;
         noteSceneChange(f);
-        if (std::getenv("BENCH_SLOW") && f.workUs() > FrameStats::kPeriodUs)
+        TextureWork work = textureWork();
+        if (std::getenv("BENCH_SLOW") &&
+            (f.workUs() > FrameStats::kPeriodUs || f.cpuUs > FrameStats::kBusyBudgetUs))
             std::fprintf(
                 stderr,
                 "slow frame %lld in %s: logic %.1f ms (%.1f ms busy), draw %.1f ms, frame %.1f ms "
-                "busy\n",
+                "busy; %zu pictures decoded here, %zu kB uploaded\n",
                 static_cast<long long>(engine_->frameNumber()), engine_->sceneName().c_str(),
-                f.logicUs / 1000, f.logicCpuUs / 1000, f.drawUs / 1000, f.cpuUs / 1000);
+                f.logicUs / 1000, f.logicCpuUs / 1000, f.drawUs / 1000, f.cpuUs / 1000,
+                work.decodedOnMain - lastWork_.decodedOnMain,
+                (work.uploaded - lastWork_.uploaded) / 1024);
+        lastWork_ = work;
         mark_ = Clock::now();
         markCpu_ = threadCpuUs();
     }
@@ -270,6 +276,7 @@ class Stage {
     Clock::time_point mark_ = Clock::now();
     double markCpu_ = 0;
     FrameTime last_;
+    TextureWork lastWork_;  // at the end of the last frame
 };
 
 }  // namespace abc::bench

@@ -258,24 +258,28 @@ int Progress::roundMarks(Game g) const {
         std::min<std::int64_t>(get("round." + std::string(g.name)), kRoundTasks - 1));
 }
 
-Progress::TaskResult Progress::taskDone(Game g, const std::vector<std::string>& stickers) {
+Progress::TaskResult Progress::taskDone(Game g, const std::vector<std::string>& stickers,
+                                        const std::string& chosen) {
     TaskResult t;
     t.marks = roundMarks(g) + 1;
     t.roundDone = t.marks == kRoundTasks;
     e_.record().stage("round." + std::string(g.name), std::int64_t{t.roundDone ? 0 : t.marks});
     if (t.roundDone) {
         add("rounds", 1);
-        std::vector<std::string> left;
-        for (const auto& s : stickers)
-            if (!earned(s)) left.push_back(s);
-        if (!left.empty()) {
-            t.sticker =
-                left[static_cast<std::size_t>(e_.random().range(0, static_cast<int>(left.size())))];
-            e_.record().stage("sticker." + t.sticker, std::int64_t{2});
-        }
+        bool known = std::find(stickers.begin(), stickers.end(), chosen) != stickers.end();
+        t.sticker = known && !earned(chosen) ? chosen : drawSticker(stickers, e_.random());
+        if (!t.sticker.empty()) e_.record().stage("sticker." + t.sticker, std::int64_t{2});
     }
     commit();
     return t;
+}
+
+std::string Progress::drawSticker(const std::vector<std::string>& stickers, Random& draw) const {
+    std::vector<std::string> left;
+    for (const auto& s : stickers)
+        if (!earned(s)) left.push_back(s);
+    if (left.empty()) return "";
+    return left[static_cast<std::size_t>(draw.range(0, static_cast<int>(left.size())))];
 }
 
 bool Progress::earned(std::string_view sticker) const {

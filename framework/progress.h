@@ -64,15 +64,19 @@ class Progress {
     void missed(std::string_view lang, Game g, std::string_view letter);
 
     // Rounds: a finished task adds a mark to its game's round; the fifth mark finishes it (the
-    // marks then start again) and earns the next sticker, whose name is returned (empty when
-    // every sticker is earned or none is known).
+    // marks then start again) and earns a sticker, whose name is returned (empty when every
+    // sticker is earned or none is known): `chosen`, drawn as the round started, or, when that
+    // one is earned already or none was drawn, one drawn now.
     int roundMarks(Game g) const;
     struct TaskResult {
         int marks = 0;  // marks of the round after this task, 1 to 5
         bool roundDone = false;
         std::string sticker;  // earned by this round
     };
-    TaskResult taskDone(Game g, const std::vector<std::string>& stickers);
+    TaskResult taskDone(Game g, const std::vector<std::string>& stickers,
+                        const std::string& chosen = "");
+    // A sticker not earned yet, drawn from `draw`; empty when every one is earned.
+    std::string drawSticker(const std::vector<std::string>& stickers, Random& draw) const;
 
     // Stickers: earned ones, and whether the album has shown them yet.
     bool earned(std::string_view sticker) const;

@@ -36,6 +36,8 @@ void RoundStrip::build(MySceneScript& host, Game game, ObjectRef canvas, Vec2 ce
     canvas_ = canvas;
     Engine& e = host.engine();
     stickers_ = host.loadCfgFile("JSON/Stickers");
+    draw_.reseed(e.random().seed() ^ 0x571c3e5ULL);
+    chooseSticker();
     root_ = e.create("round", canvas);
     if (Object* r = e.get(root_)) r->localPos = {centre.x, centre.y, 0};
     for (int k = 0; k < Progress::kRoundTasks; ++k) {
@@ -71,14 +73,22 @@ void RoundStrip::showMarks(int filled) {
     }
 }
 
+void RoundStrip::chooseSticker() {
+    Engine& e = host_->engine();
+    sticker_ = Progress::of(e).drawSticker(stickerNames(stickers_), draw_);
+    if (!sticker_.empty()) e.prefetchPictures({"Pictures/Stickers/" + sticker_});
+}
+
 void RoundStrip::taskDone() {
     if (!host_) return;
     Engine& e = host_->engine();
-    Progress::TaskResult t = Progress::of(e).taskDone(game_, stickerNames(stickers_));
+    Progress::TaskResult t = Progress::of(e).taskDone(game_, stickerNames(stickers_), sticker_);
     showMarks(t.marks);
     ObjectRef mark = marks_[t.marks - 1];
     host_->tweenSequence().append(tw::scale(mark, 1.5f, 0.15f)).append(tw::scale(mark, 1, 0.25f));
-    if (t.roundDone) celebrate(t.sticker);
+    if (!t.roundDone) return;
+    celebrate(t.sticker);
+    chooseSticker();  // the next round's
 }
 
 // The full strip stays a moment, then empties for the next round.

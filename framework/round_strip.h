@@ -26,6 +26,7 @@ class RoundStrip {
 
   private:
     void showMarks(int filled);
+    void chooseSticker();
     void celebrate(const std::string& sticker);
     void showSticker(const std::string& sticker);
     Routine cheer();
@@ -37,10 +38,14 @@ class RoundStrip {
     std::array<ObjectRef, Progress::kRoundTasks> marks_{};
     ObjectRef confetti_;
     Json stickers_;  // the stickers document
+    // The sticker this round will earn, drawn as it starts so its picture is decoded ahead, from
+    // a stream of its own: the games' draws stay as they were.
+    std::string sticker_;
+    Random draw_;
 };
 
 // `pictures` and the strip's marks and confetti: what a game's fade names ahead. (The sticker a
-// round earns is drawn at random as the round ends, so it is not known ahead.)
+// round earns is named ahead by the strip itself, as the round starts.)
 std::vector<std::string> withStripPictures(std::vector<std::string> pictures);
 
 // The stickers the record can earn, by name, in album order.

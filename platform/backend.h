@@ -76,6 +76,8 @@ class TextureLoader {
     virtual void prefetch(const std::vector<std::string>& /*files*/) {}
     // Once a frame: a loader may turn what it decoded ahead into textures, up to `budget` bytes.
     virtual void uploadAhead(std::size_t /*budget*/) {}
+    // Whether pictures asked for ahead are still being decoded or wait for their upload.
+    virtual bool busy() const { return false; }
 };
 
 struct ClipInfo {
@@ -92,6 +94,11 @@ class AudioOutput {
                       float volume) = 0;  // replaces what the channel plays
     virtual void stop(int channel) = 0;
     virtual void update() {}  // once a frame: an output decoding ahead starts what waited
+    // Whether anything sounds, decodes or waits for its clip.
+    virtual bool busy() const { return false; }
+    // Nothing has sounded for a while and the app is still: an output may let its device go
+    // (no wake-ups while silent). The next load or play takes it back first.
+    virtual void rest() {}
 };
 
 // The stored settings text as a storage last found it.

@@ -102,6 +102,15 @@ void Engine::frame(double dt) {
     input_.nextFrame();
 }
 
+double Engine::nextFrameDue() const {
+    bool held = input_.mouseHeld || !input_.touches.empty();
+    bool readying = (backend_.textures && backend_.textures->busy()) ||
+                    (backend_.audio && backend_.audio->busy());
+    if (sceneRequested_ || tweens_.count() > 0 || particles_.moving() || held || readying)
+        return time_;
+    return std::max(time_, routines_.nextResume());
+}
+
 void Engine::runUpdates() {
     // By index: scripts attached meanwhile join the end of the list and wait for the next frame;
     // none leaves it before the frame's end.

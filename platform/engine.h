@@ -112,6 +112,12 @@ class Engine {
     double wallTime() const { return wallClock_ ? wallClock_() : time_; }
     double dt() const { return dt_; }  // this frame's time step
     std::int64_t frameNumber() const { return frame_; }
+    // When the next frame is needed, in this clock's time: now while anything moves or waits on
+    // frames (a scene to build, a tween, particles, a press or touch held, pictures or clips being
+    // readied, a sound playing); the nearest routine's wait while only routines wait; infinity
+    // when nothing is pending. A window may sleep until then or the next input, once a frame
+    // has drawn what the one before did (scripts' own steps show only in what they draw).
+    double nextFrameDue() const;
 
     // Scenes.
     void loadScene(std::string_view name);  // after the current frame; repeats are one change

@@ -17,6 +17,15 @@ ParticleEmitter* Particles::add(ObjectRef r) {
     return o->particles.get();
 }
 
+bool Particles::moving() const {
+    return std::any_of(emitters_.begin(), emitters_.end(), [&](ObjectRef r) {
+        const Object* o = world_.get(r);
+        if (!o) return false;
+        const ParticleEmitter& e = *o->particles;
+        return !e.live.empty() || (e.playing && e.emitting && world_.activeInHierarchy(r));
+    });
+}
+
 void Particles::advance(float dt) {
     std::erase_if(emitters_, [&](ObjectRef r) { return !world_.alive(r); });
     for (ObjectRef r : emitters_) {

@@ -48,7 +48,9 @@ class Resources {
     std::size_t textureBytes() const { return textureBytes_; }
     bool overTextureLimit() const { return textureBytes_ > textureLimit_; }
     void trimTextures(const std::set<int>& inUse);
-    static constexpr std::size_t kDefaultTextureLimit = 32u << 20;
+    // The window's: with what the scene on show holds and the pictures uploaded ahead, a tour of
+    // every scene peaks within a quarter above a bare program showing one painting.
+    static constexpr std::size_t kDefaultTextureLimit = 16u << 20;
 
     ClipRef clip(std::string_view clipName);  // "Sounds/" + name; cached until releaseScene()
     void releaseScene();                      // the scene's clips

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "platform/log.h"
@@ -86,7 +87,9 @@ void Scheduler::resume(double now, std::int64_t frame) {
 void Scheduler::sweep() {
     if (depth_ > 0) return;  // never while a routine is on the stack or a pass iterates
     // Destroying a frame can destroy an unstarted chained routine; nothing else runs from here.
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return (e->stopped || e->done) && !e->executing; });
+    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) {
+        return (e->stopped || e->done) && !e->executing;
+    });
 }
 
 void Scheduler::stopOwnedBy(const Script* owner) {
@@ -102,7 +105,15 @@ void Scheduler::stopAll() {
 }
 
 std::size_t Scheduler::count() const {
-    return std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped && !e->done; });
+    return std::count_if(entries_.begin(), entries_.end(),
+                         [](auto& e) { return !e->stopped && !e->done; });
+}
+
+double Scheduler::nextResume() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (auto& e : entries_)
+        if (!e->stopped && !e->done) next = std::min(next, e->resumeAt);
+    return next;
 }
 
 std::vector<const Script*> Scheduler::owners() const {

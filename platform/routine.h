@@ -27,15 +27,19 @@ struct Seconds {
     float value;
 };
 // `co_await seconds(2)` in a routine: resume on the first frame at least that much later.
-inline Seconds seconds(float s) { return {s}; }
+inline Seconds seconds(float s) {
+    return {s};
+}
 
 // A timed routine, built unstarted by a method that returns it. Move-only; destroying it
 // destroys its coroutine frame, so a routine never outlives its owner.
 class Routine {
-public:
+  public:
     struct promise_type {
         float wait = 0;
-        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -59,7 +63,7 @@ public:
     ~Routine();
     explicit operator bool() const { return static_cast<bool>(h_); }
 
-private:
+  private:
     friend class Scheduler;
     explicit Routine(coro::coroutine_handle<promise_type> h) : h_(h) {}
     coro::coroutine_handle<promise_type> h_;
@@ -72,7 +76,7 @@ struct RoutineHandle {
 };
 
 class Scheduler {
-public:
+  public:
     // Runs the first step at once, before returning. The owner (none for a free routine) is the
     // script whose end ends the routine.
     RoutineHandle start(Routine r, const Script* owner, double now, std::int64_t frame);
@@ -83,10 +87,13 @@ public:
     void stopOwnedBy(const Script* owner);  // no owner: nothing
     void stopAll();
     std::size_t count() const;
+    // When the earliest wait ends (infinity when no routine waits). A routine that waited in
+    // this frame resumes in a later one, so a deadline at or before now means the next frame.
+    double nextResume() const;
     // Who started the routines still running: a check that a torn-down scene left none behind.
     std::vector<const Script*> owners() const;
 
-private:
+  private:
     struct Entry {
         std::uint64_t id;
         Routine routine;

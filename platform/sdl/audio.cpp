@@ -16,13 +16,25 @@ namespace {
 // No sound device: the run is silent. SDL's audio part stays up until the run ends, because
 // shutting it down waits for its device watcher's next look, up to a tenth of a second, and
 // the first frame would wait with it.
+// Once the app is still, the wait costs nothing anyone sees, and the watcher stops waking.
 class SilentAudio : public HeadlessAudio {
   public:
-    ~SilentAudio() override {
+    ~SilentAudio() override { rest(); }
+    void rest() override {
+        if (!up_) return;
+        up_ = false;
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+
+  private:
+    bool up_ = true;
 };
+
+constexpr int kFrequency = MIX_DEFAULT_FREQUENCY;
+constexpr Uint16 kFormat = MIX_DEFAULT_FORMAT;
+constexpr int kChannels = 2;
+constexpr int kChunkSize = 1024;
 
 }  // namespace
 
@@ -30,7 +42,7 @@ std::unique_ptr<AudioOutput> SdlAudio::open() {
     bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (started && (Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         log::warn(std::string("OGG Vorbis clips cannot be decoded: ") + Mix_GetError());
-    if (!started || Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (!started || Mix_OpenAudio(kFrequency, kFormat, kChannels, kChunkSize) != 0) {
         log::warn(std::string("no sound device (") + SDL_GetError() + "); running silent");
         if (started) return std::make_unique<SilentAudio>();
         return std::make_unique<HeadlessAudio>();
@@ -42,16 +54,44 @@ std::unique_ptr<AudioOutput> SdlAudio::open() {
 
 SdlAudio::~SdlAudio() {
     decoder_.stop();
-    Mix_HaltChannel(-1);
+    if (!resting_) Mix_HaltChannel(-1);
     for (auto& [_, c] : clips_) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+    if (!resting_) Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::busy() const {
+    return !decoding_.empty() || !waiting_.empty() || (!resting_ && Mix_Playing(-1) > 0);
+}
+
+void SdlAudio::rest() {
+    if (resting_ || busy() || !decoder_.idle()) return;
+    Mix_CloseAudio();  // the chunks stay: they are in the format the device opens with again
+    resting_ = true;
+}
+
+bool SdlAudio::wake() {
+    if (!resting_) return true;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_OpenAudio(kFrequency, kFormat, kChannels, kChunkSize) != 0) {
+        log::warn(std::string("the sound device does not open again: ") + Mix_GetError());
+        return false;
+    }
+    resting_ = false;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (frequency != kFrequency || format != kFormat || channels != kChannels)
+        log::warn("the sound device opened again in another format; clips may sound wrong");
+    Mix_AllocateChannels(static_cast<int>(owner_.size()));
+    std::fill(owner_.begin(), owner_.end(), 0);
+    return true;
 }
 
 std::optional<ClipInfo> SdlAudio::load(const std::string& file) {
     ClipVerdict verdict = acceptClip(file);  // decoded whole: bounded before it is
     if (!verdict) return std::nullopt;
+    wake();  // the worker decodes into the open device's format
     int id = next_++;
     decoding_.insert(id);
     decoder_.decode(id, file);
@@ -112,7 +152,7 @@ int SdlAudio::borrowMixerChannel(int channel) {
 }
 
 void SdlAudio::play(int channel, int clipId, float volume) {
-    if (channel <= 0) return;
+    if (channel <= 0 || !wake()) return;
     update();
     if (decoding_.count(clipId)) {
         stop(channel);  // what it played is replaced now, by silence until the clip is decoded
@@ -135,7 +175,7 @@ void SdlAudio::playNow(int channel, Mix_Chunk* chunk, float volume) {
 void SdlAudio::stop(int channel) {
     waiting_.erase(channel);
     int m = mixerChannelOf(channel);
-    if (m < 0) return;
+    if (m < 0 || resting_) return;
     Mix_HaltChannel(m);
     owner_[m] = 0;
 }

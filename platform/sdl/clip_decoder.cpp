@@ -45,6 +45,11 @@ void ClipDecoder::waitUntilIdle() {
     changed_.wait(lock, [&] { return queue_.empty() && !busy_; });
 }
 
+bool ClipDecoder::idle() {
+    std::lock_guard lock(mutex_);
+    return queue_.empty() && !busy_ && decoded_.empty();
+}
+
 void ClipDecoder::work() {
     std::unique_lock lock(mutex_);
     while (true) {

@@ -27,6 +27,8 @@ class ClipDecoder {
     std::vector<std::pair<int, Mix_Chunk*>> takeDecoded();
     // Blocks until every queued clip is decoded.
     void waitUntilIdle();
+    // Nothing queued, being decoded, or decoded and not yet taken.
+    bool idle();
     // Drops the queue, waits for the clip being decoded and frees what nobody took: before the
     // mixer closes.
     void stop();

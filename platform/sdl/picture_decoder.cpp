@@ -85,6 +85,11 @@ void PictureDecoder::waitUntilIdle() {
     changed_.wait(lock, [&] { return queue_.empty() && busy_.empty(); });
 }
 
+bool PictureDecoder::idle() {
+    std::lock_guard lock(mutex_);
+    return queue_.empty() && busy_.empty() && decoded_.empty();
+}
+
 void PictureDecoder::work() {
     std::unique_lock lock(mutex_);
     while (true) {

@@ -37,6 +37,8 @@ class PictureDecoder {
     static SDL_Surface* decode(const std::string& file);
     // Blocks until every queued file is decoded.
     void waitUntilIdle();
+    // Nothing queued, being decoded, or decoded and not yet taken.
+    bool idle();
     std::size_t decodedCount() const { return decodedCount_; }  // by the worker, since the start
 
   private:

@@ -278,39 +278,45 @@ void SdlRenderer::replay() {
 }
 
 // A software driver builds the code of each drawing state the first time it draws with it: a
-// blended fill (the fades), pictures with and without alpha, blended or not. Drawn once each,
-// out of sight, after the first frame is shown, so the first fade does not build one mid-way.
-// The next frame clears what they leave.
-void SdlRenderer::warmUp() {
-    warmedUp_ = true;
+// blended fill (the fades), pictures with and without alpha, blended or not. Each is drawn once,
+// out of sight, one a frame from the frame after the first one shown (the splash's), so neither
+// the first frame nor the first fade builds one. The next frame drawn clears what they leave.
+void SdlRenderer::warmUpStep() {
     SDL_FRect dot{0, 0, 1, 1};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 128);
-    SDL_RenderFillRectF(renderer_, &dot);
-    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
-        SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, 1, 1);
-        if (!t) continue;
-        Uint32 pixel = 0x80808080;
-        SDL_UpdateTexture(t, nullptr, &pixel, 4);
-        for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
-            SDL_SetTextureBlendMode(t, mode);
-            SDL_SetTextureAlphaMod(t, 128);
-            SDL_RenderCopyExF(renderer_, t, nullptr, &dot, 10, nullptr, SDL_FLIP_NONE);
-        }
+    int step = warmStep_++;
+    if (step == 0) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 128);
+        SDL_RenderFillRectF(renderer_, &dot);
         SDL_RenderFlush(renderer_);
-        SDL_DestroyTexture(t);
+        return;
     }
+    Uint32 format = step <= 2 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+    SDL_BlendMode mode = step % 2 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!t) return;
+    Uint32 pixel = 0x80808080;
+    SDL_UpdateTexture(t, nullptr, &pixel, 4);
+    SDL_SetTextureBlendMode(t, mode);
+    SDL_SetTextureAlphaMod(t, 128);
+    SDL_RenderCopyExF(renderer_, t, nullptr, &dot, 10, nullptr, SDL_FLIP_NONE);
+    SDL_RenderFlush(renderer_);
+    SDL_DestroyTexture(t);
 }
 
-void SdlRenderer::present() {
+bool SdlRenderer::present() {
+    bool warming = shownValid_ && warmStep_ < kWarmUpSteps;
     if (shownValid_ && same(shown_.screen, screen_) && same(shown_.clear, clear_) &&
-        same(shown_.items, items_))
-        return;
+        same(shown_.items, items_)) {
+        if (warming) warmUpStep();
+        return warming;  // a frame warming up is not still yet
+    }
     replay();
     SDL_RenderPresent(renderer_);
-    if (!warmedUp_) warmUp();
+    if (warming) warmUpStep();
     texts_.sweep();
     shown_ = {screen_, clear_, items_};
     shownValid_ = true;
+    return true;
 }
 
 std::optional<Pixels> SdlRenderer::read() {

@@ -37,6 +37,7 @@ class SdlTextures : public TextureLoader {
     // that builds a scene finds them uploaded (the frames a fade covers spread the uploads).
     void uploadAhead(std::size_t budget) override;
     void waitForDecoding() { decoder_->waitUntilIdle(); }
+    bool busy() const override { return !decoder_->idle(); }
     SDL_Texture* get(int id) const;
     bool opaque(int id) const { return opaque_.count(id) > 0; }
     std::size_t live() const { return live_.size(); }
@@ -97,7 +98,7 @@ class SdlRenderer : public Renderer {
         float width = 1;
         Color color;
     };
-    
+
     // Drawing from here on is clipped to this screen rectangle (bottom-left origin).
     struct Clip {
         View::Rect rect;
@@ -115,15 +116,16 @@ class SdlRenderer : public Renderer {
     void end() override {}
     bool screenshot(const std::string& file) override;
 
-    // Shows the frame. A frame that draws exactly what is already on show is not drawn again,
-    // so a still scene costs next to nothing; invalidate() when the window needs repainting.
-    void present();
+    // Shows the frame; false when it drew exactly what is already on show, which is not drawn
+    // again, so a still scene costs next to nothing. invalidate() when the window needs
+    // repainting.
+    bool present();
     void invalidate() { shownValid_ = false; }
     std::optional<Pixels> read();
 
   private:
     void replay();
-    void warmUp();
+    void warmUpStep();
     void draw(const DrawImage& d);
     void draw(const FilledRect& r);
     void draw(const Polyline& l);
@@ -146,7 +148,8 @@ class SdlRenderer : public Renderer {
     };
     Frame shown_;  // what the window shows
     bool shownValid_ = false;
-    bool warmedUp_ = false;  // every drawing state drawn once (warmUp())
+    static constexpr int kWarmUpSteps = 5;  // a blended fill; two formats, blended or not
+    int warmStep_ = 0;                      // drawing states drawn so far (warmUpStep())
 };
 
 // The window (or, for screenshots of headless runs, a hidden one of SDL's offscreen video

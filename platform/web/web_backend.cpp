@@ -23,6 +23,9 @@
 EM_JS(void, js_init_media, (), {
     if (Module.abcMedia) return;
     const m = Module.abcMedia = {textures: [null], pictures: new Map(), ahead: new Set(), clips: [null], played: 0};
+    // Bumped whenever what a frame draws may look different with the same calls (a picture or
+    // the font became ready), so a still page draws again.
+    Module.abcDrawGeneration = Module.abcDrawGeneration || 0;
     // The shared UI art (not its language folders) is used by every scene and stays decoded; but
     // for its full-screen backgrounds, which each belong to one scene and follow it.
     m.resident = (path, bitmap) => path.startsWith('/content/Pictures/UI/') && path.split('/').length === 5 &&
@@ -35,9 +38,12 @@ EM_JS(void, js_init_media, (), {
         let bytes = null;
         try { bytes = Module.FS.readFile(path); } catch (e) { console.warn('cannot read ' + path); return p; }
         const type = path.endsWith('.webp') ? 'image/webp' : 'image/png';
+        m.decoding = (m.decoding || 0) + 1;
         createImageBitmap(new Blob([bytes], {type})).then((b) => {
             if (p.closed) b.close(); else p.bitmap = b;
-        }, (e) => console.warn('cannot decode ' + path + ': ' + e));
+            Module.abcDrawGeneration++;
+            m.decoding--;
+        }, (e) => { m.decoding--; console.warn('cannot decode ' + path + ': ' + e); });
         return p;
     };
     m.drop = (path) => {
@@ -214,8 +220,12 @@ EM_JS(void, js_image, (int id, float x, float y, float w, float h, float rot, fl
     g.rotate(-rot * Math.PI / 180);
     g.scale(u1 < u0 ? -1 : 1, v1 < v0 ? -1 : 1);
     g.globalAlpha = Math.max(0, Math.min(1, a));
-    const sx = Math.min(u0, u1) * img.width, sy = Math.min(v0, v1) * img.height;
-    const sw = Math.max(1, Math.abs(u1 - u0) * img.width), sh = Math.max(1, Math.abs(v1 - v0) * img.height);
+    // At least a pixel, inside the bitmap: an edge row of a picture stored below its drawn size
+    // is less than one of its pixels, and a source reaching past the bitmap draws nothing.
+    const sw = Math.min(img.width, Math.max(1, Math.abs(u1 - u0) * img.width));
+    const sh = Math.min(img.height, Math.max(1, Math.abs(v1 - v0) * img.height));
+    const sx = Math.min(Math.min(u0, u1) * img.width, img.width - sw);
+    const sy = Math.min(Math.min(v0, v1) * img.height, img.height - sh);
     g.drawImage(img, sx, sy, sw, sh, -w / 2, -h / 2, w, h);
     if (bleeds && clip) { g.save(); g.setTransform(1, 0, 0, 1, 0, 0); g.beginPath(); g.rect(clip[0], clip[1], clip[2], clip[3]); g.clip(); }
 });
@@ -257,7 +267,8 @@ EM_JS(void, js_load_font, (), {
         try { bytes = FS.readFile('/content/Fonts/Andika-Bold.ttf'); } catch (e) { return false; }
         const face = new FontFace('Andika', bytes, {weight: 'bold'});
         document.fonts.add(face);
-        face.load().catch((e) => console.warn('font: ' + e));
+        face.load().then(() => { Module.abcDrawGeneration = (Module.abcDrawGeneration || 0) + 1; },
+                         (e) => console.warn('font: ' + e));
         Module.abcLoadFont = null;
         return true;
     };
@@ -298,6 +309,10 @@ EM_JS(void, js_text, (const char* text, float x, float y, float w, float px, int
     }
     g.globalAlpha = 1;
 });
+
+EM_JS(int, js_pictures_decoding, (), { return Module.abcMedia.decoding || 0; });
+
+EM_JS(int, js_draw_generation, (), { return Module.abcDrawGeneration || 0; });
 
 EM_JS(void, js_frame_drawn, (), {
     if (Module.alphabetClip) { Module.alphabetG.restore(); Module.alphabetClip = null; }
@@ -372,6 +387,10 @@ void WebTextures::release(int id) {
     js_release_texture(id);
 }
 
+bool WebTextures::busy() const {
+    return js_pictures_decoding() > 0;
+}
+
 void WebTextures::prefetch(const std::vector<std::string>& files) {
     js_prefetch_begin();
     for (const std::string& file : files)
@@ -433,42 +452,87 @@ WebRenderer::WebRenderer() {
     js_load_font();
 }
 
+namespace {
+
+// FNV-1a over the bytes of what a frame draws.
+void mixBytes(std::uint64_t& h, const void* data, std::size_t size) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
+}
+template <class... T>
+void mix(std::uint64_t& h, const T&... v) {
+    (mixBytes(h, &v, sizeof v), ...);
+}
+
+}  // namespace
+
 void WebRenderer::begin(Vec2 screen, const Color&) {
     h_ = screen.y;
-    js_begin(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    calls_.clear();
+    hash_ = 0xcbf29ce484222325ULL;
+    int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y),
+        generation = js_draw_generation();
+    mix(hash_, w, h, generation);
+    calls_.push_back([w, h] { js_begin(w, h); });
 }
 
 void WebRenderer::clip(Vec2 min, Vec2 max) {
-    js_clip_to(min.x, h_ - max.y, max.x - min.x, max.y - min.y);
+    float x = min.x, y = h_ - max.y, w = max.x - min.x, h = max.y - min.y;
+    mix(hash_, 'c', x, y, w, h);
+    calls_.push_back([=] { js_clip_to(x, y, w, h); });
 }
 
 void WebRenderer::image(const DrawImage& d) {
-    js_image(d.texture.id, d.center.x, h_ - d.center.y, d.size.x, d.size.y, d.rotationDeg,
-             d.color.r, d.color.g, d.color.b, d.color.a, d.uvMin.x, d.uvMin.y, d.uvMax.x, d.uvMax.y,
-             d.bleeds ? 1 : 0);
+    float y = h_ - d.center.y;
+    mix(hash_, 'i', d.texture.id, d.center.x, y, d.size, d.rotationDeg, d.color, d.uvMin, d.uvMax,
+        d.bleeds);
+    calls_.push_back([d, y] {
+        js_image(d.texture.id, d.center.x, y, d.size.x, d.size.y, d.rotationDeg, d.color.r,
+                 d.color.g, d.color.b, d.color.a, d.uvMin.x, d.uvMin.y, d.uvMax.x, d.uvMax.y,
+                 d.bleeds ? 1 : 0);
+    });
 }
 
 void WebRenderer::rect(Vec2 min, Vec2 max, const Color& c) {
-    js_rect(min.x, h_ - max.y, max.x - min.x, max.y - min.y, c.r, c.g, c.b, c.a);
+    float x = min.x, y = h_ - max.y, w = max.x - min.x, h = max.y - min.y;
+    mix(hash_, 'r', x, y, w, h, c);
+    calls_.push_back([=] { js_rect(x, y, w, h, c.r, c.g, c.b, c.a); });
 }
 
 void WebRenderer::polyline(const DrawPolyline& l) {
     static_assert(sizeof(Vec2) == 2 * sizeof(float), "points are passed as x, y pairs");
     if (l.count == 0) return;
-    js_polyline(&l.points[0].x, static_cast<int>(l.count), h_, l.width, l.color.r, l.color.g,
-                l.color.b, l.color.a);
+    std::vector<Vec2> points(l.points, l.points + l.count);
+    mix(hash_, 'l', l.width, l.color);
+    mixBytes(hash_, points.data(), points.size() * sizeof(Vec2));
+    calls_.push_back([points = std::move(points), h = h_, w = l.width, c = l.color] {
+        js_polyline(&points[0].x, static_cast<int>(points.size()), h, w, c.r, c.g, c.b, c.a);
+    });
 }
 
 void WebRenderer::text(const DrawText& d) {
     const Text& t = *d.text;
-    const std::string shown(shownText(t.text));  // a text past the limits is drawn cut
-    js_text(shown.c_str(), d.center.x, h_ - d.center.y, d.box.x, d.pixelSize,
-            static_cast<int>(t.align), d.rotationDeg, t.color.r, t.color.g, t.color.b,
-            t.color.a * d.opacity);
+    float y = h_ - d.center.y, opacity = t.color.a * d.opacity;
+    int align = static_cast<int>(t.align);
+    std::string shown(shownText(t.text));  // a text past the limits is drawn cut
+    mix(hash_, 't', d.center.x, y, d.box.x, d.pixelSize, align, d.rotationDeg, t.color, opacity);
+    mixBytes(hash_, shown.data(), shown.size());
+    calls_.push_back([text = std::move(shown), x = d.center.x, y, w = d.box.x, px = d.pixelSize,
+                      align, rot = d.rotationDeg, c = t.color, opacity] {
+        js_text(text.c_str(), x, y, w, px, align, rot, c.r, c.g, c.b, opacity);
+    });
 }
 
+// A frame that draws exactly what is on show is not drawn again: a still page costs nothing.
 void WebRenderer::end() {
-    js_frame_drawn();
+    drew_ = !shownValid_ || hash_ != shown_;
+    if (drew_) {
+        for (auto& call : calls_) call();
+        js_frame_drawn();
+    }
+    calls_.clear();
+    shown_ = hash_;
+    shownValid_ = true;
 }
 
 StoredText WebSettings::read() {
@@ -511,8 +575,11 @@ Vec2 toScreen(double cssX, double cssY) {
             static_cast<float>(std::max(16, js_height()) - cssY * ratio)};
 }
 
+// The page's input queue; a loop resting on a still page goes on, since input is coming.
 InputQueue& queueOf(void* page) {
-    return static_cast<WebPage*>(page)->input();
+    auto* p = static_cast<WebPage*>(page);
+    p->wake();
+    return p->input();
 }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* page) {
@@ -557,8 +624,14 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* page) {
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* page) {
-    if (e->hidden) queueOf(page).letGo();
-    if (auto& away = static_cast<WebPage*>(page)->onAway) away(e->hidden != 0);
+    auto* p = static_cast<WebPage*>(page);
+    p->setHidden(e->hidden);
+    if (p->onAway) p->onAway(e->hidden != 0);
+    return EM_FALSE;
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void* page) {
+    static_cast<WebPage*>(page)->wake();
     return EM_FALSE;
 }
 
@@ -583,6 +656,24 @@ WebPage::WebPage() {
     emscripten_set_keyup_callback(window, this, EM_TRUE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
     emscripten_set_blur_callback(window, this, EM_TRUE, onBlur);
+    emscripten_set_resize_callback(window, this, EM_TRUE, onResize);
+}
+
+// A hidden page's loop stops, and starts again drawing its frame afresh when shown.
+void WebPage::setHidden(bool hidden) {
+    hidden_ = hidden;
+    if (hidden) {
+        input_.letGo();
+        emscripten_pause_main_loop();
+    } else {
+        renderer.invalidate();
+        emscripten_resume_main_loop();
+        wake();
+    }
+}
+
+void WebPage::wake() {
+    if (wake_ && !hidden_) wake_();
 }
 
 Vec2 WebPage::screenSize() const {

@@ -3,6 +3,7 @@
 // The browser backend: canvas 2D drawing, Web Audio, the page's pointer, touch, key, focus and
 // visibility events, and the browser's storage, behind the engine's interfaces.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,6 +24,7 @@ class WebTextures : public TextureLoader {
     void release(int id) override;
     bool decodesAhead() const override { return true; }
     void prefetch(const std::vector<std::string>& files) override;
+    bool busy() const override;  // pictures still being decoded
 };
 
 // Clips as Web Audio buffers, decoded here on first play and dropped with their scene.
@@ -50,9 +52,18 @@ class WebRenderer : public Renderer {
     void text(const DrawText& d) override;
     void end() override;
     bool screenshot(const std::string&) override { return false; }
+    // Whether the last frame drew anything: one that would draw exactly what is on show is
+    // left out. invalidate() when the page must draw afresh.
+    bool drew() const { return drew_; }
+    void invalidate() { shownValid_ = false; }
 
   private:
     float h_ = 0;
+    std::vector<std::function<void()>> calls_;  // this frame's drawing, run at its end
+    std::uint64_t hash_ = 0;                    // of this frame's drawing
+    std::uint64_t shown_ = 0;                   // of what is on show
+    bool shownValid_ = false;
+    bool drew_ = false;
 };
 
 // One entry of the page's storage (the settings, the child's record).
@@ -90,6 +101,12 @@ class WebPage : public ContentArrivals {
     bool paused() const;
     void traceLine(const Json& line);           // on the console, as "TRACE " and the line
     void showFailure(const std::string& text);  // on the console and in place of the loading bar
+    // What lets a loop resting on a still page go on: called when input comes, the page is
+    // resized or shown again (never while it is hidden).
+    void setWake(std::function<void()> wake) { wake_ = std::move(wake); }
+    void wake();
+    void setHidden(bool hidden);  // a hidden page's loop stops; shown again, it draws afresh
+    bool hidden() const { return hidden_; }
 
     WebTextures textures;
     WebAudio audio;
@@ -100,6 +117,8 @@ class WebPage : public ContentArrivals {
 
   private:
     InputQueue input_;
+    std::function<void()> wake_;
+    bool hidden_ = false;
 };
 
 }  // namespace abc

@@ -116,6 +116,26 @@ TEST(RecordMastery, AStreakOfGoodDaysLowersThePracticeWeightUntilItLapses) {
     EXPECT_EQ(day("2026-03-12", [](Progress& p) { p.missed("en", Game{"words"}, "K"); }).first, 0);
 }
 
+TEST(RecordRounds, ARoundEarnsTheStickerDrawnAsItStartedOrOneDrawnNowWhenThatIsEarnedOrUnknown) {
+    SceneRun run("", on("2026-03-14"));
+    Progress& p = Progress::of(run.engine());
+    const std::vector<std::string> stickers{"fox", "owl", "cat"};
+    auto round = [&](const std::string& chosen) {
+        Progress::TaskResult t;
+        for (int task = 0; task < Progress::kRoundTasks; ++task)
+            t = p.taskDone(Game::Puzzle, stickers, chosen);
+        return t.sticker;
+    };
+    EXPECT_EQ(round("owl"), "owl");
+    std::string again = round("owl");
+    EXPECT_TRUE(again == "fox" || again == "cat") << again << ": owl is earned already";
+    std::string unknown = round("dragon");
+    EXPECT_TRUE(unknown == "fox" || unknown == "cat") << unknown;
+    EXPECT_NE(unknown, again);
+    Random draw(3);
+    EXPECT_EQ(p.drawSticker(stickers, draw), "") << "every sticker is earned";
+}
+
 TEST(RecordRounds, EveryFifthTaskOfAGameEarnsTheNextStickerUntilAllAreEarned) {
     SceneRun run("", on("2026-03-14"));
     Progress& p = Progress::of(run.engine());

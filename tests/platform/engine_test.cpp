@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/support/scene_harness.h"
+#include "tests/support/waiter.h"
 
 namespace abc {
 namespace {
@@ -311,6 +313,37 @@ TEST_F(HitTest, TakesNoHitsInTheMarginsBesideTheCanvas) {
     e.get(wide)->localPos = {0, 350, 0};  // screen y 812..912
     EXPECT_EQ(e.ui().hitTest({640, 860}), std::vector<ObjectRef>{wide});
     EXPECT_TRUE(e.ui().hitTest({640, 880}).empty());
+}
+
+// ---- When the next frame is due ----
+
+using testing::Waiter;
+
+TEST(EngineDue, NowWhileAnythingMovesAtARoutinesDeadlineWhileOnlyRoutinesWaitElseNever) {
+    testing::SceneRun run("tests/fixtures/engine", testing::waiterScripts());
+    Engine& e = run.engine();
+    run.start("Probe");
+    EXPECT_EQ(e.nextFrameDue(), e.time()) << "a scene to build";
+    run.frames(1);
+    EXPECT_NEAR(e.nextFrameDue(), e.time() + Waiter::kWait, 1e-6) << "only the routine waits";
+    ObjectRef card = e.find("card");
+    ASSERT_FALSE(card.empty());
+    Tween grow = e.tweens().play(tw::scale(card, 2, 1));
+    EXPECT_EQ(e.nextFrameDue(), e.time()) << "a tween";
+    grow.kill();
+    e.input().mouseHeld = true;
+    EXPECT_EQ(e.nextFrameDue(), e.time()) << "a press held (a hold is timed frame by frame)";
+    e.input().mouseHeld = false;
+    e.input().touches.push_back({});
+    EXPECT_EQ(e.nextFrameDue(), e.time()) << "a touch held";
+    e.input().touches.clear();
+    ParticleEmitter* sparks = e.particles().add(card);
+    sparks->playing = sparks->emitting = true;
+    EXPECT_EQ(e.nextFrameDue(), e.time()) << "particles emitted";
+    sparks->emitting = false;
+    run.seconds(Waiter::kWait);
+    EXPECT_NEAR(run.script<Waiter>()->wokeAt, Waiter::kWait, 1.0 / 60 + 1e-6);
+    EXPECT_EQ(e.nextFrameDue(), std::numeric_limits<double>::infinity()) << "nothing pending";
 }
 
 }  // namespace

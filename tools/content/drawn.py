@@ -6,8 +6,14 @@ picture at the largest size any scene draws it on a 1280 x 720 canvas, and at tw
 
 import json
 import re
+import subprocess
+import sys
+from pathlib import Path
 
 CANVAS = (1280, 720)
+# A full-screen painting is stored at half its size where that, drawn back up as the renderer
+# draws it (bilinear), is this close to the full-size file: a quarter of the memory, no loss seen.
+HALF_PSNR_DB = 40
 
 # The largest drawn size over the picture's own, by picture (the first pattern that matches;
 # 1 for the rest). Tweens count: a button pressed grows by a tenth.
@@ -124,3 +130,39 @@ class Sizes:
         path.parent.mkdir(parents=True, exist_ok=True)
         rows = [f"  {json.dumps(rel)}: [{w}, {h}]" for rel, (w, h) in sorted(self.sizes.items())]
         path.write_text('{"sizes": {\n' + ",\n".join(rows) + "\n}}\n", encoding="utf-8")
+
+
+def psnr_of_half(path, half):
+    """Writes the picture at half its size to `half` and returns the PSNR (dB) of that scaled
+    back up against the picture itself."""
+    subprocess.run(["convert", str(path), "-filter", "Triangle", "-resize", "50%", str(half)], check=True)
+    up = half.with_name(half.stem + "_up.png")
+    w, h = CANVAS
+    subprocess.run(["convert", str(half), "-filter", "Triangle", "-resize", f"{w}x{h}!", str(up)], check=True)
+    out = subprocess.run(["compare", "-metric", "PSNR", str(path), str(up), "null:"],
+                         capture_output=True, text=True)
+    up.unlink()
+    value = out.stderr.split()[0] if out.stderr.split() else "0"
+    return float("inf") if value == "inf" else float(value)
+
+
+def halve_paintings(build):
+    """The full-screen paintings that lose nothing at half size are stored so (sizes.json keeps
+    their canvas size, which they are drawn at); prints each one's PSNR."""
+    sizes = json.loads((build / "Pictures" / "sizes.json").read_text(encoding="utf-8"))["sizes"]
+    for rel, (w, h) in sorted(sizes.items()):
+        path = build / f"{rel}.png"
+        if (w, h) != CANVAS or not path.is_file() or path.with_name(path.stem + "@2x.png").exists():
+            continue
+        half = build / "tmp" / f"half_{path.stem}.png"
+        psnr = psnr_of_half(path, half)
+        kept = psnr >= HALF_PSNR_DB
+        print(f"{rel}: {psnr:.1f} dB at half size: {'half' if kept else 'full'} size")
+        if kept:
+            half.replace(path)
+        else:
+            half.unlink()
+
+
+if __name__ == "__main__" and sys.argv[1:2] == ["halve"]:
+    halve_paintings(Path(sys.argv[2]))

@@ -87,6 +87,7 @@ build() { # key
   for step in letters outlines emoji interface voices effects fonts; do
     run_step "$tmp" "$step"
   done
+  python3 "$here/drawn.py" halve "$tmp" | while read -r line; do say "$line"; done
   rm -rf "$tmp/src" "$tmp/jobs" "$tmp/tmp"
   if ! mv -T "$tmp" "$final" 2>/dev/null; then
     say "another run finished the same build first; using it"

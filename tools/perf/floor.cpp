@@ -1,6 +1,8 @@
-// The floor of start-up: a bare SDL2 program that opens the window and the sound device as the
-// app does (same flags, same mixer set-up), clears and shows one frame, and quits. The app's
-// start-up to its first drawn frame is measured against this one's, side by side.
+// The floor of start-up and memory: a bare SDL2 program that opens the window and the sound
+// device as the app does (same flags, same mixer set-up), shows one frame of the splash's
+// painting (argv[1]), decoded and drawn blended, as any program showing a picture pays for, and
+// quits. The app's start-up to its first drawn frame and its peak memory are measured against
+// this one's, side by side.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -8,7 +10,7 @@
 
 #include <cstdio>
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "floor: cannot start video: %s\n", SDL_GetError());
         return 1;
@@ -35,7 +37,19 @@ int main(int, char**) {
     }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
+    SDL_Surface* picture = argc > 1 ? IMG_Load(argv[1]) : nullptr;
+    SDL_Texture* painting = picture ? SDL_CreateTextureFromSurface(renderer, picture) : nullptr;
+    if (argc > 1 && !painting) {
+        std::fprintf(stderr, "floor: cannot show %s: %s\n", argv[1], SDL_GetError());
+        return 1;
+    }
+    if (painting) {
+        SDL_SetTextureBlendMode(painting, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer, painting, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer);
+    SDL_DestroyTexture(painting);
+    SDL_FreeSurface(picture);
     Mix_CloseAudio();
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

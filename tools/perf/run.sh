@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The whole-process performance figures, each beside its target, as a Markdown table:
 #   - start-up to the first drawn frame in a window under a virtual X server, side by side with
-#     a bare SDL2 program that opens the same window and sound device and shows one frame;
+#     a bare SDL2 program that opens the same window and sound device and shows one frame of the
+#     splash's painting (tools/perf/floor.cpp);
 #   - headless start-up to the end of the first frame;
 #   - the headless runner's speed against real time (ten minutes of the balloon game; the tour);
 #   - peak memory of a tour of every scene in a window (hidden, under the same X server) with
 #     real textures, side by side with the bare SDL2 program's;
-#   - processor use while a static scene shows in the window, over 10 s;
+#   - processor use and wake-ups a second of each thread while a still scene shows in the
+#     window, over 10 s; with BENCH_WEB=1, the browser page's processor use with nothing moving;
 #   - in a window under the X server (build/alphabet_bench): the worst frame of every scene
 #     change of the tour and of each game's minute of busy play, as main-thread processor time
 #     and wall time; bytes of pixels uploaded and pictures decoded over the tour.
@@ -72,11 +74,12 @@ first_present_ms() {
 window_app=("$app" --content "$content" --settings "$tmp/settings.json" --device-language English)
 # The settings of a returning child: written once, before anything is timed.
 first_present_ms "${window_app[@]}" >/dev/null
-first_present_ms "$out/floor" >/dev/null
+floor=("$out/floor" "$content/Pictures/UI/bg_splash.png")
+first_present_ms "${floor[@]}" >/dev/null
 : >"$tmp/floor.ms"
 : >"$tmp/app.ms"
 for _ in $(seq $runs); do
-  first_present_ms "$out/floor" >>"$tmp/floor.ms"
+  first_present_ms "${floor[@]}" >>"$tmp/floor.ms"
   first_present_ms "${window_app[@]}" >>"$tmp/app.ms"
 done
 floor_ms=$(median <"$tmp/floor.ms")
@@ -118,27 +121,52 @@ printf 'screenshot %s\n' "$tmp/tour.png" >>"$tmp/tour_textures.txt"
 peak_kb() { SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 peak_kb=$(peak_kb "${headless[@]}" --device-language Russian --script "$tmp/tour_textures.txt" \
   --trace /dev/null)
-floor_kb=$(peak_kb "$out/floor")
+floor_kb=$(peak_kb "${floor[@]}")
 peak_mb=$(awk -v k="$peak_kb" 'BEGIN { printf "%.0f", k / 1024 }')
 floor_mb=$(awk -v k="$floor_kb" 'BEGIN { printf "%.0f", k / 1024 }')
 peak_ratio=$(awk -v a="$peak_kb" -v f="$floor_kb" 'BEGIN { printf "%.2f", a / f }')
 
-# ---- Processor use of a static scene in the window, over 10 s after 3 s to settle ----
+# ---- A still scene in the window: processor use and wake-ups a second of each thread ----
+# Counted from /proc over 10 s, after the scene has settled (the letter page's narration ends).
+# SDL's dummy sound driver stands in for a sound device (this machine has none): it wakes its
+# thread as a device's does while it is open.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-idle_cpu() {
-  "${window_app[@]}" --scene "$1" >/dev/null 2>&1 &
+thread_switches() { # TID NAME SWITCHES, one line a thread
+  local t
+  for t in /proc/"$1"/task/*; do
+    echo "${t##*/} $(tr ' ' _ <"$t/comm") $(awk '/ctxt_switches/ { s += $2 } END { print s }' "$t/status")"
+  done | sort
+}
+still_scene() { # SCENE SETTLE_SECONDS: "CPU% WAKEUPS_TOTAL PER_THREAD"
+  SDL_AUDIODRIVER=dummy "${window_app[@]}" --scene "$1" >/dev/null 2>&1 &
   local pid=$! hz a b
   hz=$(getconf CLK_TCK)
-  sleep 3
+  sleep "$2"
   a=$(cpu_ticks "$pid")
+  thread_switches "$pid" >"$tmp/switches.a"
   sleep 10
   b=$(cpu_ticks "$pid")
+  thread_switches "$pid" >"$tmp/switches.b"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  awk -v t=$((b - a)) -v hz="$hz" 'BEGIN { printf "%.1f", t / hz / 10 * 100 }'
+  join "$tmp/switches.a" "$tmp/switches.b" | awk -v t=$((b - a)) -v hz="$hz" -v main="$pid" '
+    { d = ($5 - $3) / 10; total += d
+      if ($1 == main) threads = threads sprintf("main %.1f", d)
+      else if (d >= 0.1) rest = rest sprintf(", %s %.1f", $2, d) }
+    END { printf "%.1f %.1f %s%s\n", t / hz / 10 * 100, total, threads, rest == "" ? ", the others 0" : rest }'
 }
-idle_menu=$(idle_cpu enMainmenu)
-idle_board=$(idle_cpu enAlphabet)
+read -r idle_menu wake_menu wake_menu_threads < <(still_scene enMainmenu 5)
+read -r idle_board _ _ < <(still_scene enAlphabet 5)
+read -r idle_letter wake_letter wake_letter_threads < <(still_scene enLetter 10)
+
+# ---- The browser page's processor use with nothing moving (tools/web/bench.sh) ----
+web_idle="not measured here (BENCH_WEB=1 runs tools/web/bench.sh)"
+web_verdict=""
+if [[ "${BENCH_WEB:-0}" == 1 ]]; then
+  "$root/tools/web/bench.sh" >"$tmp/web.txt" 2>&1 || { cat "$tmp/web.txt" >&2; exit 1; }
+  web_idle=$(sed -n 's/^idle processor: //p' "$tmp/web.txt")
+  web_verdict=$(verdict "${web_idle%% *}" 2 "<")  # the page's own process, the renderer
+fi
 
 # ---- Frames in a window: every scene change of the tour, each game at its busiest ----
 [[ -x "$build/alphabet_bench" ]] || { echo "perf: no $build/alphabet_bench" >&2; exit 1; }
@@ -153,28 +181,32 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 
 verdict() { awk -v v="$1" -v lim="$2" -v dir="$3" 'BEGIN { ok = dir == "<" ? v <= lim : v >= lim; print ok ? "met" : "NOT met" }'; }
 {
-  echo "| measure | target | figure | |"
-  echo "|---|---|---|---|"
-  echo "| start-up to the first drawn frame, window under Xvfb (median of $runs) | within 1.15x of the bare SDL2 floor | $app_ms ms vs floor $floor_ms ms: ${start_ratio}x | $(verdict "$start_ratio" 1.15 "<") |"
-  echo "| headless start-up to the end of the first frame (median of $runs) | | $headless_ms ms | |"
-  echo "| headless speed, ten minutes of the balloon game | at least 500x real time | ${balloons_speed}x | $(verdict "$balloons_speed" 500 ">") |"
-  echo "| headless speed, the tour of every scene (${tour_virtual} s, start-up included) | at least 500x real time | ${tour_speed}x | $(verdict "$tour_speed" 500 ">") |"
-  echo "| peak memory, the tour of every scene in a window with real textures | within 1.25x of the bare SDL2 floor | $peak_mb MB vs floor $floor_mb MB: ${peak_ratio}x | $(verdict "$peak_ratio" 1.25 "<") |"
-  echo "| processor use, main menu shown for 10 s | under 5 % of a core | $idle_menu % | $(verdict "$idle_menu" 5 "<") |"
-  echo "| processor use, alphabet board shown for 10 s | under 5 % of a core | $idle_board % | $(verdict "$idle_board" 5 "<") |"
+  echo "| measure | how | target | figure | |"
+  echo "|---|---|---|---|---|"
+  echo "| start-up to the first drawn frame, window under Xvfb (median of $runs) | \`LD_PRELOAD=first_present.so alphabet\` beside \`floor bg_splash.png\`, exec to the first \`SDL_RenderPresent\` | within 1.15x of the bare SDL2 floor | $app_ms ms vs floor $floor_ms ms: ${start_ratio}x | $(verdict "$start_ratio" 1.15 "<") |"
+  echo "| headless start-up to the end of the first frame (median of $runs) | \`alphabet --headless --script\` (frames 1) | | $headless_ms ms | |"
+  echo "| headless speed, ten minutes of the balloon game | \`alphabet --headless\` (wait 600 in Balloons), best of 3 | at least 500x real time | ${balloons_speed}x | $(verdict "$balloons_speed" 500 ">") |"
+  echo "| headless speed, the tour of every scene (${tour_virtual} s, start-up included) | \`alphabet --headless --script tools/perf/tour.txt\`, best of 3 | at least 500x real time | ${tour_speed}x | $(verdict "$tour_speed" 500 ">") |"
+  echo "| peak memory, the tour of every scene in a window with real textures | \`/usr/bin/time -f %M alphabet --headless\` (tour.txt, then a screenshot) beside \`floor\` | within 1.25x of the bare SDL2 floor | $peak_mb MB vs floor $floor_mb MB: ${peak_ratio}x | $(verdict "$peak_ratio" 1.25 "<") |"
+  echo "| processor use, main menu shown for 10 s | \`alphabet --scene enMainmenu\`, /proc/PID/stat | under 5 % of a core | $idle_menu % | $(verdict "$idle_menu" 5 "<") |"
+  echo "| processor use, alphabet board shown for 10 s | \`alphabet --scene enAlphabet\`, /proc/PID/stat | under 5 % of a core | $idle_board % | $(verdict "$idle_board" 5 "<") |"
+  echo "| processor use, letter page after its narration, 10 s | \`alphabet --scene enLetter\`, after 10 s, /proc/PID/stat | under 5 % of a core | $idle_letter % | $(verdict "$idle_letter" 5 "<") |"
+  echo "| wake-ups a second, main menu still for 10 s (per thread, /proc) | \`alphabet --scene enMainmenu\`, context switches of /proc/PID/task/*/status | at most 5 | $wake_menu ($wake_menu_threads) | $(verdict "$wake_menu" 5 "<") |"
+  echo "| wake-ups a second, letter page after its narration, 10 s (per thread) | \`alphabet --scene enLetter\`, /proc/PID/task/*/status | at most 5 | $wake_letter ($wake_letter_threads) | $(verdict "$wake_letter" 5 "<") |"
+  echo "| browser page's processor use with nothing moving (tools/web/bench.sh) | \`tools/web/bench.sh\`: /proc of Chromium's processes, still main menu | at most 2 % of a core | $web_idle | $web_verdict |"
   sed -n 's/^scene change \(.*\): worst frame \([0-9.]*\) ms busy, \([0-9.]*\) ms wall.*/\1 \2 \3/p' "$tmp/frames.txt" |
     while read -r from _ to busy wall; do
-      echo "| worst frame, scene change $from -> $to (main thread / wall) | at most 8 ms of main-thread processor | $busy / $wall ms | $(verdict "$busy" 8 "<") |"
+      echo "| worst frame, scene change $from -> $to (main thread / wall) | \`alphabet_bench --benchmark_filter=TourWorstFrame\` (BENCH_SLOW=1 names each slow frame) | at most 8 ms of main-thread processor | $busy / $wall ms | $(verdict "$busy" 8 "<") |"
     done
   for game in Balloons Puzzle Words; do
     busy=$(counter "BM_GameBusy/$game" frame_busy_max_ms)
     wall=$(counter "BM_GameBusy/$game" frame_max_ms)
-    echo "| worst frame, a minute of busy play in $game (main thread / wall) | at most 8 ms of main-thread processor | $busy / $wall ms | $(verdict "$busy" 8 "<") |"
+    echo "| worst frame, a minute of busy play in $game (main thread / wall) | \`alphabet_bench --benchmark_filter=GameBusy\` | at most 8 ms of main-thread processor | $busy / $wall ms | $(verdict "$busy" 8 "<") |"
   done
   decoded=$(counter BM_TourWorstFrame pictures_decoded)
   distinct=$(counter BM_TourWorstFrame pictures_distinct)
-  echo "| pictures decoded over the tour (on the main thread) | each once | $decoded decodes of $distinct pictures ($(counter BM_TourWorstFrame decoded_on_main)) | $(verdict "$distinct" "$decoded" ">") |"
-  echo "| pixels uploaded over the tour | | $(counter BM_TourWorstFrame MB_uploaded) MB | |"
+  echo "| pictures decoded over the tour (on the main thread) | \`alphabet_bench --benchmark_filter=TourWorstFrame\` | each once | $decoded decodes of $distinct pictures ($(counter BM_TourWorstFrame decoded_on_main)) | $(verdict "$distinct" "$decoded" ">") |"
+  echo "| pixels uploaded over the tour | \`alphabet_bench --benchmark_filter=TourWorstFrame\` | | $(counter BM_TourWorstFrame MB_uploaded) MB | |"
 } | tee "$out/report.md"
 
 if ((bench)); then

@@ -88,7 +88,7 @@ async function openPage(browser, url, conditions, locale = 'en-US') {
 
 // Proportional and resident memory of the browser's processes (this script's Chromium
 // descendants: one browser runs at a time), all and the renderers only, in MB.
-function memory() {
+function browserProcesses() {
   const children = new Map();
   for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
@@ -100,6 +100,11 @@ function memory() {
   const all = [];
   const walk = (pid) => { all.push(pid); for (const c of children.get(pid) || []) walk(c); };
   for (const c of children.get(String(process.pid)) || []) walk(c);
+  return all;
+}
+
+function memory() {
+  const all = browserProcesses();
   const sum = {pss: 0, rss: 0, rendererPss: 0, rendererRss: 0, byType: {}};
   for (const pid of all) {
     try {
@@ -118,6 +123,31 @@ function memory() {
     } catch (e) {}
   }
   return sum;
+}
+
+// Processor time (user and system, seconds) of the browser's processes: all and the renderers.
+function cpuSeconds() {
+  const hz = 100;  // USER_HZ, as Linux reports /proc/PID/stat on every architecture
+  const sum = {all: 0, renderer: 0};
+  for (const pid of browserProcesses()) {
+    try {
+      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (!cmdline.includes('chrom')) continue;
+      const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      const s = (Number(f[11]) + Number(f[12])) / hz;
+      sum.all += s;
+      if (cmdline.includes('--type=renderer')) sum.renderer += s;
+    } catch (e) {}
+  }
+  return sum;
+}
+
+// Processor use, percent of one core, while the page shows a still scene for ten seconds.
+async function idleCpu(seconds = 10) {
+  const a = cpuSeconds();
+  await sleep(seconds * 1000);
+  const b = cpuSeconds();
+  return {all: (b.all - a.all) / seconds * 100, renderer: (b.renderer - a.renderer) / seconds * 100};
 }
 
 async function withBrowser(f) {
@@ -222,6 +252,8 @@ await withBrowser(async (browser) => {
   }
   results.app.tour = await tour(p);
   results.app.memory = memory();
+  await sleep(3000);  // the menu settles
+  results.app.idle = await idleCpu();
   results.app.stats = await p.page.evaluate(() => Module.abcMediaStats());
   await p.context.close();
 });
@@ -229,6 +261,7 @@ await withBrowser(async (browser) => {
   const p = await openPage(browser, pages.reference, null);
   await sleep(3000);
   results.reference.memory = memory();
+  results.reference.idle = await idleCpu();
   await p.context.close();
 });
 servers.forEach((s) => s.kill());
@@ -264,6 +297,8 @@ const types = new Set([...Object.keys(a.memory.byType), ...Object.keys(r.memory.
 for (const t of [...types].sort()) {
   row(`  PSS of ${t}`, (a.memory.byType[t] || 0).toFixed(0) + ' MB', (r.memory.byType[t] || 0).toFixed(0) + ' MB');
 }
+row('processor, still main menu for 10 s, renderer (% of a core)', a.idle.renderer.toFixed(1), r.idle.renderer.toFixed(1));
+row('processor, still main menu for 10 s, all processes', a.idle.all.toFixed(1), r.idle.all.toFixed(1));
 row('pictures decoded after the tour', `${a.stats.bitmaps} (${(a.stats.pixels * 4 / 1e6).toFixed(0)} MB RGBA)`);
 for (const [game, f] of Object.entries(a.tour.frames)) row(`frames a second, ${game} (the lower language)`, f.toFixed(1));
 row('scenes toured', a.tour.visited.join(' '));
@@ -271,5 +306,7 @@ row('scenes toured', a.tour.visited.join(' '));
 const width = Math.max(...rows.map((x) => x[0].length));
 console.log(`${'figure'.padEnd(width)}  ${'app'.padEnd(14)}  reference page`);
 for (const [what, app, ref] of rows) console.log(`${what.padEnd(width)}  ${String(app).padEnd(14)}  ${ref}`);
+console.log(`idle processor: ${a.idle.renderer.toFixed(1)} % of a core (renderer), ` +
+            `${a.idle.all.toFixed(1)} % (all processes; reference page ${r.idle.all.toFixed(1)} %)`);
 console.log(`memory ratio (all processes, PSS): ${(a.memory.pss / r.memory.pss).toFixed(2)}; ` +
             `(RSS): ${(a.memory.rss / r.memory.rss).toFixed(2)}`);

@@ -146,5 +146,35 @@ TEST_F(AudioDriver, RunsSilentWithALogLineWhenNoDeviceOpens) {
     out->play(1, wav->id, 1);
 }
 
+TEST_F(AudioDriver, LetsTheDeviceGoWhileSilentAndTakesItBackForTheNextSound) {
+    auto out = openWith("dummy");
+    auto* audio = dynamic_cast<SdlAudio*>(out.get());
+    ASSERT_NE(audio, nullptr);
+    int before = audio->load(fixture("Sounds/half.wav"))->id;
+    audio->waitForDecoding();
+    audio->play(1, before, 1);
+    EXPECT_TRUE(audio->busy());
+    audio->rest();
+    EXPECT_FALSE(audio->resting()) << "not while a clip sounds";
+    audio->stop(1);
+    EXPECT_FALSE(audio->busy());
+    audio->rest();
+    ASSERT_TRUE(audio->resting());
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the device is closed";
+    audio->stop(1);
+    audio->release(audio->load(fixture("Sounds/quarter.ogg"))->id);
+    EXPECT_FALSE(audio->resting()) << "a clip is decoded for the open device";
+    audio->waitForDecoding();
+    audio->rest();
+    ASSERT_TRUE(audio->resting());
+    audio->play(2, before, 1);
+    EXPECT_FALSE(audio->resting());
+    ASSERT_GE(audio->mixerChannelOf(2), 0);
+    EXPECT_EQ(Mix_Playing(audio->mixerChannelOf(2)), 1)
+        << "a clip decoded before the rest plays at once";
+}
+
 }  // namespace
 }  // namespace abc
