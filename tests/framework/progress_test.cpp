@@ -123,7 +123,7 @@ TEST(RecordRounds, ARoundEarnsTheStickerDrawnAsItStartedOrOneDrawnNowWhenThatIsE
     auto round = [&](const std::string& chosen) {
         Progress::TaskResult t;
         for (int task = 0; task < Progress::kRoundTasks; ++task)
-            t = p.taskDone(Game::Puzzle, stickers, chosen);
+            t = p.taskDone(Game{"puzzle"}, stickers, chosen);
         return t.sticker;
     };
     EXPECT_EQ(round("owl"), "owl");
