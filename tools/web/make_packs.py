@@ -208,6 +208,7 @@ def strings_in(doc):
 
 
 FIRST_SCENE = "Splash"
+APP_FOLDERS = ("JSON", "Scenes", "Pictures", "Sounds", "Fonts")
 SIZES = "Pictures/sizes.json"  # the canvas size of each picture, read with the first one
 
 
@@ -299,8 +300,8 @@ def main():
     used = {lang: names_used(content, lang) for lang in langs}
     first = names_used(content, FIRST_SCENE)
 
-    # Every folder of the content (but its notes at the top: README, CREDITS).
-    files = sorted(p for folder in content.iterdir() if folder.is_dir() and not folder.name.startswith(".")
+    # The folders the app reads; not the notes at the top (README, CREDITS) nor the review sheets.
+    files = sorted(p for folder in map(content.joinpath, APP_FOLDERS) if folder.is_dir()
                    for p in folder.rglob("*") if p.is_file() and not p.name.startswith(".")
                    and not p.stem.endswith("@2x"))
     pngs = [p for p in files if p.suffix == ".png"]
