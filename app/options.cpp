@@ -3,6 +3,9 @@
 #include <charconv>
 #include <filesystem>
 
+// ALPHABET_DATA_FROM_BIN (where an installed program's content is, from its bin/ folder) and
+// ALPHABET_INSTALL_DATA (that folder under the prefix it was built for) come from CMakeLists.txt.
+
 namespace abc {
 namespace {
 bool toInt(const std::string& s, long long& out) {
@@ -20,7 +23,7 @@ bool isDate(const std::string& s) {
 const char* usage() {
     return "usage: alphabet [options]\n"
            "  --headless              no window and no sound: virtual clock, scripted input, trace\n"
-           "  --content DIR           content folder (default: the built content)\n"
+           "  --content DIR           content folder (default: the installed or built one)\n"
            "  --settings FILE         stored settings file (headless default: in memory; window:\n"
            "                          settings.json in the user's data folder)\n"
            "  --progress FILE         the child's record (default: progress.json beside the settings\n"
@@ -44,20 +47,35 @@ const char* usage() {
            "  --help                  this text\n";
 }
 
-std::string defaultContentDir(const char* argv0) {
+std::string defaultContentDir(const std::filesystem::path& programFolder) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::is_directory(dir / "content" / "Scenes", ec)) return (dir / "content").string();
-        if (dir == dir.root_path()) break;
+    if (!programFolder.empty()) {
+        // Installed: PREFIX/bin/alphabet reads PREFIX/share/alphabet, wherever PREFIX was moved.
+        // A build folder of the checkout (build/, build-perf/) reads the checkout's content.
+        const fs::path candidates[] = {programFolder / ALPHABET_DATA_FROM_BIN,
+                                       programFolder / "content",
+                                       programFolder.parent_path() / "content"};
+        for (const fs::path& dir : candidates) {
+            std::error_code ec;
+            if (fs::is_directory(dir / "Scenes", ec)) return dir.lexically_normal().string();
+        }
     }
+    std::error_code ec;
+    if (fs::is_directory(fs::path(ALPHABET_INSTALL_DATA) / "Scenes", ec))
+        return ALPHABET_INSTALL_DATA;
     return "content";
+}
+
+std::filesystem::path programFolder() {
+    // The system's own record of the running file: argv[0] is whatever the starter chose.
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     Options o;
-    o.run.content = defaultContentDir(argc > 0 ? argv[0] : "alphabet");
+    o.run.content = defaultContentDir(programFolder());
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,10 @@ struct Options {
 // Nothing and a message for a bad command line.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
 const char* usage();
-std::string defaultContentDir(const char* argv0);
+// The content folder when no --content names it: beside the program (an installed prefix, then
+// a build folder's checkout), then under the prefix it was built for, else "content".
+std::string defaultContentDir(const std::filesystem::path& programFolder);
+// The running program's folder, as the system records it; empty where it does not say.
+std::filesystem::path programFolder();
 
 }  // namespace abc
