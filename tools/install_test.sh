@@ -123,9 +123,15 @@ in_debian_root() { # root copy, package, work folder
   local apt=(chroot "$r" env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o APT::Sandbox::User=root)
   chroot "$r" useradd --create-home child
   listing "$r" >"$work/before.txt"
+  # The downloaded packages are kept for the next run (one run at a time uses them); the lists
+  # are fetched anew, so the cached root never goes stale.
+  exec {lock}>"$archives/.lock"
+  flock "$lock"
   "${apt[@]}" update >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get update in the root"; }
   "${apt[@]}" install --no-install-recommends "/tmp/$(basename "$deb")" >>"$work/apt.log" 2>&1 ||
     { tail -30 "$work/apt.log"; fail "apt-get install of the package in a fresh Debian root"; }
+  "${apt[@]}" autoclean >>"$work/apt.log" 2>&1
+  flock -u "$lock"
   validate "$r/usr"
   local user=(chroot --userspec=child:child "$r" env HOME=/home/child)
   "${user[@]}" /tmp/installed_play.sh /usr/bin/alphabet /tmp/play
