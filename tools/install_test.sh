@@ -47,7 +47,7 @@ debian_root() {
   sources=$(apt_sources)
   mirror=$(awk -v r="$release" '$2 == r {print $1; exit}' <<<"$sources")
   [[ -n $mirror ]] || fail "no apt source for $release main on this machine"
-  key=$(printf '%s\n' "$release" "$arch" minbase "$mirror" "$(debootstrap --version)" | sha256sum | cut -c1-16)
+  key=$(printf '%s\n' "$release" "$arch" minbase "$sources" "$(debootstrap --version)" | sha256sum | cut -c1-16)
   base=$cache/debroot/$key
   if [[ ! -d $base/root ]]; then
     mkdir -p "$cache/debroot"
@@ -58,6 +58,9 @@ debian_root() {
     awk '{print "deb", $1, $2, "main"}' <<<"$sources" >"$tmp/root/etc/apt/sources.list"
     rm -rf "$tmp/root/var/cache/apt/archives"/*.deb
     mv -T "$tmp" "$base" 2>/dev/null || rm -rf "$tmp"
+    # Roots of another release, mirror or debootstrap are not used again.
+    find "$cache/debroot" -mindepth 1 -maxdepth 1 -type d -regextype posix-extended \
+      -regex '.*/[0-9a-f]{16}' ! -name "$key" -exec rm -rf {} +
   fi
   echo "$base/root"
 }
