@@ -1,6 +1,7 @@
 #include "framework/drag.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/saved_sibling_index.h"
 
@@ -26,19 +27,20 @@ void Drag::step(Engine& engine, DragRules& rules) {
     }
 }
 
-// The front-most free piece under the press is taken; placed pieces in front of it are passed.
+// The front-most free piece under the press is taken, by itself or by its handle; placed pieces
+// in front of it are passed.
 void Drag::pickUp(Engine& engine, DragRules& rules) {
     rules.onPress();
     for (ObjectRef hit : engine.ui().hitTest({pointer.pos.x, pointer.pos.y})) {
-        Object* o = engine.get(hit);
-        if (!o || o->tag != kDraggable || !o->userData || !o->userData->json.isObject()) continue;
-        Json d = o->userData->json;
+        ObjectRef piece = pieceAt(engine, hit);
+        if (piece.empty()) continue;
+        Json d = engine.get(piece)->userData->json;
         if (d["blocked"].b()) {
             obj_ = {};
             rules.onPressPlaced();
             continue;
         }
-        obj_ = hit;
+        obj_ = piece;
         pressedAt_ = canvasPoint(engine);
         travel_ = 0;
         MoveInHierarchy(engine.world(), obj_, true);
@@ -46,6 +48,37 @@ void Drag::pickUp(Engine& engine, DragRules& rules) {
         break;
     }
     pointer.click = ClickState::None;
+}
+
+ObjectRef Drag::pieceAt(Engine& engine, ObjectRef hit) const {
+    auto isPiece = [&](ObjectRef r) {
+        Object* o = engine.get(r);
+        return o && o->tag == kDraggable && o->userData && o->userData->json.isObject();
+    };
+    if (isPiece(hit)) return hit;
+    for (const auto& [handle, piece] : grips_)
+        if (handle == hit && isPiece(piece) && !engine.get(piece)->userData->json["blocked"].b())
+            return piece;
+    return {};
+}
+
+void Drag::grip(Engine& engine, ObjectRef handle, ObjectRef piece) {
+    std::erase_if(grips_, [&](const auto& g) {
+        return g.first == handle || !engine.world().alive(g.second);
+    });
+    Object* h = engine.get(handle);
+    if (!h || !h->image) return;
+    h->image->takesHits = true;
+    grips_.emplace_back(handle, piece);
+}
+
+bool Drag::liesOn(const World& world, ObjectRef piece, ObjectRef target) {
+    const Object* t = world.get(target);
+    if (!world.get(piece) || !t || !t->image) return false;
+    Affine m = world.worldMatrix(target);
+    if (!m.invertible()) return false;
+    Vec3 at = m.inverse().apply(world.worldPosition(piece));
+    return std::fabs(at.x) <= t->image->size.x / 2 && std::fabs(at.y) <= t->image->size.y / 2;
 }
 
 void Drag::follow(Engine& engine, DragRules& rules) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "framework/pointer_tracker.h"
 #include "platform/engine.h"
 
@@ -48,8 +51,21 @@ class Drag {
     // The piece being held, or nothing.
     ObjectRef held() const { return obj_; }
 
+    // A press anywhere on `handle`'s picture takes `piece` while it is free, as a press on the
+    // piece itself would: a small letter lying on a large apple is picked up by the apple. The
+    // handle's picture takes hits from now on, and a handle holds one piece at a time.
+    void grip(Engine& engine, ObjectRef handle, ObjectRef piece);
+
+    // Whether `piece`'s centre lies on the rectangle `target`'s picture is drawn in (its edges
+    // included), however the target is moved, scaled or turned; false when either has no place
+    // or the target no picture. A piece is judged by where it is seen to be dropped.
+    static bool liesOn(const World& world, ObjectRef piece, ObjectRef target);
+
   private:
     void pickUp(Engine& engine, DragRules& rules);
+    // The piece a press on `hit` takes: `hit` itself when it is a piece, the free piece it is
+    // the handle of, or nothing.
+    ObjectRef pieceAt(Engine& engine, ObjectRef hit) const;
     void follow(Engine& engine, DragRules& rules);
     void release(Engine& engine, DragRules& rules);
     // Raises `o` above its siblings, keeping its index in the saved sibling index (top), or
@@ -61,6 +77,7 @@ class Drag {
     void measureTravel(const Engine& engine);
 
     ObjectRef obj_;
+    std::vector<std::pair<ObjectRef, ObjectRef>> grips_;  // handle, piece
     Vec3 pressedAt_;    // canvas point of the press that took the piece
     float travel_ = 0;  // the farthest the pointer has been from it since
 };

@@ -13,7 +13,8 @@ constexpr std::array<std::string_view, 3> kLangButtons{"auto", "shown", "hidden"
 constexpr std::array<std::string_view, 4> kLetters{"scene", "upper", "lower", "both"};
 constexpr std::array<std::string_view, 2> kBackKey{"quit", "gate"};
 constexpr std::array<std::string_view, 3> kLetterVoices{"names", "sounds", "name_sound"};
-constexpr std::array<std::string_view, 3> kWordsHelps{"off", "after_miss", "from_start"};
+constexpr std::array<std::string_view, 3> kHelps{"as_designed", "after_miss", "from_start"};
+constexpr std::array<std::string_view, 3> kFormerWordsHelps{"off", "after_miss", "from_start"};
 
 constexpr std::array<std::int64_t, 4> kLimits{0, 10, 20, 30};
 constexpr std::array<std::int64_t, 2> kPractice{0, 1};
@@ -54,10 +55,14 @@ const std::array<ChoiceKey, 10> kKeys{{
      .texts = kLetterVoices,
      .meaning = "a letter said by its name (\"names\"), its sound (\"sounds\") or both "
                 "(\"name_sound\")"},
-    {.key = "wordsHelp",
-     .texts = kWordsHelps,
-     .meaning = "the word game's faint letters on its cards: \"off\", \"after_miss\" (after a "
-                "wrong drop, which also names the letter) or \"from_start\""},
+    {.key = "gameHelp",
+     .texts = kHelps,
+     .meaning = "help in the games: \"as_designed\" (none beyond each game's own), "
+                "\"after_miss\" (a miss names what was moved, a second one shows the right place; "
+                "the word game's faint letters after a miss) or \"from_start\" (the faint letters "
+                "from the start)",
+     .formerKey = "wordsHelp",
+     .formerTexts = kFormerWordsHelps},
     {.key = "practice",
      .max = 1,
      .offers = kPractice,
@@ -68,6 +73,13 @@ const std::array<ChoiceKey, 10> kKeys{{
 // wrong kind or not one of its values.
 std::string_view readText(const Settings& s, const ChoiceKey& k) {
     auto it = s.values().find(k.key);
+    if (it == s.values().end() && !k.formerKey.empty()) {
+        auto former = s.values().find(k.formerKey);
+        auto* text =
+            former == s.values().end() ? nullptr : std::get_if<std::string>(&former->second);
+        for (std::size_t i = 0; text && i < k.formerTexts.size() && i < k.texts.size(); ++i)
+            if (k.formerTexts[i] == *text) return k.texts[i];
+    }
     if (it == s.values().end()) return k.defaultText();
     if (auto* text = std::get_if<std::string>(&it->second))
         for (std::string_view v : k.texts)
@@ -142,7 +154,7 @@ ParentChoices ParentChoices::read(const Settings& s) {
     c.backKey = static_cast<BackKey>(indexOf(s, "backKey"));
     c.timeLimit = static_cast<int>(readNumber(s, *findChoiceKey("timeLimit")));
     c.letterVoice = static_cast<LetterVoice>(indexOf(s, "letterVoice"));
-    c.wordsHelp = static_cast<WordsHelp>(indexOf(s, "wordsHelp"));
+    c.help = static_cast<GameHelp>(indexOf(s, "gameHelp"));
     return c;
 }
 

@@ -19,10 +19,12 @@ enum class LangButtons { Auto, Shown, Hidden };       // Auto: as the splash dec
 enum class BackKey { Quit, Gate };
 // What the app says for a letter: its name ("bee"), its sound ("b"), or the name, then the sound.
 enum class LetterVoice { Names, Sounds, NameThenSound };
-// How much the word game helps a child who cannot spell yet: blank cards and a buzz for a miss;
-// after the first miss of a word each empty card shows its letter faintly and a miss names the
-// dropped letter after its buzz; or the faint letters from the start of every word.
-enum class WordsHelp { Off, AfterMiss, FromStart };
+// How much the games help beyond their own rules. AsDesigned: each game exactly as it is made.
+// AfterMiss: a wrong move names what was moved after its buzz, the second miss of one item shows
+// its right place glowing and says the letter it wants, a finished word stays until it has been
+// said, and the word game's empty cards show their letters faintly from a word's first miss.
+// FromStart: the same, with the faint letters from the start of every word.
+enum class GameHelp { AsDesigned, AfterMiss, FromStart };
 
 struct ParentChoices {
     std::string lang;  // "en" or "ru"; empty: as the device
@@ -33,7 +35,7 @@ struct ParentChoices {
     BackKey backKey = BackKey::Quit;
     int timeLimit = 0;  // minutes of play a day; 0: no limit
     LetterVoice letterVoice = LetterVoice::Names;
-    WordsHelp wordsHelp = WordsHelp::Off;
+    GameHelp help = GameHelp::AsDesigned;
 
     static ParentChoices read(const Settings& s);
 };
@@ -50,6 +52,10 @@ struct ChoiceKey {
     std::span<const std::int64_t> offers = {};
     int step = 0;
     std::string_view meaning;
+    // A text key that an older version stored under another name and values, read, by the
+    // values' order, while the key itself is absent.
+    std::string_view formerKey = {};
+    std::span<const std::string_view> formerTexts = {};
     bool isText() const { return !texts.empty(); }
     std::string_view defaultText() const {
         return texts.empty() ? std::string_view() : texts.front();

@@ -20,11 +20,13 @@ inline constexpr FinishSounds kPuzzleFinish{0.2f, kPuzzlePiecesLeave + kPuzzleNe
 inline constexpr FinishSounds kBalloonsFinish{0.1f, 4.0f};
 
 // Words: crystal, praise, "this is the word" and the word, this far apart. The finished word
-// stays in sight until they have been said (and no less than kWordsFinishedInSight), then the
-// layout goes and the next task speaks its title: its pause follows its praise, so the content
-// checker has nothing to hold it to.
+// stays in sight kWordsFinishedInSight, then the layout goes and the next task speaks its title
+// kWordsNextTask later. With the games' help on, the word stays until they have been said (and
+// no less), and the next title follows kWordsTitleAfterPraise after the hiding starts.
 inline constexpr float kWordsPraiseGap = 0.1f;
 inline constexpr float kWordsFinishedInSight = 1.5f;
 inline constexpr float kWordsNextTask = 3.0f;
+inline constexpr float kWordsTitleAfterPraise = 0.5f;
+inline constexpr FinishSounds kWordsFinish{kWordsPraiseGap, kWordsFinishedInSight + kWordsNextTask};
 
 }  // namespace abc

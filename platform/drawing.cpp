@@ -8,13 +8,13 @@
 
 namespace abc {
 
-std::vector<DrawImage> bleedPieces(const DrawImage& d, const View& view, bool takesHits) {
+std::vector<DrawImage> bleedPieces(const DrawImage& d, const View& view, bool mirrored) {
     constexpr float kSlack = 1;  // screen pixels of rounding
     View::Rect c = view.viewport();
     float left = d.center.x - d.size.x / 2, right = d.center.x + d.size.x / 2;
     float bottom = d.center.y - d.size.y / 2, top = d.center.y + d.size.y / 2;
-    bool background = !takesHits && std::fabs(d.rotationDeg) < 0.01f && d.size.x > 0 &&
-                      d.size.y > 0 && left <= c.x + kSlack && right >= c.x + c.w - kSlack &&
+    bool background = std::fabs(d.rotationDeg) < 0.01f && d.size.x > 0 && d.size.y > 0 &&
+                      left <= c.x + kSlack && right >= c.x + c.w - kSlack &&
                       bottom <= c.y + kSlack && top >= c.y + c.h - kSlack;
     if (!background) return {};
     std::vector<DrawImage> pieces;
@@ -27,18 +27,21 @@ std::vector<DrawImage> bleedPieces(const DrawImage& d, const View& view, bool ta
         p.bleeds = true;
         pieces.push_back(p);
     };
-    // At the sides, the picture's own edge strip mirrored: hills and skies run on seamlessly.
-    // Each piece reaches a pixel into the canvas, over the picture's own edge, so that no
-    // half-covered pixel column shows the clear colour where the canvas ends mid-pixel.
+    // At the sides, the picture's own edge strip mirrored: hills and skies run on seamlessly;
+    // or its outermost column stretched. Each piece reaches a pixel into the canvas, over the
+    // picture's own edge, so that no half-covered pixel column shows the clear colour where the
+    // canvas ends mid-pixel.
     constexpr float kOverlap = 1;
     float w = right - left;
+    float column = 1.0f / std::max(1, d.texture.width);
     if (left > 0) {
         float m = std::min(left, w);
-        piece(left - m, left + kOverlap, bottom, top, {m / w, 0}, {0, 1});
+        piece(left - m, left + kOverlap, bottom, top, {mirrored ? m / w : column, 0}, {0, 1});
     }
     if (right < view.screen.x) {
         float m = std::min(view.screen.x - right, w);
-        piece(right - kOverlap, right + m, bottom, top, {1, 0}, {1 - m / w, 1});
+        piece(right - kOverlap, right + m, bottom, top, {1, 0},
+              {mirrored ? 1 - m / w : 1 - column, 1});
     }
     // Above and below, the top and bottom rows stretched: sky goes on up, ground on down.
     float row = 1.0f / std::max(1, d.texture.height);
@@ -60,7 +63,7 @@ void drawImage(Renderer& renderer, const World& world, const View& view, const O
     d.rotationDeg = m.rotationDeg();
     d.color = o.image->color;
     renderer.image(d);
-    for (const DrawImage& p : bleedPieces(d, view, o.image->takesHits)) renderer.image(p);
+    for (const DrawImage& p : bleedPieces(d, view, o.image->mirrorsEdges)) renderer.image(p);
 }
 
 // Particles live in canvas units; each fades out over its life.

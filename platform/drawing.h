@@ -10,11 +10,12 @@ namespace abc {
 
 class World;
 
-// A picture that covers the whole canvas and takes no hits is a background: past the canvas it
-// continues to the screen's edges (mirrored at the sides, its edge rows stretched above and
-// below), while everything else is drawn inside the canvas only. These are the extra pieces
-// for `d` on `screen`; none for a picture that is not a background.
-std::vector<DrawImage> bleedPieces(const DrawImage& d, const View& view, bool takesHits);
+// A picture that covers the whole canvas unturned (a background, or a cover such as the gate's
+// shade) continues to the screen's edges: at the sides mirrored, or its edge columns stretched
+// where `mirrored` is false; above and below its edge rows stretched. Everything else is drawn
+// inside the canvas only. These are the extra pieces for `d` on `screen`; none for a picture
+// that does not cover the canvas. Only drawing leaves the canvas: hits stay inside it.
+std::vector<DrawImage> bleedPieces(const DrawImage& d, const View& view, bool mirrored);
 
 // One frame's picture: the canvas trees in hierarchy order (each object's image, line, text,
 // then particles), then the GUI drawing pass on top.

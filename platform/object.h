@@ -28,7 +28,7 @@ struct TextureRef {
 };
 
 struct ClipRef {
-    int id = 0;  // 0: no clip
+    int id = 0;        // 0: no clip
     std::string name;  // under "Sounds/"
     float length = 0;
     explicit operator bool() const { return id != 0; }
@@ -41,6 +41,10 @@ struct Image {
     Color color{1, 1, 1, 1};
     bool enabled = true;
     bool takesHits = true;
+    // A picture covering the whole canvas continues past it to the screen's edges: its sides
+    // mirrored (hills and skies run on), or, for a painting with panels or shapes near its
+    // sides, its outermost columns stretched, so that no half of a panel shows in a margin.
+    bool mirrorsEdges = true;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -91,14 +95,14 @@ struct ParticleEmitter {
     bool playing = false;
     TextureRef texture;
     std::string source;
-    float rate = 60;       // particles per second while emitting
+    float rate = 60;  // particles per second while emitting
     float lifetime = 1.6f;
     float speedMin = 250, speedMax = 520;
     float gravity = -600;  // canvas units per second squared
     float size = 1;
     int maxParticles = 400;
     std::vector<Color> colors;  // each particle takes one of them at random; none: white
-    float carry = 0;  // fractional particle owed from the last step
+    float carry = 0;            // fractional particle owed from the last step
     std::vector<Particle> live;
 };
 
@@ -111,7 +115,7 @@ struct Line {
 };
 
 class Object {
-public:
+  public:
     ObjectRef self;
     std::string name;
     std::string tag;

@@ -90,6 +90,7 @@ void readImage(Engine& e, ObjectRef ref, const Json& d) {
     if (Json a = sceneValue(img, sceneKey("image", "opacity"))) im.color.a = a.f();
     if (Json h = sceneValue(img, sceneKey("image", "hits"))) im.takesHits = h.b();
     if (Json en = sceneValue(img, sceneKey("image", "enabled"))) im.enabled = en.b();
+    if (Json m = sceneValue(img, sceneKey("image", "mirrored"))) im.mirrorsEdges = m.b();
 }
 
 void readText(Object& o, const Json& d, std::string_view where) {
@@ -109,7 +110,8 @@ void readText(Object& o, const Json& d, std::string_view where) {
         else if (a.str() == "right")
             text.align = TextAlign::Right;
         else if (a.str() != "center")
-            log::warn(std::string(where) + ": text align \"" + a.str() + "\" is not left, center or right; centring");
+            log::warn(std::string(where) + ": text align \"" + a.str() +
+                      "\" is not left, center or right; centring");
     }
 }
 

@@ -22,6 +22,8 @@ constexpr float kWordPad = 20;      // ground around the word's letters, each si
 constexpr float kSpace = 0.3f;      // a space, as a share of the letters' line height
 constexpr float kTapLinger = 0.4f;  // a tapped picture stays named this long after its sound
 constexpr Color kInk{0.22f, 0.27f, 0.42f, 1};
+constexpr float kWiggleDegrees = 14;    // a tapped sticker tilts this far each way
+constexpr float kWiggleSeconds = 0.1f;  // a quarter of one swing
 
 // "#rrggbb" as a colour; nothing for any other text.
 std::optional<Color> hexColour(const std::string& s) {
@@ -52,6 +54,7 @@ Letter::Letter() {
     onClick("onNaviClick", [this](ObjectRef o) { onNaviClick(o); });
     onClick("onHomeClick", [this](ObjectRef) { onHomeClick(); });
     onClick("onTraceClick", [this](ObjectRef o) { onTraceClick(o); });
+    onClick("onStickerClick", [this](ObjectRef o) { onStickerClick(o); });
 }
 
 void Letter::bind(FieldBinder& b) {
@@ -294,6 +297,24 @@ void Letter::playContainerSound(ObjectRef o, float vol) {
     highlight(o);
     stopRoutine(shownCoroutine);
     shownCoroutine = startRoutine(unhighlightAfter(length + kTapLinger));
+}
+
+// A sticker is not part of the narration: it wiggles about its resting tilt and says its name,
+// and the narration goes on. A tap while it wiggles is ignored, so the tilt always comes back.
+void Letter::onStickerClick(ObjectRef o) {
+    Object* sticker = engine().get(o);
+    if (!sticker || stickerWiggle.alive()) return;
+    logCall("onStickerClick " + nameOf(o));
+    float rest = sticker->localRot;
+    stickerWiggle = engine()
+                        .tweens()
+                        .sequence()
+                        .append(tw::rotate(o, rest + kWiggleDegrees, kWiggleSeconds))
+                        .append(tw::rotate(o, rest - kWiggleDegrees, 2 * kWiggleSeconds))
+                        .append(tw::rotate(o, rest + kWiggleDegrees / 2, 2 * kWiggleSeconds))
+                        .append(tw::rotate(o, rest, kWiggleSeconds))
+                        .ownedBy(object());
+    PlayAudioFile(sticker->userData ? sticker->userData->data : std::string());
 }
 
 void Letter::onHomeClick() {

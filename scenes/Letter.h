@@ -21,6 +21,7 @@ class Letter : public MySceneScript {
     Tween naviStep;                // the button's pulse before the fade to the next page
     ObjectRef shown;               // the container whose picture is being named, if any
     RoutineHandle shownCoroutine;  // ends a tapped picture's highlight when its sound has played
+    Tween stickerWiggle;           // a tapped sticker's wiggle
 
     Letter();
     // The pictures of page n of a letter document, as createLetterLayout() places them.
@@ -42,6 +43,7 @@ class Letter : public MySceneScript {
     void onCardClick(ObjectRef o);
     void onHomeClick();
     void onTraceClick(ObjectRef o);
+    void onStickerClick(ObjectRef o);
     void onDestroy() override;
 
     // Showing what the page says: the named picture grows and glows, its word beneath it.

@@ -16,11 +16,14 @@ constexpr float kTileScale = 80.0f / 96;  // the tile picture is 96 px
 constexpr float kLetterScale = 0.2f;      // the 320 px letter pictures, 64 px on a tile
 constexpr float kChosenScale = 1.12f;
 constexpr float kChosenLetterScale = 0.35f;  // 112 px, as large as letters are stored
-constexpr float kBarSpacing = 34, kBarWidth = 24, kBarHeight = 250;
+constexpr float kBarSpacing = 34, kBarWidth = 24, kBarHeight = 230;
 constexpr double kChartMinutes = 10;  // the chart's top is at least ten minutes
 constexpr float kDigitWidth = 36;     // a digit picture is 36 x 52
 constexpr float kSmallDigits = 0.38f, kPanelDigits = 0.62f;
 constexpr float kCountRowGap = 46;  // the lines of the counts picture, centred on it
+// Today's bar in a colour of its own, apart from every colour of the letters' tiles.
+constexpr Color kTodayBar{0.6f, 0.42f, 0.95f, 1};
+constexpr Color kPastBar{0.36f, 0.6f, 0.95f, 1};
 
 std::string dayOfMonth(const std::string& date) {
     return date.size() == 10 ? date.substr(8, 2) : "";
@@ -58,7 +61,8 @@ void Report::start() {
     MySceneScript::start();
     image(engine().mainCanvas(), "legend", "Pictures/UI/" + lang + "/report_legend", {-280, -268},
           0.95f);
-    image(engine().mainCanvas(), "caption", "Pictures/UI/" + lang + "/report_caption", {365, -325},
+    // Under the chart's days, inside the panel.
+    image(engine().mainCanvas(), "caption", "Pictures/UI/" + lang + "/report_caption", {338, -288},
           0.8f);
     readAlphabet();
     layOutGrid();
@@ -124,7 +128,7 @@ void Report::drawChart() {
                                   {x, h / 2}, 1);
             Object* b = engine().get(bar);
             b->image->size = {kBarWidth, h};
-            b->image->color = isToday ? Color{1, 0.6f, 0.25f, 1} : Color{0.36f, 0.6f, 0.95f, 1};
+            b->image->color = isToday ? kTodayBar : kPastBar;
         }
         auto whole = static_cast<std::int64_t>(std::lround(minutes[d]));
         if (whole > 0) placeNumber(chart, whole, {x, h + 14}, kSmallDigits, true);

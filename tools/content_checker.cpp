@@ -336,6 +336,12 @@ private:
         for (std::size_t i = 0; i < apples.size(); ++i)
             if (apples.at(i).size() > 7) fault(f, idx("apples", i), "more than seven apples");
         checkSounds(d, f, true);
+        checkFinishSounds(f, "a finished word",
+                          {{"crystal"},
+                           texts(d["sounds"]["valid"]),
+                           {d["sounds"]["eto_slovo"].str()},
+                           wordSounds(words)},
+                          kWordsFinish, "the next title");
     }
 
     void checkBalloons(const std::string& lang, const std::string& scene) {

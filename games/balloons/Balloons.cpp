@@ -23,6 +23,8 @@ constexpr int kBalloonColours = 11;      // Balloons/b1 to b11
 constexpr float kLetterVolume = 0.5f;    // the needed letter on the card, and a wrong one named
 constexpr float kAfterTitleGap = 0.15f;  // between a word's title and its first letter
 constexpr Vec2 kRoundAt{470, -322};      // bottom right, on the grass under the rising balloons
+constexpr Vec2 kBodyAt{0, 55};           // the balloon's round body, where its letter sits
+constexpr float kGlowSize = 230;         // the glow over a balloon that is shown the way to
 
 // How much larger than usual the entry's letter shows on the card.
 float cardScaleMx(const Json& entry) {
@@ -45,6 +47,7 @@ std::string atVolume(const std::string& sound, float vol) {
 Balloons::Balloons() {
     onClick("onHomeClick", [this](ObjectRef) { onHomeClick(); });
     onClick("onCardClick", [this](ObjectRef) { onCardClick(); });
+    onClick("onEarClick", [this](ObjectRef) { onEarClick(); });
 }
 
 void Balloons::bind(FieldBinder& b) {
@@ -63,6 +66,7 @@ void Balloons::start() {
     MySceneScript::start();
     path = replaceAll(cfg["path"].str(), "{0}", lang);
     words = loadCfgFile(replaceAll("JSON/{0}Words", "{0}", lang));
+    hints.read(engine().settings());
     if (!playable()) return;
     engine().prefetchPictures(balloonPictures(cfg, words, lang, letterCase));
     round.build(*this, Game::Balloons, canvas.empty() ? engine().mainCanvas() : canvas, kRoundAt);
@@ -135,6 +139,8 @@ void Balloons::taskCreate(bool firstStart) {
     lettersInFlight = 0;
     stopRoutine(ballCoroutine);
     missedNow.clear();
+    hints.clear();
+    hideWay();
     word_num = chooseWord();
     word_oldnum = word_num;
     engine().prefetchPictures(
@@ -230,7 +236,8 @@ Routine Balloons::sayCurLetter(float after) {
 
 float Balloons::playTitleSound() {
     Json titles = cfg["sounds"]["titles"];
-    float length = PlayAudioFile(titles.at(static_cast<std::size_t>(titleSndNum)).str());
+    title = titles.at(static_cast<std::size_t>(titleSndNum)).str();
+    float length = PlayAudioFile(title);
     titleSndNum = nextIndex(titleSndNum, titles.size());
     return length;
 }
@@ -287,6 +294,21 @@ void Balloons::onHomeClick() {
 
 void Balloons::onCardClick() {
     logCall("onCardClick");
+    sayLetter(engine().userData(o_card).json, kLetterVolume);
+}
+
+// The word's title once more, and the letter it asks for, as the word began.
+void Balloons::onEarClick() {
+    logCall("onEarClick");
+    // A finished word's praise is not cut off by the title it began with.
+    if (title.empty() || !balloon_enabled) return;
+    stopRoutine(letterCoroutine);
+    letterCoroutine = startRoutine(sayTitleAgain());
+}
+
+Routine Balloons::sayTitleAgain() {
+    float length = PlayAudioFile(title);
+    co_await seconds(length + kAfterTitleGap);
     sayLetter(engine().userData(o_card).json, kLetterVolume);
 }
 
@@ -363,6 +385,8 @@ void Balloons::launchBalloon() {
     d.set("in_word", Json::integer(letter_num + lettersInFlight));
     engine().world().setParent(createImageObject(d), o, false);
     desc.set("letter", candidate);
+    if (!showingWay.empty() && sameLetter(candidate, showingWay))
+        Hints::glow(*this, o, kBodyAt, kGlowSize);
     bad_ball_cnt = sameLetter(candidate, neededLetter()) ? 0 : bad_ball_cnt + 1;
 }
 
@@ -420,8 +444,9 @@ void Balloons::onGui(const GuiEvent& e) {
 
 void Balloons::pop(ObjectRef b) {
     Object* balloon = engine().get(b);
+    ObjectRef l = letterOn(b);
     // A balloon whose letter has already left is still shrinking from its pop.
-    if (balloon->children.empty()) return;
+    if (l.empty()) return;
     obj = b;
     float x = balloon->localPos.x, y = balloon->localPos.y;
     logCall("pop " + balloon->name);
@@ -437,7 +462,6 @@ void Balloons::pop(ObjectRef b) {
         .append(tw::fade(o_boom, 0, 0.05f));
     tweens.play(tw::scale(b, 0, 0.1f));
 
-    ObjectRef l = balloon->children.front();
     engine().get(l)->localPos = {x, y + kLetterLift, 0};
     engine().world().setParent(l, canvas, false);
     Tween flight = tweens.sequence();
@@ -457,6 +481,7 @@ void Balloons::pop(ObjectRef b) {
         letter.json.set("parent", target ? target->name : std::string());
         letter.json.set("scale_mx", scaleMx);
         Progress::of(engine()).found(lang, Game::Balloons, needed, !missedNow.count(needed));
+        hideWay();
         tweens.play(tw::scale(l, 0.13f * scaleMx, 0.8f));
         flight.append(
             tw::localMove(l, {goal.x + off.x, goal.y + off.y, 0}, 1.0f).setEase(Ease::InOutExpo));
@@ -470,9 +495,18 @@ void Balloons::pop(ObjectRef b) {
         flight.append(tw::localPath(l, {{40, 50, 0}, {80, 30, 0}, {80, h, 0}}, duration)
                           .setEase(Ease::OutSine));
         sounds.push_back("wrong:0.3");
-        // After its buzz, the letter that was popped is named, so the child learns it too.
-        for (const std::string& clip : letterClips(letter.json))
-            sounds.push_back(atVolume(clip, kLetterVolume));
+        // With help on, the letter that was popped is named after its buzz, so the child learns
+        // it too; from the second miss of the needed letter, its balloons glow and it is said.
+        bool wayShown =
+            !needed.empty() && hints.missed(std::to_string(letter_num + lettersInFlight) + needed);
+        if (hints.on())
+            for (const std::string& clip : letterClips(letter.json))
+                sounds.push_back(atVolume(clip, kLetterVolume));
+        if (wayShown) {
+            showWay(needed);
+            for (const std::string& clip : letterClips(engine().userData(o_card).json))
+                sounds.push_back(atVolume(clip, kLetterVolume));
+        }
     }
     flight.onComplete([this, l] { land(l); });
     startRoutine(PlaySoundList(sounds, 0));
@@ -484,6 +518,31 @@ void Balloons::recordWrongPop(const std::string& needed) {
     if (needed.empty()) return;
     Progress::of(engine()).missed(lang, Game::Balloons, needed);
     missedNow.insert(needed);
+}
+
+// Every balloon in the air with the needed letter glows, and every one launched with it until
+// it is caught.
+void Balloons::showWay(const std::string& needed) {
+    showingWay = needed;
+    for (ObjectRef b : balloons) {
+        Json desc = engine().userData(b).json;
+        if (!desc["free"].b() && sameLetter(desc["letter"].str(), needed))
+            Hints::glow(*this, b, kBodyAt, kGlowSize);
+    }
+}
+
+void Balloons::hideWay() {
+    showingWay.clear();
+    for (ObjectRef b : balloons) Hints::unglow(engine(), b);
+}
+
+// A balloon's letter: its child that is not its glow.
+ObjectRef Balloons::letterOn(ObjectRef balloon) const {
+    Object* o = engine().get(balloon);
+    if (!o) return {};
+    for (ObjectRef child : o->children)
+        if (Object* c = engine().get(child); c && !Hints::isGlow(*c)) return child;
+    return {};
 }
 
 void Balloons::land(ObjectRef l) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/hints.h"
 #include "framework/my_scene_script.h"
 #include "framework/pointer_tracker.h"
 #include "framework/round_strip.h"
@@ -45,6 +46,9 @@ class Balloons : public MySceneScript {
     RoutineHandle letterCoroutine;
     RoundStrip round;                 // this round's marks, bottom right
     std::set<std::string> missedNow;  // letters of this word not found at the first try
+    Hints hints;                      // the family's choice of help, read at scene start
+    std::string showingWay;  // the needed letter whose balloons glow after misses; empty: none
+    std::string title;       // the title this word began with, said again by the ear
 
     Balloons();
     void bind(FieldBinder& b) override;
@@ -65,6 +69,7 @@ class Balloons : public MySceneScript {
     void hideAllBalloons();
     void onHomeClick();
     void onCardClick();
+    void onEarClick();
 
     // The launcher.
     Routine startBallon();
@@ -78,6 +83,7 @@ class Balloons : public MySceneScript {
 
   private:
     Routine sayCurLetter(float after);
+    Routine sayTitleAgain();
     bool playable() const;
     std::string wordsPath() const;
     static std::vector<std::string> balloonPictures(const Json& cfg, const Json& words,
@@ -87,6 +93,9 @@ class Balloons : public MySceneScript {
     std::string chooseLetter(int& entry);
     void pop(ObjectRef b);
     void recordWrongPop(const std::string& needed);
+    void showWay(const std::string& needed);
+    void hideWay();
+    ObjectRef letterOn(ObjectRef balloon) const;
     void land(ObjectRef l);
     ObjectRef cloud(const std::string& name) const;
     void clearChildren(ObjectRef parent);

@@ -29,6 +29,8 @@ constexpr float kSlideStagger = 0.3f;
 // rest low enough that a tilted picture's corners stay well clear of the placed ones.
 constexpr float kTargetRestY = 316, kPieceRestY = -220;
 constexpr float kTargetHiddenY = 550, kPieceHiddenY = -550;
+constexpr float kAfterBuzz = 0.1f;  // between a miss's buzz and the picture's word
+constexpr float kGlowSize = 440;    // the glow over a letter's frame, in the frame's units
 constexpr Vec2 kRoundAt{0,
                         318};  // top centre, between the home and next buttons, above the letters
 
@@ -49,6 +51,7 @@ Puzzle::Puzzle() {
     onClick("onHomeClick", [this](ObjectRef) { onHomeClick(); });
     onClick("onNextClick", [this](ObjectRef) { onNextClick(); });
     onClick("onCardClick", [this](ObjectRef o) { onCardClick(o); });
+    onClick("onEarClick", [this](ObjectRef) { onEarClick(); });
 }
 
 void Puzzle::bind(FieldBinder& b) {
@@ -62,6 +65,7 @@ void Puzzle::start() {
     if (isStarted) return;
     cfgName = "JSON/{%LANG%}Puzzle";
     MySceneScript::start();
+    hints.read(engine().settings());
     showHelpCursor(false, 0);
     playable_ = documentIsPlayable();
     if (playable_) {
@@ -102,6 +106,7 @@ bool Puzzle::documentIsPlayable() const {
 
 void Puzzle::createTask(bool setYpos) {
     logCall(std::string("createTask ") + (setYpos ? "true" : "false"));
+    for (int i = 1; i <= 3; ++i) Hints::unglow(engine(), container(i, 1));
     hideContainersImages();
     playTitleSound();
     isHelpBlocked = false;
@@ -109,6 +114,7 @@ void Puzzle::createTask(bool setYpos) {
     helpCoroutine = startRoutine(showHelp());
     counter = 3;
     missedNow.clear();
+    hints.clear();
 
     std::string letters;
     World& world = engine().world();
@@ -280,7 +286,8 @@ void Puzzle::restartPuzzle2X() {
 
 void Puzzle::playTitleSound() {
     Json titles = cfg["sounds"]["titles"];
-    PlayAudioFile(titles.at(titleSndNum).str());
+    title = titles.at(titleSndNum).str();
+    PlayAudioFile(title);
     titleSndNum = titleSndNum >= static_cast<int>(titles.size()) - 1 ? 0 : titleSndNum + 1;
 }
 
@@ -319,10 +326,11 @@ void Puzzle::onDrop(ObjectRef piece, Json d) {
     int target = static_cast<int>(d["target"].i());
     if (!onLetter(piece, target)) {
         recordWrongDrop(piece, target);
-        PlayAudioFile("wrong", 0.15f);
+        onMiss(d, target);
         sendHome(piece, d);
         return;
     }
+    Hints::unglow(engine(), container(target, 1));
     Vec3 t = engine().world().worldPosition(container(target, 1));
     d.set("blocked", true);
     counter -= 1;
@@ -336,6 +344,24 @@ void Puzzle::onDrop(ObjectRef piece, Json d) {
         PlayAudioFile("correct", 0.2f);
     }
     engine().tweens().play(tw::move(piece, {t.x, kDropHeight, 0}, kFlightSeconds));
+}
+
+// A buzz; with help on, the picture's word after it, and from the picture's second miss its
+// letter's frame glows and the letter is said.
+void Puzzle::onMiss(const Json& d, int target) {
+    bool showWay = hints.missed(std::to_string(target));
+    if (!hints.on()) {
+        PlayAudioFile("wrong", 0.15f);
+        return;
+    }
+    std::vector<std::string> sounds{"wrong:0.15", d["snd"].str()};
+    if (showWay) {
+        ObjectRef frame = container(target, 1);
+        Hints::glow(*this, frame, {0, 0}, kGlowSize);
+        for (const std::string& clip : letterClips(descriptionOf(frame)["letter"]))
+            sounds.push_back(clip);
+    }
+    startRoutine(PlaySoundList(std::move(sounds), kAfterBuzz));
 }
 
 // The child only wanted to hear the picture: its word has played, and it goes back quietly.
@@ -366,15 +392,16 @@ bool Puzzle::onLetter(ObjectRef piece, int k) {
            distance(at, letter) < kDropRadius;
 }
 
-// A picture let go on another letter is a miss of that letter; neither it nor the picture's own
-// letter counts as found at the first try in this task. A picture let go elsewhere is no miss.
+// A picture let go on another letter is a miss of the picture's own letter, the one the child
+// was looking for; neither letter counts as found at the first try in this task. A picture let
+// go elsewhere is no miss.
 void Puzzle::recordWrongDrop(ObjectRef piece, int target) {
     for (int k = 1; k <= 3; ++k) {
         if (k == target || !onLetter(piece, k)) continue;
-        std::string missed = letterOf(k);
-        Progress::of(engine()).missed(lang, Game::Puzzle, missed);
-        missedNow.insert(missed);
-        missedNow.insert(letterOf(target));
+        std::string sought = letterOf(target);
+        Progress::of(engine()).missed(lang, Game::Puzzle, sought);
+        missedNow.insert(sought);
+        missedNow.insert(letterOf(k));
         return;
     }
 }
@@ -405,6 +432,12 @@ void Puzzle::onNextClick() {
 void Puzzle::onCardClick(ObjectRef o) {
     logCall("onCardClick");
     sayLetter(descriptionOf(o)["letter"]);
+}
+
+// The task's title once more, for a child who missed it; not over a finished task's praise.
+void Puzzle::onEarClick() {
+    logCall("onEarClick");
+    if (!title.empty() && counter > 0) PlayAudioFile(title);
 }
 
 // ---- Help hand ----

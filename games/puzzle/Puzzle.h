@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/drag.h"
+#include "framework/hints.h"
 #include "framework/my_scene_script.h"
 #include "framework/progress.h"
 #include "framework/round_strip.h"
@@ -30,6 +31,8 @@ class Puzzle : public MySceneScript, private DragRules {
     int validSndNum = 0;
     RoundStrip round;                 // this round's marks, top centre
     std::set<std::string> missedNow;  // letters of this task not found at the first try
+    Hints hints;                      // the family's choice of help, read at scene start
+    std::string title;                // the title this task began with, said again by the ear
 
     Puzzle();
     void bind(FieldBinder& b) override;
@@ -55,6 +58,7 @@ class Puzzle : public MySceneScript, private DragRules {
     void onHomeClick();
     void onNextClick();
     void onCardClick(ObjectRef o);
+    void onEarClick();
 
     // Help hand.
     Routine showHelp();
@@ -88,6 +92,7 @@ class Puzzle : public MySceneScript, private DragRules {
     void sendHome(ObjectRef piece, const Json& d);
     bool onLetter(ObjectRef piece, int k);
     void recordWrongDrop(ObjectRef piece, int target);
+    void onMiss(const Json& d, int target);
     std::string letterOf(int k);
     bool documentIsPlayable() const;
     ObjectRef pictureObject(Json descriptor);

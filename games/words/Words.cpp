@@ -13,12 +13,14 @@ constexpr int kApples = 7;
 constexpr int kCards = 7;
 constexpr float kCardY = -245.7f;
 constexpr Vec3 kCardParking{750, kCardY, 0};
-constexpr float kDropRadius = 70;
+constexpr float kFullRowX = -22, kFullRowSpacing = 160;  // seven cards drawn from -606 to 504
 constexpr float kHelpWait = 10;
 constexpr Vec2 kRoundAt{-420, 322};  // between the home button and the apples, above the picture
 constexpr float kGhostOpacity = 0.3f;
 constexpr float kGhostFade = 0.4f;
 constexpr float kAfterBuzz = 0.1f;  // between a miss's buzz and the dropped letter's name
+constexpr float kGlowSize = 300;    // the glow over a card that is shown the way to
+constexpr Vec2 kSlotAt{-29, 50};    // a card's slot picture, where its letter lands
 
 }  // namespace
 
@@ -26,6 +28,7 @@ Words::Words() {
     onClick("onNextClick", [this](ObjectRef) { onNextClick(); });
     onClick("onHomeClick", [this](ObjectRef) { onHomeClick(); });
     onClick("onCardClick", [this](ObjectRef) { onCardClick(); });
+    onClick("onEarClick", [this](ObjectRef) { onEarClick(); });
 }
 
 void Words::bind(FieldBinder& b) {
@@ -45,7 +48,7 @@ void Words::start() {
     MySceneScript::start();
     path = replaceAll(cfg["path"].str(), "{0}", lang);
     drag.canvas = canvas;
-    help = ParentChoices::read(engine().settings()).wordsHelp;
+    hints.read(engine().settings());
     showHelpCursor(false, 0);
     hideLayuot(false);
     round.build(*this, Game::Words, canvas.empty() ? engine().mainCanvas() : canvas, kRoundAt);
@@ -60,6 +63,7 @@ void Words::createTask() {
     word_n = chooseWord();
     hasWord_ = true;
     missedNow.clear();
+    hints.clear();
     for (const std::string& l : utf8Characters(currentWord()["text"].str()))
         Progress::of(engine()).came(lang, Game::Words, l);
     setApplesPos();
@@ -196,7 +200,17 @@ void Words::showTaskImage() {
     isAnimating = true;
     ghostsShown = false;
     for (int c = 1; c <= kCards; ++c) layOutCard(c, n, chars, apples);
-    if (help == WordsHelp::FromStart) showGhosts();
+    if (hints.level == GameHelp::FromStart) showGhosts();
+}
+
+// Where the i-th of n cards stands in the row. A full row of seven at the usual spacing would
+// reach under the next button in the bottom right corner; it closes up a little and moves left,
+// clear of every button on every screen shape.
+float Words::cardRowX(int i, int n) {
+    int h = n / 2;
+    if (n == kCards) return kFullRowX + static_cast<float>(i - h) * kFullRowSpacing;
+    float b = n % 2 == 1 ? 27.0f : 115.0f;
+    return b + static_cast<float>((i - h) * 165);
 }
 
 // Card c slides into the row when the word has a c-th character, which then gets its letter.
@@ -210,11 +224,10 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
         o->localPos = kCardParking;
         for (ObjectRef child : std::vector<ObjectRef>(o->children))
             if (Object* g = engine().get(child); g && g->name == "ghost") engine().destroy(child);
+        Hints::unglow(engine(), card);
     }
     if (c > n) return;
-    float b = n % 2 == 1 ? 27.0f : 115.0f;
-    int h = n / 2;
-    Vec3 target{b + static_cast<float>((i - h) * 165), kCardY, 0};
+    Vec3 target{cardRowX(i, n), kCardY, 0};
     engine()
         .tweens()
         .play(tw::localMove(card, target, 0.8f + 0.15f * static_cast<float>(i))
@@ -239,8 +252,9 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
     makeGhost(card, d);
 
     int apple = apples[i];
+    ObjectRef appleObject = named("apple" + std::to_string(apple));
     Vec2 home = parseStringToVector2(d["pos"].str());
-    if (Object* a = engine().get(named("apple" + std::to_string(apple)))) {
+    if (Object* a = engine().get(appleObject)) {
         home.x += a->localPos.x;
         home.y += a->localPos.y;
     }
@@ -251,6 +265,8 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
     d.set("scale", rest);
     engine().world().setParent(letter, named("Letters"), false);
     engine().get(letter)->tag = "DRAGGED";
+    // A small letter on a large apple: a press anywhere on the apple takes it.
+    drag.grip(engine(), appleObject, letter);
     engine().tweens().play(tw::scale(letter, rest, 0.7f).setEase(Ease::OutBack));
 }
 
@@ -305,7 +321,8 @@ void Words::playTitleSound() {
         return;
     }
     if (titleSndNum >= count) titleSndNum = 0;
-    PlayAudioFile(titles.at(titleSndNum).str());
+    title = titles.at(titleSndNum).str();
+    PlayAudioFile(title);
     titleSndNum = titleSndNum == count - 1 ? 0 : titleSndNum + 1;
 }
 
@@ -341,47 +358,60 @@ void Words::onPickUp(ObjectRef letter, Json d) {
     sayLetter(d, 1, "snd1");
 }
 
-// The first free card of the letter within reach takes it; otherwise it flies home.
+// The first free card of the letter it is let go on takes it; otherwise it flies home.
 void Words::onDrop(ObjectRef letter, Json d) {
     if (!d) return;
-    Vec3 at = engine().get(letter)->localPos;
-    for (int c = 1; c <= kCards; ++c) {
-        ObjectRef card = named("card" + std::to_string(c));
-        Object* co = engine().get(card);
-        if (!co) continue;
-        Vec3 q = co->localPos + Vec3{-30, 50, 0};
-        Json k = co->userData ? co->userData->json : Json();
-        if (distance(at, q) < kDropRadius && k && k["letter"].str() == d["letter"].str() &&
-            !k["blocked"].b()) {
-            placeLetter(letter, card, k, d);
-            return;
-        }
+    std::string l = d["letter"].str();
+    ObjectRef card = cardUnder(letter, [&](const Json& k) { return k["letter"].str() == l; });
+    if (Object* co = engine().get(card)) {
+        placeLetter(letter, card, co->userData->json, d);
+        return;
     }
-    recordWrongDrop(at, d);
+    recordWrongDrop(letter, d);
     onMiss(d);
     sendHome(letter, d);
 }
 
-// A letter let go on the free card of another letter is a miss of that card's letter; neither
-// it nor the dragged letter counts as found at the first try in this word.
-void Words::recordWrongDrop(Vec3 at, const Json& d) {
-    for (int c = 1; c <= kCards; ++c) {
-        Object* co = engine().get(named("card" + std::to_string(c)));
+// The first card of this word's row, lower numbers first, whose drawn slot the letter lies on
+// and that is free and `takes` it. Cards past the end of the word are parked out of sight and
+// take nothing, whatever an earlier task left on them.
+ObjectRef Words::cardUnder(ObjectRef letter, const std::function<bool(const Json&)>& takes) {
+    for (int c = 1; c <= shownCards(); ++c) {
+        ObjectRef card = named("card" + std::to_string(c));
+        Object* co = engine().get(card);
         Json k = co && co->userData ? co->userData->json : Json();
-        if (!k || k["blocked"].b() || k["letter"].str() == d["letter"].str()) continue;
-        if (distance(at, co->localPos + Vec3{-30, 50, 0}) >= kDropRadius) continue;
-        std::string missed = k["letter"].str();
-        Progress::of(engine()).missed(lang, Game::Words, missed);
-        missedNow.insert(missed);
-        missedNow.insert(d["letter"].str());
-        return;
+        if (!k || k["blocked"].b() || !takes(k)) continue;
+        ObjectRef slot;
+        for (ObjectRef child : co->children)
+            if (Object* o = engine().get(child); o && o->name == "slot") slot = child;
+        if (Drag::liesOn(engine().world(), letter, slot.empty() ? card : slot)) return card;
     }
+    return {};
 }
 
-// A buzz; with the help on, the letter that was dropped is named after it, and from the first
-// miss of a word its empty cards show their letters.
+int Words::shownCards() const {
+    if (!hasWord_) return 0;
+    return std::min(static_cast<int>(utf8Characters(currentWord()["text"].str()).size()), kCards);
+}
+
+// A letter let go on the free card of another letter is a miss of that card's letter; neither
+// it nor the dragged letter counts as found at the first try in this word.
+void Words::recordWrongDrop(ObjectRef letter, const Json& d) {
+    std::string l = d["letter"].str();
+    ObjectRef card = cardUnder(letter, [&](const Json& k) { return k["letter"].str() != l; });
+    Object* co = engine().get(card);
+    if (!co) return;
+    std::string missed = co->userData->json["letter"].str();
+    Progress::of(engine()).missed(lang, Game::Words, missed);
+    missedNow.insert(missed);
+    missedNow.insert(l);
+}
+
+// A buzz; with help on, the letter that was dropped is named after it, from the first miss of a
+// word its empty cards show their letters, and from a letter's second miss its card glows.
 void Words::onMiss(const Json& d) {
-    if (help == WordsHelp::Off) {
+    bool showWay = hints.missed(d["letter"].str());
+    if (!hints.on()) {
         PlayAudioFile("wrong:0.2");
         return;
     }
@@ -390,6 +420,17 @@ void Words::onMiss(const Json& d) {
     stopRoutine(missCoroutine);
     missCoroutine = startRoutine(PlaySoundList(std::move(sounds), kAfterBuzz));
     showGhosts();
+    if (!showWay) return;
+    std::string l = d["letter"].str();
+    for (int c = 1; c <= shownCards(); ++c) {
+        ObjectRef card = named("card" + std::to_string(c));
+        Object* co = engine().get(card);
+        Json k = co && co->userData ? co->userData->json : Json();
+        if (k && !k["blocked"].b() && k["letter"].str() == l) {
+            Hints::glow(*this, card, kSlotAt, kGlowSize);
+            return;
+        }
+    }
 }
 
 // The child only wanted to hear the letter: it has been said, and the letter goes back quietly.
@@ -412,6 +453,8 @@ void Words::placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d) {
     std::string l = d["letter"].str();
     Progress::of(engine()).found(lang, Game::Words, l, !missedNow.count(l));
     hideGhost(card);
+    Hints::unglow(engine(), card);
+    hints.forget(l);
     stopRoutine(missCoroutine);
     PlayAudioFile("correct:0.2");
     if (counter == 0) completeWord();
@@ -433,14 +476,16 @@ void Words::completeWord() {
     std::vector<std::string> praise{"crystal", getValidSound() + ":1.0",
                                     cfg["sounds"]["eto_slovo"].str() + ":0.6",
                                     currentWord()["snd"].str()};
-    // The word stays on the screen until it has been said.
+    // With help on, the word stays on the screen until it has been said, and the next title
+    // follows soon after.
     praiseLength = 0;
-    for (const std::string& s : praise)
-        if (ClipRef clip = engine().resources().clip(split(s, ':')[0]))
-            praiseLength += clip.length + kWordsPraiseGap;
+    if (hints.on())
+        for (const std::string& s : praise)
+            if (ClipRef clip = engine().resources().clip(split(s, ':')[0]))
+                praiseLength += clip.length + kWordsPraiseGap;
     startRoutine(PlaySoundList(std::move(praise), kWordsPraiseGap));
     round.taskDone();
-    startRoutine(restartTask(true, kWordsNextTask));
+    startRoutine(restartTask(true, hints.on() ? kWordsTitleAfterPraise : kWordsNextTask));
 }
 
 std::string Words::getValidSound() {
@@ -483,6 +528,13 @@ void Words::onCardClick() {
     logCall("onCardClick");
     startRoutine(PlaySoundList(
         {cfg["sounds"]["eto_slovo"].str() + ":0.5", currentWord()["snd"].str()}, 0.1f));
+}
+
+// The task's title once more, for a child who missed it.
+void Words::onEarClick() {
+    logCall("onEarClick");
+    // A finished word's praise is not cut off by the title it began with.
+    if (!title.empty() && counter > 0) PlayAudioFile(title);
 }
 
 // ---- Ghost letters ----

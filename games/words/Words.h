@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/drag.h"
+#include "framework/hints.h"
 #include "framework/my_scene_script.h"
 #include "framework/progress.h"
 #include "framework/round_strip.h"
@@ -32,10 +34,11 @@ class Words : public MySceneScript, private DragRules {
     int validSndNum = 0;
     RoundStrip round;                 // this round's marks, top left beside the home button
     std::set<std::string> missedNow;  // letters of this word not found at the first try
-    WordsHelp help = WordsHelp::Off;  // the family's choice, read at scene start
+    Hints hints;                      // the family's choice of help, read at scene start
     bool ghostsShown = false;         // this word's empty cards show their letters faintly
     RoutineHandle missCoroutine;      // the buzz of a miss, then the dropped letter named
     float praiseLength = 0;           // how long the finished word's praise is spoken
+    std::string title;                // the title this task began with, said again by the ear
 
     Words();
     void bind(FieldBinder& b) override;
@@ -62,6 +65,7 @@ class Words : public MySceneScript, private DragRules {
     void onNextClick();
     void onHomeClick();
     void onCardClick();
+    void onEarClick();
 
     // Ghost letters: the faint letter of each empty card, for a child who cannot spell yet.
     void makeGhost(ObjectRef card, const Json& d);
@@ -84,10 +88,13 @@ class Words : public MySceneScript, private DragRules {
     void onDrop(ObjectRef letter, Json d) override;
     void onTap(ObjectRef letter, Json d) override;
     void onRelease() override;
+    ObjectRef cardUnder(ObjectRef letter, const std::function<bool(const Json&)>& takes);
+    int shownCards() const;
     void placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d);
-    void recordWrongDrop(Vec3 at, const Json& d);
+    void recordWrongDrop(ObjectRef letter, const Json& d);
     void sendHome(ObjectRef letter, const Json& d);
     void completeWord();
+    static float cardRowX(int i, int n);
     void layOutCard(int c, int n, const std::vector<std::string>& chars,
                     const std::vector<int>& apples);
     void setEmission(bool on);

@@ -43,8 +43,9 @@ NAME = re.compile(r"^[a-z0-9_]+$")
 # width of None is the picture's own (the letters words are written with).
 SIZES = [
     (r"UI/bg_(splash|menu|alphabet|letter|puzzle|words|balloons|tracing|album|parents|rest)", 1280, 720),
-    (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand|pencil|lock|close|minus|plus)", 120, 120),
+    (r"UI/(home|next|prev|play|stop|lang_en|lang_ru|hand|pencil|ear|lock|close|minus|plus)", 120, 120),
     (r"UI/key_[0-9]", 116, 120),
+    (r"UI/lang_ring", 140, 140),
     (r"UI/option(_on)?", 240, 76),
     (r"UI/panel", 772, 500),
     (r"UI/white", 8, 8),

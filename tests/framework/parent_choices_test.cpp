@@ -34,7 +34,7 @@ TEST(ParentChoices, AbsentValuesAreTodaysBehaviour) {
     EXPECT_EQ(c.backKey, BackKey::Quit);
     EXPECT_EQ(c.timeLimit, 0);
     EXPECT_EQ(c.letterVoice, LetterVoice::Names);
-    EXPECT_EQ(c.wordsHelp, WordsHelp::Off);
+    EXPECT_EQ(c.help, GameHelp::AsDesigned);
 }
 
 TEST(ParentChoices, AValueThatCannotBeReadIsTheDefaultWithALogLine) {
@@ -47,7 +47,7 @@ TEST(ParentChoices, AValueThatCannotBeReadIsTheDefaultWithALogLine) {
         {"letterCase", std::string("UPPER")}, {"voiceVolume", std::int64_t{101}},
         {"voiceVolume", std::string("50")},   {"timeLimit", std::int64_t{-10}},
         {"backKey", std::string("")},         {"letterVoice", std::string("loud")},
-        {"wordsHelp", std::int64_t{2}},
+        {"gameHelp", std::int64_t{2}},        {"gameHelp", std::string("off")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -65,7 +65,7 @@ TEST(ParentChoices, AValueThatCannotBeReadIsTheDefaultWithALogLine) {
         EXPECT_EQ(read.timeLimit, defaults.timeLimit);
         EXPECT_EQ(read.backKey, defaults.backKey);
         EXPECT_EQ(read.letterVoice, defaults.letterVoice);
-        EXPECT_EQ(read.wordsHelp, defaults.wordsHelp);
+        EXPECT_EQ(read.help, defaults.help);
         EXPECT_TRUE(logs.has(std::string("\"") + c.key + "\" cannot be read"));
     }
 }
@@ -77,8 +77,9 @@ TEST(ParentChoices, StoresOnlyTheAreasKeysAndValues) {
     EXPECT_TRUE(storeChoice(s, "timeLimit=20"));
     EXPECT_TRUE(storeChoice(s, "voiceVolume=0"));
     EXPECT_TRUE(storeChoice(s, "letterVoice=name_sound"));
-    EXPECT_TRUE(storeChoice(s, "wordsHelp=from_start"));
-    for (const char* bad : {"parentLang=de", "timeLimit=31", "timeLimit=1x", "voiceVolume=", "lang=ru", "letterCase"})
+    EXPECT_TRUE(storeChoice(s, "gameHelp=from_start"));
+    for (const char* bad :
+         {"parentLang=de", "timeLimit=31", "timeLimit=1x", "voiceVolume=", "lang=ru", "letterCase"})
         EXPECT_FALSE(storeChoice(s, bad)) << bad;
     EXPECT_FALSE(s.has("lang"));
     ParentChoices c = ParentChoices::read(s);
@@ -86,12 +87,35 @@ TEST(ParentChoices, StoresOnlyTheAreasKeysAndValues) {
     EXPECT_EQ(c.timeLimit, 20);
     EXPECT_EQ(c.voiceVolume, 0);
     EXPECT_EQ(c.letterVoice, LetterVoice::NameThenSound);
-    EXPECT_EQ(c.wordsHelp, WordsHelp::FromStart);
+    EXPECT_EQ(c.help, GameHelp::FromStart);
     EXPECT_TRUE(choiceIs(s, "timeLimit", "20"));
     EXPECT_TRUE(choiceIs(s, "letterCase", "scene"));  // absent reads as its default
     resetChoices(s);
     EXPECT_TRUE(choiceIs(s, "parentLang", "device"));
     EXPECT_TRUE(choiceIs(s, "voiceVolume", "100"));
+}
+
+// The word game's hints of an earlier version, stored as "wordsHelp", are the games' help now.
+TEST(ParentChoices, AnOlderWordsHelpIsReadAsTheGamesHelpUntilTheHelpIsChosen) {
+    struct Case {
+        const char* former;
+        GameHelp read;
+        const char* shown;
+    };
+    for (Case c : {Case{"off", GameHelp::AsDesigned, "as_designed"},
+                   Case{"after_miss", GameHelp::AfterMiss, "after_miss"},
+                   Case{"from_start", GameHelp::FromStart, "from_start"},
+                   Case{"lots", GameHelp::AsDesigned, "as_designed"}}) {
+        SCOPED_TRACE(c.former);
+        Settings s;
+        s.setText("wordsHelp", c.former);
+        EXPECT_EQ(ParentChoices::read(s).help, c.read);
+        EXPECT_EQ(choiceValue(s, "gameHelp"), c.shown);  // the area shows it chosen
+        ASSERT_TRUE(storeChoice(s, "gameHelp=after_miss"));
+        EXPECT_EQ(ParentChoices::read(s).help, GameHelp::AfterMiss);
+        resetChoices(s);
+        EXPECT_EQ(ParentChoices::read(s).help, GameHelp::AsDesigned);
+    }
 }
 
 TEST(ParentChoices, LetterPicturesSwapTheirCasePrefixOnly) {
@@ -109,9 +133,11 @@ TEST(ParentChoices, LetterPicturesSwapTheirCasePrefixOnly) {
         {"Letters/en/upper_c", LetterCase::Both, 0, "Letters/en/upper_c"},
         {"Letters/en/upper_c", LetterCase::Both, 2, "Letters/en/lower_c"},
         {"Pictures/Words/apple", LetterCase::Lower, -1, "Pictures/Words/apple"},
-        {"Pictures/upper_deck/cat", LetterCase::Lower, -1, "Pictures/upper_deck/cat"},  // folders stay
+        {"Pictures/upper_deck/cat", LetterCase::Lower, -1,
+         "Pictures/upper_deck/cat"},  // folders stay
     };
-    for (const auto& c : cases) EXPECT_EQ(letterPicture(c.picture, c.c, c.inWord), c.shown) << c.picture;
+    for (const auto& c : cases)
+        EXPECT_EQ(letterPicture(c.picture, c.c, c.inWord), c.shown) << c.picture;
 }
 
 TEST(ParentChoices, ALetterIsSaidByTheChosenClipsOrByTheOneItHas) {

@@ -351,6 +351,31 @@ TEST(LetterShows, TheNamedPictureGrowsAndGlowsWithItsWordAsTheNarrationSaysIt) {
     }
 }
 
+// A sticker is no part of the narration: a tap says the sticker's name and wiggles it back to its
+// tilt while the page goes on; a second tap during the wiggle neither restarts nor skews it.
+TEST(LetterShows, ATappedStickerWigglesAndSaysItsNameWhileTheNarrationGoesOn) {
+    ASSERT_TRUE(contentGenerated());
+    for (const std::string lang : {"en", "ru"}) {
+        SCOPED_TRACE(lang);
+        SceneRun run("content");
+        run.engine().settings().setText("lang", lang);
+        run.engine().settings().setInt("letter_num", 1);
+        run.start(lang + "Letter");
+        run.frames(30);
+        float rest = object(run, "sticker1")->localRot;
+        run.run("tap sticker1\nframes 3\ntap sticker1");
+        float swing = 0;
+        for (int frame = 0; frame < 30; ++frame, run.frames(1))
+            swing = std::max(swing, std::fabs(object(run, "sticker1")->localRot - rest));
+        EXPECT_GT(swing, 10) << "wiggling";
+        run.seconds(1);
+        EXPECT_FLOAT_EQ(object(run, "sticker1")->localRot, rest);
+        auto sounds = run.sounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), lang + "_sticker_star"), 1);
+        EXPECT_TRUE(run.script<Letter>()->isPlayng) << "the narration goes on";
+    }
+}
+
 TEST(LetterShows, ATappedPictureIsNamedUntilItsWordHasBeenSaid) {
     ASSERT_TRUE(contentGenerated());
     SceneRun run("content");

@@ -387,16 +387,22 @@ TEST(ParentArea, ResetAsksASecondTimeThenRestoresEveryDefault) {
     EXPECT_EQ(run.dump("letterCase_lower")["image"].str(), "Pictures/UI/option");
 }
 
-// The letter voice and the word game's help are rows of the area: a tap stores them, and the
-// letter page then opens with the letter's sound.
-TEST(ParentArea, StoresHowLettersAreSaidAndHowTheWordGameHelps) {
+// The letter voice and the games' help are rows of the area: a tap stores them, and the letter
+// page then opens with the letter's sound. The word game's hints of an older version show as the
+// help chosen.
+TEST(ParentArea, StoresHowLettersAreSaidAndHowTheGamesHelp) {
     ASSERT_TRUE(contentGenerated());
     SceneRun run("content");
     run.engine().settings().setText("lang", "en");
+    run.engine().settings().setText("wordsHelp", "from_start");
     run.start("Parents");
-    run.run("wait 1\ntap page_next\nwait 0.5\ntap letterVoice_sounds\ntap wordsHelp_after_miss\n");
+    run.run("wait 1\ntap page_next\nwait 0.5\n");
+    EXPECT_EQ(run.dump("gameHelp_from_start")["image"].str(), "Pictures/UI/option_on");
+    EXPECT_EQ(run.dump("gameHelp_as_designed")["image"].str(), "Pictures/UI/option");
+    run.run("tap letterVoice_sounds\ntap gameHelp_after_miss\n");
     EXPECT_EQ(run.engine().settings().getText("letterVoice", ""), "sounds");
-    EXPECT_EQ(run.engine().settings().getText("wordsHelp", ""), "after_miss");
+    EXPECT_EQ(run.engine().settings().getText("gameHelp", ""), "after_miss");
+    EXPECT_EQ(run.dump("gameHelp_after_miss")["image"].str(), "Pictures/UI/option_on");
     run.engine().settings().setInt("letter_num", 0);
     run.clearEvents();
     run.start("enLetter");

@@ -82,8 +82,8 @@ TEST(ParentReport, ShowsTheRussianAlphabetAndTheMinutesOfEachOfTheLastFourteenDa
     Object* today = e.get(e.find("bar14"));
     Object* fourDaysAgo = e.get(e.find("bar10"));
     ASSERT_TRUE(today && fourDaysAgo);
-    EXPECT_NEAR(fourDaysAgo->image->size.y, 250, 0.5) << "the longest day reaches the top";
-    EXPECT_NEAR(today->image->size.y, 250 / 4.0, 0.5);
+    EXPECT_NEAR(fourDaysAgo->image->size.y, 230, 0.5) << "the longest day reaches the top";
+    EXPECT_NEAR(today->image->size.y, 230 / 4.0, 0.5);
     int bars = 0;
     for (ObjectRef c : e.get(chart)->children) bars += e.get(c)->name.starts_with("bar");
     EXPECT_EQ(bars, 2);

@@ -164,20 +164,27 @@ std::string clipOf(float seconds) {
 }
 
 // In the fixture's puzzle the praise of a finished task is the clip "s" (and no crystal): at
-// 2.55 s it outlasts the 2.5 s before the next title.
+// 2.55 s it outlasts the 2.5 s before the next title. A finished word says "s" three times
+// (praise, "this is the word", the word), 0.1 s apart, within the 4.5 s before the next title.
 TEST(ContentChecker, ReportsFinishSoundsThatOutlastTheirPause) {
-    for (auto [seconds, overruns] : {std::pair{2.55f, true}, std::pair{2.45f, false}}) {
-        fs::path dir = copyWith("Sounds/s.wav", clipOf(seconds));
+    struct Case {
+        float seconds;
+        bool puzzleOverruns, wordsOverrun;
+    };
+    for (Case c : {Case{2.55f, true, true}, Case{2.45f, false, true}, Case{1.4f, false, false}}) {
+        fs::path dir = copyWith("Sounds/s.wav", clipOf(c.seconds));
         auto faults = checkContent(dir, knownScripts());
         fs::remove_all(dir);
-        int found = 0;
-        for (const auto& f : faults)
-            found += f.key == "sounds" && f.what == "the sounds of a finished task can last 2.55 s (s 2.55 s, 0.2 s "
-                                                     "apart), longer than the game's 2.5 s before the next title";
-        EXPECT_EQ(found, overruns ? 2 : 0) << seconds << " s clips:\n" << describe(faults);  // en and ru
-        if (!overruns) {
-            EXPECT_TRUE(faults.empty()) << describe(faults);
+        int puzzle = 0, words = 0;
+        for (const auto& f : faults) {
+            puzzle += f.key == "sounds" && f.what == "the sounds of a finished task can last 2.55 s (s 2.55 s, 0.2 s "
+                                                      "apart), longer than the game's 2.5 s before the next title";
+            words += f.key == "sounds" && f.what.starts_with("the sounds of a finished word can last ") &&
+                     f.what.ends_with("longer than the game's 4.5 s before the next title");
         }
+        EXPECT_EQ(puzzle, c.puzzleOverruns ? 2 : 0) << c.seconds << " s clips:\n" << describe(faults);  // en and ru
+        EXPECT_EQ(words, c.wordsOverrun ? 2 : 0) << c.seconds << " s clips:\n" << describe(faults);
+        EXPECT_EQ(static_cast<int>(faults.size()), puzzle + words) << describe(faults);
     }
 }
 

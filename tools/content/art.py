@@ -236,13 +236,14 @@ def bg_puzzle():
 
 
 def bg_words():
-    # Tree crown around canvas (220, 120) = image (860, 240), where the apples lie.
+    # Tree crown around canvas (220, 120) = image (860, 240), where the apples lie. It stays
+    # clear of the top edge, whose row goes on up over a taller screen: sky, not leaves.
     crown = "".join(
         f'<circle cx="{x}" cy="{y}" r="{r}" fill="{c}"/>'
         for x, y, r, c in [
-            (700, 250, 190, "#3fae49"), (1020, 250, 200, "#3fae49"), (860, 130, 190, "#3fae49"),
-            (860, 330, 200, "#3fae49"), (860, 240, 230, "#52c157"), (690, 200, 120, "#52c157"),
-            (1040, 200, 130, "#52c157"), (860, 110, 120, "#63d06a"),
+            (700, 250, 190, "#3fae49"), (1020, 250, 200, "#3fae49"), (860, 160, 150, "#3fae49"),
+            (860, 330, 200, "#3fae49"), (860, 244, 226, "#52c157"), (690, 200, 120, "#52c157"),
+            (1040, 200, 130, "#52c157"), (860, 130, 100, "#63d06a"),
         ]
     )
     trunk = '<path d="M 820 420 Q 830 540 800 640 L 930 640 Q 895 540 905 420 Z" fill="#a0672f" stroke="#6e4420" stroke-width="6"/>'
@@ -321,8 +322,31 @@ def button_stop():
     return round_button("#ff5a5f", "#b3202a", f'<rect x="40" y="38" width="40" height="40" rx="6" {ICON}/>')
 
 
+def button_ear():
+    """A round teal button with an ear: hear the task again."""
+    icon = (
+        '<path d="M 46 54 C 44 34 60 26 72 30 C 86 35 88 52 80 62 C 74 69 70 71 69 80 '
+        'C 68 90 56 94 50 86" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round"/>'
+        '<path d="M 58 54 C 57 44 68 41 72 48 C 75 54 70 58 66 60" fill="none" stroke="#ffffff" '
+        'stroke-width="7" stroke-linecap="round"/>'
+        '<path d="M 91 40 C 97 48 97 62 91 70" fill="none" stroke="#ffffff" stroke-width="5" '
+        'stroke-linecap="round" opacity="0.85"/>'
+    )
+    return round_button("#2ec4b6", "#137a70", icon)
+
+
 def button_lang(text, fill, stroke):
     return round_button(fill, stroke, outlined_text(60, 74, 44, text, "#ffffff", stroke, 6))
+
+
+def lang_ring():
+    """The ring around the language button that is on: gold with a white edge, so it reads on
+    the menu's sky and grass alike."""
+    return svg(
+        140, 140,
+        '<circle cx="70" cy="70" r="61" fill="none" stroke="#ffffff" stroke-width="14"/>'
+        '<circle cx="70" cy="70" r="61" fill="none" stroke="#ffc531" stroke-width="8"/>',
+    )
 
 
 def tile(fill, stroke, content, size=260):
@@ -705,7 +729,7 @@ REPORT_TEXT = {
     "en": {"legend": ("not met", "met", "practising", "known"), "chart": "Minutes played, last 14 days",
            "counts": ("heard", "written", "in games", "first try", "missed")},
     "ru": {"legend": ("новая", "знакома", "учит", "знает"), "chart": "Минуты игры за 14 дней",
-           "counts": ("слушал", "писал", "в играх", "сразу", "ошибки")},
+           "counts": ("слушает", "пишет", "в играх", "сразу", "ошибки")},
 }
 
 
@@ -791,24 +815,32 @@ def popsicle():
 
 
 def entrance():
-    """Подъезд: the door of a block of flats under its little roof, with windows above."""
-    defs = vgrad("wall", "#fbe7c6", "#eccb98") + vgrad("glass", "#bfe6ff", "#6cb8f0") + vgrad("door", "#a0683f", "#7a4a28")
-    windows = "".join(
-        f'<rect x="{x}" y="{y}" width="52" height="46" rx="6" fill="url(#glass)" stroke="#7a5a3a" stroke-width="5"/>'
-        f'<line x1="{x + 26}" y1="{y}" x2="{x + 26}" y2="{y + 46}" stroke="#7a5a3a" stroke-width="4"/>'
-        for x, y in [(36, 40), (124, 40), (212, 40), (36, 112), (212, 112)]
+    """Подъезд: close up, the metal door of a block of flats under its canopy, with the entry
+    phone beside it, the steps before it and the entrance's number above it."""
+    defs = vgrad("wall", "#f4e2c4", "#e2c394") + vgrad("glass", "#bfe6ff", "#6cb8f0") + vgrad("door", "#5f7f9a", "#3f5a72")
+    panels = "".join(f'<line x1="10" y1="{y}" x2="290" y2="{y}" stroke="#caa777" stroke-width="3"/>' for y in (70, 150, 230))
+    keys = "".join(
+        f'<circle cx="{x}" cy="{y}" r="4" fill="#d8dde3"/>' for x in (247, 259, 271) for y in (170, 182, 194)
     )
     body = (
-        '<rect x="24" y="16" width="252" height="272" rx="14" fill="url(#wall)" stroke="#9a7448" stroke-width="7"/>'
-        + windows
-        + '<rect x="108" y="160" width="84" height="114" rx="8" fill="url(#door)" stroke="#4a2a12" stroke-width="6"/>'
-        '<rect x="122" y="174" width="56" height="30" rx="5" fill="url(#glass)" stroke="#4a2a12" stroke-width="4"/>'
-        '<circle cx="178" cy="228" r="6" fill="#ffd23f" stroke="#8a6a00" stroke-width="3"/>'
-        '<path d="M 96 152 L 204 152 L 212 132 L 88 132 Z" fill="#5a8fd8" stroke="#2a4f8a" stroke-width="6" stroke-linejoin="round"/>'
-        '<rect x="96" y="272" width="108" height="16" rx="4" fill="#c8c8d0" stroke="#7a7a88" stroke-width="4"/>'
-        '<circle cx="222" cy="196" r="11" fill="#fff3b0" stroke="#c9a000" stroke-width="4"/>'
-        '<rect x="136" y="108" width="28" height="20" rx="4" fill="#4d96ff" stroke="#1b4fb3" stroke-width="3"/>'
-        + outlined_text(150, 124, 18, "1", "#ffffff", "#1b4fb3", 2)
+        '<rect x="10" y="10" width="280" height="266" rx="12" fill="url(#wall)" stroke="#9a7448" stroke-width="6"/>'
+        + panels
+        + '<rect x="20" y="20" width="56" height="44" rx="6" fill="url(#glass)" stroke="#7a5a3a" stroke-width="5"/>'
+        '<rect x="224" y="20" width="56" height="44" rx="6" fill="url(#glass)" stroke="#7a5a3a" stroke-width="5"/>'
+        '<rect x="94" y="112" width="112" height="150" rx="6" fill="url(#door)" stroke="#22364a" stroke-width="7"/>'
+        '<rect x="108" y="126" width="84" height="54" rx="4" fill="none" stroke="#2c4660" stroke-width="4"/>'
+        '<rect x="108" y="192" width="84" height="54" rx="4" fill="none" stroke="#2c4660" stroke-width="4"/>'
+        '<rect x="176" y="178" width="10" height="30" rx="5" fill="#e8eef4" stroke="#22364a" stroke-width="3"/>'
+        '<line x1="70" y1="104" x2="70" y2="262" stroke="#7a7a88" stroke-width="6"/>'
+        '<line x1="224" y1="104" x2="224" y2="262" stroke="#7a7a88" stroke-width="6"/>'
+        '<rect x="237" y="152" width="44" height="56" rx="6" fill="#5a6470" stroke="#2c333b" stroke-width="4"/>'
+        '<rect x="243" y="156" width="32" height="10" rx="3" fill="#9fe0a0"/>'
+        + keys
+        + '<path d="M 66 104 L 228 104 L 244 78 L 50 78 Z" fill="#4d96ff" stroke="#1b4fb3" stroke-width="6" stroke-linejoin="round"/>'
+        '<rect x="130" y="84" width="40" height="16" rx="3" fill="#ffffff" stroke="#1b4fb3" stroke-width="3"/>'
+        + outlined_text(150, 98, 16, "1", "#1b4fb3", "#ffffff", 1)
+        + '<rect x="60" y="262" width="180" height="14" rx="3" fill="#c8c8d0" stroke="#7a7a88" stroke-width="4"/>'
+        '<rect x="44" y="276" width="212" height="16" rx="3" fill="#b4b4bf" stroke="#6a6a78" stroke-width="4"/>'
     )
     return svg(300, 300, body, defs)
 
@@ -832,8 +864,30 @@ def excavator():
     return svg(300, 300, body, defs)
 
 
+def igloo():
+    """Igloo: a dome of snow blocks with its low round door, on snow."""
+    dome = "M 30 240 A 120 120 0 0 1 270 240 Z"
+    defs = vgrad("snow", "#ffffff", "#d4e9f7") + vgrad("dark", "#3b5f86", "#1f3a5c") + f'<clipPath id="dome"><path d="{dome}"/></clipPath>'
+    rows = "".join(f'<line x1="20" y1="{y}" x2="280" y2="{y}"/>' for y in (208, 176, 146))
+    joints = "".join(
+        f'<line x1="{x}" y1="{y0}" x2="{x}" y2="{y1}"/>'
+        for x, y0, y1 in [(70, 208, 240), (230, 208, 240), (104, 176, 208), (196, 176, 208), (150, 176, 208),
+                          (124, 146, 176), (176, 146, 176), (150, 110, 146)]
+    )
+    body = (
+        '<ellipse cx="150" cy="252" rx="140" ry="26" fill="#eaf4fb" stroke="#b9d6ea" stroke-width="5"/>'
+        f'<path d="{dome}" fill="url(#snow)"/>'
+        f'<g clip-path="url(#dome)" stroke="#9cc3e0" stroke-width="5" stroke-linecap="round">{rows}{joints}</g>'
+        f'<path d="{dome}" fill="none" stroke="#6f9cc0" stroke-width="7" stroke-linejoin="round"/>'
+        '<path d="M 108 244 L 108 214 A 42 42 0 0 1 192 214 L 192 244 Z" fill="url(#snow)" stroke="#6f9cc0" stroke-width="7"/>'
+        '<path d="M 126 244 L 126 220 A 24 24 0 0 1 174 220 L 174 244 Z" fill="url(#dark)"/>'
+        '<path d="M 70 176 Q 84 146 112 132" fill="none" stroke="#ffffff" stroke-width="12" stroke-linecap="round" opacity="0.8"/>'
+    )
+    return svg(300, 300, body, defs)
+
+
 def word_pictures():
-    return {"popsicle": popsicle(), "entrance": entrance(), "excavator": excavator()}
+    return {"popsicle": popsicle(), "entrance": entrance(), "excavator": excavator(), "igloo": igloo()}
 
 
 # The parent area and its gate: calm colours, so that nothing here calls a child's eye.
@@ -952,6 +1006,7 @@ def pictures():
         "UI/stop": button_stop(),
         "UI/lang_en": button_lang("EN", "#4d96ff", "#1b4fb3"),
         "UI/lang_ru": button_lang("РУ", "#ff5a5f", "#b3202a"),
+        "UI/lang_ring": lang_ring(),
         "UI/en/item_alphabet": item_alphabet("en"),
         "UI/ru/item_alphabet": item_alphabet("ru"),
         "UI/item_puzzle": item_puzzle(),
@@ -977,6 +1032,7 @@ def pictures():
         "Balloons/cloud": cloud(),
         "UI/bg_tracing": bg_tracing(),
         "UI/pencil": button_pencil(),
+        "UI/ear": button_ear(),
         "UI/item_tracing": item_tracing(),
         "UI/trace_dot": trace_dot(),
         "UI/trace_arrow": trace_arrow(),

@@ -67,7 +67,6 @@ ALPHABETS = {
 # woman makes a queen, as the artwork's princess reads as a princess).
 PICTURES = {
     "airplane": "airplane",
-    "alarm_clock": "alarm-clock",
     "anchor": "anchor",
     "ant": "ant",
     "apple": "red-apple",
@@ -77,6 +76,7 @@ PICTURES = {
     "balloon": "balloon",
     "banana": "banana",
     "bear": "bear",
+    "bed": "bed",
     "bee": "honeybee",
     "beetle": "beetle",
     "bicycle": "bicycle",
@@ -105,7 +105,7 @@ PICTURES = {
     "ear": "ear-default",
     "egg": "egg",
     "elephant": "elephant",
-    "envelope": "envelope",
+    "envelope": ("page-facing-up", 230, 0, 540, 640, "envelope", 0, 360, 1000, 640),
     "fireworks": "fireworks",
     "fish": "fish",
     "flag": "triangular-flag",
@@ -115,7 +115,6 @@ PICTURES = {
     "frog": "frog",
     "gloves": "gloves",
     "goat": "goat",
-    "goose": "goose",
     "giraffe": "giraffe",
     "grapes": "grapes",
     "guitar": "guitar",
@@ -125,8 +124,9 @@ PICTURES = {
     "honey": "honey-pot",
     "horse": "horse",
     "house": "house",
-    "hug": "hugging-face",
-    "ice": "ice",
+    "hare": "rabbit",
+    "hug": "people-hugging",
+    "igloo": "art:igloo",
     "ice_cream": "soft-ice-cream",
     "island": "desert-island",
     "jeans": "jeans",
@@ -136,7 +136,7 @@ PICTURES = {
     "key": "key",
     "kite": "kite",
     "koala": "koala",
-    "leaf": "maple-leaf",
+    "leaf": "leaf-fluttering-in-wind",
     "lemon": "lemon",
     "lizard": "lizard",
     "lion": "lion",
@@ -150,13 +150,13 @@ PICTURES = {
     "nose": "nose-default",
     "octopus": "octopus",
     "orange": "tangerine",
-    "ox": "ox",
+    "moose": "moose",
     "owl": "owl",
     "palm": "palm-tree",
     "parrot": "parrot",
     "pear": "pear",
     "penguin": "penguin",
-    "phone": "telephone",
+    "phone": "mobile-phone",
     "pig": "pig-face",
     "pineapple": "pineapple",
     "popsicle": "art:popsicle",
@@ -171,6 +171,7 @@ PICTURES = {
     "scarf": "scarf",
     "scissors": "scissors",
     "seal": "seal",
+    "soap": "soap",
     "shield": "shield",
     "snail": "snail",
     "snake": "snake",
@@ -194,6 +195,7 @@ PICTURES = {
     "unicorn": "unicorn",
     "vegetables": ("carrot", 0, 240, 560, 560, "cucumber", 440, 60, 560, 560, "tomato", 240, 460, 540, 540),
     "violin": "violin",
+    "watch": "watch",
     "volcano": "volcano",
     "watermelon": "watermelon",
     "whale": "spouting-whale",
@@ -220,6 +222,7 @@ WORDS = {
             ("ball", "BALL", "ball", "ball"),
             ("banana", "BANANA", "banana", "banana"),
             ("bear", "BEAR", "bear", "bear"),
+            ("bed", "BED", "bed", "bed"),
             ("box", "BOX", "box", "box"),
             ("bus", "BUS", "bus", "bus"),
             ("cake", "CAKE", "cake", "cake"),
@@ -243,9 +246,8 @@ WORDS = {
             ("hat", "HAT", "hat", "hat"),
             ("horse", "HORSE", "horse", "horse"),
             ("house", "HOUSE", "house", "house"),
-            ("ice", "ICE", "ice", "ice"),
             ("ice_cream", "ICE CREAM", "ice cream", "ice_cream"),
-            ("insect", "INSECT", "insect", "beetle"),
+            ("igloo", "IGLOO", "igloo", "igloo"),
             ("island", "ISLAND", "island", "island"),
             ("jeans", "JEANS", "jeans", "jeans"),
             ("jellyfish", "JELLYFISH", "jellyfish", "jellyfish"),
@@ -303,9 +305,8 @@ WORDS = {
             ("babochka", "БАБОЧКА", "ба+бочка", "butterfly"),
             ("banan", "БАНАН", "бана+н", "banana"),
             ("baraban", "БАРАБАН", "бараба+н", "drum"),
-            ("byk", "БЫК", "бык", "ox"),
             ("chashka", "ЧАШКА", "ча+шка", "cup"),
-            ("chasy", "ЧАСЫ", "часы+", "alarm_clock"),
+            ("chasy", "ЧАСЫ", "часы+", "watch"),
             ("chaynik", "ЧАЙНИК", "ча+йник", "teapot"),
             ("cherepaha", "ЧЕРЕПАХА", "черепа+ха", "turtle"),
             ("cirk", "ЦИРК", "цирк", "circus"),
@@ -325,7 +326,6 @@ WORDS = {
             ("gitara", "ГИТАРА", "гита+ра", "guitar"),
             ("grib", "ГРИБ", "гриб", "mushroom"),
             ("grusha", "ГРУША", "гру+ша", "pear"),
-            ("gus", "ГУСЬ", "гусь", "goose"),
             ("hleb", "ХЛЕБ", "хлеб", "bread"),
             ("homyak", "ХОМЯК", "хомя+к", "hamster"),
             ("igolka", "ИГОЛКА", "иго+лка", "needle"),
@@ -337,11 +337,13 @@ WORDS = {
             ("lev", "ЛЕВ", "лев", "lion"),
             ("limon", "ЛИМОН", "лимо+н", "lemon"),
             ("lisa", "ЛИСА", "лиса+", "fox"),
+            ("los", "ЛОСЬ", "лось", "moose"),
             ("lozhka", "ЛОЖКА", "ло+жка", "spoon"),
             ("mashina", "МАШИНА", "маши+на", "car"),
             ("morkov", "МОРКОВЬ", "морко+вь", "carrot"),
             ("muravey", "МУРАВЕЙ", "мураве+й", "ant"),
             ("myach", "МЯЧ", "мяч", "ball"),
+            ("mylo", "МЫЛО", "мы+ло", "soap"),
             ("myod", "МЁД", "мёд", "honey"),
             ("mysh", "МЫШЬ", "мышь", "mouse"),
             ("noski", "НОСКИ", "носки+", "socks"),
@@ -391,7 +393,7 @@ WORDS = {
             ("yaytso", "ЯЙЦО", "яйцо+", "egg"),
             ("yolka", "ЁЛКА", "ёлка", "xmas_tree"),
             ("yozh", "ЁЖ", "ёж", "hedgehog"),
-            ("zayac", "ЗАЯЦ", "за+яц", "rabbit"),
+            ("zayac", "ЗАЯЦ", "за+яц", "hare"),
             ("zebra", "ЗЕБРА", "зе+бра", "zebra"),
             ("zhiraf", "ЖИРАФ", "жира+ф", "giraffe"),
             ("zhuk", "ЖУК", "жук", "beetle"),
@@ -412,7 +414,7 @@ LETTER_PAGES = {
         "f": ["fish", "frog", "flower"],
         "g": ["grapes", "giraffe", "guitar"],
         "h": ["house", "horse", "hat"],
-        "i": ["insect", "ice_cream", "island"],
+        "i": ["igloo", "ice_cream", "island"],
         "j": ["juice", "jeans", "jellyfish"],
         "k": ["kite", "koala", "kangaroo"],
         "l": ["lion", "lemon", "leaf"],
@@ -460,8 +462,8 @@ LETTER_PAGES = {
         "sh": ["shar", "sharf", "shokolad"],
         "shch": ["shchyotka", "shchit", "ovoshchi"],
         "hard": ["podezd", "obyatiya", "podyomny_kran"],
-        "y": ["syr", "mysh", "byk"],
-        "soft": ["gus", "palma", "pismo"],
+        "y": ["syr", "mysh", "mylo"],
+        "soft": ["los", "palma", "pismo"],
         "ee": ["eskimo", "ekskavator", "elektrichka"],
         "yu": ["ryukzak", "salyut", "tyulen"],
         "ya": ["yabloko", "yaytso", "yakor"],
@@ -480,13 +482,13 @@ GAME_WORDS = {
     "en": (
         "cat dog sun ant bus egg fish frog fox box kite key lion lemon moon nose nest owl "
         "pig queen star tiger train tree volcano whale wolf yarn zebra jeans juice house goat "
-        "apple bear ice unicorn duck cake hat snake rabbit octopus violin pizza"
+        "apple bear bed unicorn duck cake hat snake rabbit octopus violin pizza"
     ).split(),
     "ru": (
         "kot kit dom syr mysh yozh yolka zhuk zayac zont lisa lev limon myach nos ryba "
         "raketa robot slon tigr tort utka flag hleb homyak cvetok chasy chaynik shar sharf "
-        "shchyotka shchit gus yabloko yaytso yakor banan grib grusha volk enot indyuk pchela "
-        "podezd byk eskimo salyut arbuz uho"
+        "shchyotka shchit los yabloko yaytso yakor banan grib grusha volk enot indyuk pchela "
+        "podezd mylo eskimo salyut arbuz uho"
     ).split(),
 }
 
@@ -509,6 +511,9 @@ PHRASES = {
         "trace_title_1": "Write the letter with your finger!",
         "trace_title_2": "Now trace the letter!",
         "rest_time": "Time to rest now. Let's play again tomorrow!",
+        "sticker_star": "A star!",
+        "sticker_heart": "A heart!",
+        "sticker_sun": "The sun!",
     },
     "ru": {
         "alphabet_title": "Алфави+т! Нажми+ на бу+кву.",
@@ -527,6 +532,9 @@ PHRASES = {
         "trace_title_1": "Напиши+ бу+кву па+льчиком!",
         "trace_title_2": "Тепе+рь обведи+ бу+кву!",
         "rest_time": "Пора+ отдохну+ть. Поигра+ем за+втра!",
+        "sticker_star": "Звёздочка!",
+        "sticker_heart": "Серде+чко!",
+        "sticker_sun": "Со+лнышко!",
     },
 }
 
@@ -596,9 +604,13 @@ PARENT_CHOICES = {
             "label": "A letter says",
             "values": {"names": "Its name", "sounds": "Its sound", "name_sound": "Both"},
         },
-        "wordsHelp": {
-            "label": "Word game hints",
-            "values": {"off": "None", "after_miss": "After a miss", "from_start": "From the start"},
+        "gameHelp": {
+            "label": "Help in the games",
+            "values": {
+                "as_designed": "As designed",
+                "after_miss": "After a miss",
+                "from_start": "From the start",
+            },
         },
         "voiceVolume": {"label": "Voices", "sample": "en_praise_1"},
         "effectsVolume": {"label": "Sounds", "sample": "correct"},
@@ -629,9 +641,9 @@ PARENT_CHOICES = {
             "label": "Буква звучит",
             "values": {"names": "Названием", "sounds": "Звуком", "name_sound": "Тем и другим"},
         },
-        "wordsHelp": {
-            "label": "Подсказки в словах",
-            "values": {"off": "Нет", "after_miss": "После ошибки", "from_start": "Сразу"},
+        "gameHelp": {
+            "label": "Подсказки в играх",
+            "values": {"as_designed": "Как задумано", "after_miss": "После ошибки", "from_start": "Сразу"},
         },
         "voiceVolume": {"label": "Голос", "sample": "ru_praise_1"},
         "effectsVolume": {"label": "Звуки", "sample": "correct"},
@@ -715,11 +727,11 @@ def is_for_line(lang, letter, first):
 # word that holds the letter.
 EN_FIRST_SOUNDS = {
     "airplane": "eh", "ant": "ae", "apple": "ae", "axe": "ae", "ball": "b", "banana": "b",
-    "bear": "b", "box": "b", "bus": "b", "cake": "k", "car": "k", "cat": "k", "dog": "d",
+    "bear": "b", "bed": "b", "box": "b", "bus": "b", "cake": "k", "car": "k", "cat": "k", "dog": "d",
     "drum": "d", "duck": "d", "ear": "ih", "egg": "eh", "elephant": "eh", "fish": "f",
     "flower": "f", "fox": "f", "frog": "f", "giraffe": "jh", "gloves": "g", "goat": "g",
-    "grapes": "g", "guitar": "g", "hat": "hh", "horse": "hh", "house": "hh", "ice": "ay",
-    "ice_cream": "ay", "insect": "ih", "island": "ay", "jeans": "jh", "jellyfish": "jh",
+    "grapes": "g", "guitar": "g", "hat": "hh", "horse": "hh", "house": "hh",
+    "ice_cream": "ay", "igloo": "ih", "island": "ay", "jeans": "jh", "jellyfish": "jh",
     "juice": "jh", "kangaroo": "k", "key": "k", "kite": "k", "koala": "k", "leaf": "l",
     "lemon": "l", "lion": "l", "lizard": "l", "monkey": "m", "moon": "m", "mosquito": "m",
     "mouse": "m", "needle": "n", "nest": "n", "nose": "n", "octopus": "aa", "orange": "ao",

@@ -86,5 +86,38 @@ TEST(BalloonsPlay, HalfAnHourOfRandomTapsKeepsTheSceneBounded) {
     EXPECT_EQ(r.engine().sceneName(), "Balloons");
 }
 
+// On a phone's screen a balloon pops at the edges it is drawn with, and a press just outside
+// them pops nothing.
+TEST(BalloonsPlay, OnAPhoneABalloonPopsAtItsDrawnEdgeAndNotJustOutside) {
+    ASSERT_TRUE(contentGenerated());
+    BalloonsRun r("en", 4, "content");
+    r.engine().view().screen = {844, 390};
+    struct Press {
+        Vec2 at;  // in halves of the balloon's picture, plus `beyond` canvas units outwards
+        float beyond;
+        bool pops;
+    };
+    const Press presses[] = {{{1, 0}, -1.5f, true},  {{-1, 0}, -1.5f, true}, {{0, 1}, -1.5f, true},
+                             {{0, -1}, -1.5f, true}, {{1, 1}, -1.5f, true},  {{1, 0}, 1.5f, false},
+                             {{-1, 0}, 1.5f, false}, {{0, 1}, 1.5f, false},  {{0, -1}, 1.5f, false}};
+    for (const Press& p : presses) {
+        SCOPED_TRACE(std::to_string(p.at.x) + ", " + std::to_string(p.at.y) + " by " +
+                     std::to_string(p.beyond));
+        ObjectRef b;
+        for (int f = 0; f < 120 && b.empty(); ++f, r.run.frames(1))
+            for (ObjectRef c : r.game->balloons)
+                if (r.rising(c) && !r.letterOf(c).empty()) b = c;
+        ASSERT_FALSE(b.empty());
+        r.hold(b);
+        Vec2 size = r.object(b).image->size;
+        Vec2 half{size.x / 2, size.y / 2};
+        Vec3 local{p.at.x * (half.x + p.beyond), p.at.y * (half.y + p.beyond), 0};
+        r.tap(r.engine().view().worldToScreen(
+            r.engine().world().worldMatrix(b).apply(local)));
+        EXPECT_EQ(r.letterOf(b).empty(), p.pops);
+        r.run.seconds(1.2);
+    }
+}
+
 }  // namespace
 }  // namespace abc::testing

@@ -559,20 +559,48 @@ TEST(BalloonPopping, JudgesAPopAgainstTheLetterAfterThoseInFlight) {
     EXPECT_EQ(words, (std::set<std::string>{"AAB", "BA"}));
 }
 
-TEST(BalloonPopping, AWrongPopNamesThePoppedLetterAfterItsBuzz) {
-    BalloonsRun r;
-    r.run.seconds(1.5);
-    ObjectRef b = risingWithout(r, r.game->neededLetter());
-    ASSERT_FALSE(b.empty());
-    std::string popped = r.desc(r.letterOf(b))["snd"].str();
-    r.hold(b);
-    r.run.clearEvents();
-    r.tapBalloon(b);
-    r.run.seconds(1);
-    auto sounds = r.run.of("sound");
-    ASSERT_EQ(r.run.sounds(), (std::vector<std::string>{"ballhlop", "wrong", popped}));
-    EXPECT_NEAR(sounds[2]["t"].f() - sounds[1]["t"].f(), 0.3, 1.0 / 60 + kEps) << "after the buzz";
-    EXPECT_NEAR(sounds[2]["vol"].f(), 0.5f, kEps);
+// As designed a wrong pop only buzzes. With the games' help it names the popped letter after the
+// buzz; from the second wrong pop while one letter is needed, the balloons carrying that letter
+// glow (those launched later too) and the letter is said, until it is caught.
+TEST(BalloonPopping, WithHelpAWrongPopNamesItsLetterAndTheSecondShowsTheWay) {
+    for (const char* help : {"", "as_designed", "after_miss", "from_start"}) {
+        SCOPED_TRACE(*help ? help : "(none)");
+        bool on = std::string(help) == "after_miss" || std::string(help) == "from_start";
+        BalloonsRun r("en", 1, "tests/fixtures/balloons", help);
+        r.run.seconds(3);  // the title and the needed letter have been said
+        std::string needed = r.game->neededLetter();
+        std::string neededClip = r.desc(r.game->o_card)["snd"].str();
+        for (int miss = 1; miss <= 2; ++miss) {
+            SCOPED_TRACE(miss);
+            ObjectRef b;
+            for (int f = 0; f < 600 && b.empty(); ++f, r.run.frames(1))
+                b = risingWithout(r, needed);
+            ASSERT_FALSE(b.empty());
+            std::string popped = r.desc(r.letterOf(b))["snd"].str();
+            r.hold(b);
+            r.run.clearEvents();
+            r.tapBalloon(b);
+            r.run.seconds(1.2);
+            auto sounds = r.run.of("sound");
+            std::vector<std::string> expected{"ballhlop", "wrong"};
+            if (on) expected.push_back(popped);
+            if (on && miss == 2) expected.push_back(neededClip);
+            ASSERT_EQ(r.run.sounds(), expected);
+            if (on) {
+                EXPECT_NEAR(sounds[2]["t"].f() - sounds[1]["t"].f(), 0.3, 1.0 / 60 + kEps);
+                EXPECT_NEAR(sounds[2]["vol"].f(), 0.5f, kEps);
+            }
+        }
+        ObjectRef right = r.waitForRising(needed);
+        ASSERT_FALSE(right.empty());
+        EXPECT_EQ(r.glows(right), on);
+        for (ObjectRef b : r.game->balloons)
+            EXPECT_TRUE(r.desc(b)["letter"].str() == needed || !r.glows(b));
+        r.hold(right);
+        r.tapBalloon(right);
+        for (ObjectRef b : r.game->balloons) EXPECT_FALSE(r.glows(b)) << "caught: no glow left";
+        EXPECT_TRUE(r.run.errors().empty());
+    }
 }
 
 TEST(BalloonPopping, IgnoresAPressOnABalloonWhoseLetterHasLeft) {
@@ -617,6 +645,20 @@ TEST(BalloonPopping, ParkedBalloonsAreFreeSoThePoolStaysSmallOverManyWords) {
         r.waitForNextWord();
         EXPECT_LE(r.game->balloons.size(), 10u) << "after word " << word;
     }
+}
+
+// The ear beside the home button says the word's title again, then the letter it asks for.
+TEST(BalloonsWord, TheEarSaysTheTitleAgainAndTheLetterAfterIt) {
+    BalloonsRun r;
+    r.run.seconds(2);
+    std::string letter = r.desc(r.game->o_card)["snd"].str();
+    r.run.clearEvents();
+    r.run.run("tap ear\nwait 2\n");
+    auto sounds = r.run.of("sound");
+    ASSERT_EQ(r.run.sounds(), (std::vector<std::string>{"t1", letter}));
+    EXPECT_NEAR(sounds[1]["t"].f() - sounds[0]["t"].f(), sounds[0]["len"].f() + 0.15f,
+                1.0 / 60 + kEps);
+    EXPECT_EQ(r.game->titleSndNum, 1);
 }
 
 }  // namespace

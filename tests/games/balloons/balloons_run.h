@@ -18,12 +18,16 @@ enum class Pointer { Mouse, Touch };
 
 class BalloonsRun {
   public:
+    // `help`: the games' help as the family chose it; empty: nothing stored.
     explicit BalloonsRun(const std::string& lang = "en", std::uint64_t seed = 1,
-                         const std::string& content = "tests/fixtures/balloons")
-        : BalloonsRun(lang, options(seed), content) {}
-    BalloonsRun(const std::string& lang, RunOptions o, const std::string& content)
+                         const std::string& content = "tests/fixtures/balloons",
+                         const std::string& help = "")
+        : BalloonsRun(lang, options(seed), content, help) {}
+    BalloonsRun(const std::string& lang, RunOptions o, const std::string& content,
+                const std::string& help = "")
         : run(content, std::move(o)) {
         run.engine().settings().setText("lang", lang);
+        if (!help.empty()) run.engine().settings().setText("gameHelp", help);
         run.start("Balloons");
         run.frames(1);
         game = run.script<Balloons>();
@@ -48,7 +52,17 @@ class BalloonsRun {
     // The letter a balloon carries now, or nothing.
     ObjectRef letterOf(ObjectRef b) {
         Object* o = engine().get(b);
-        return o && !o->children.empty() ? o->children.front() : ObjectRef{};
+        if (o)
+            for (ObjectRef c : o->children)
+                if (engine().get(c)->name != "glow") return c;
+        return {};
+    }
+    bool glows(ObjectRef b) {
+        Object* o = engine().get(b);
+        if (o)
+            for (ObjectRef c : o->children)
+                if (engine().get(c)->name == "glow") return true;
+        return false;
     }
 
     // The rising balloon that carries `letter` and is well inside the screen, lowest first.

@@ -41,5 +41,36 @@ TEST(PuzzleOnAppContent, PlaysTenTasksInBothLanguagesWithMouseAndTouch) {
     }
 }
 
+// A point `local` in an object's own units, on the screen.
+Vec2 screenAt(PuzzleRun& p, const std::string& name, Vec3 local) {
+    return p.engine().view().worldToScreen(
+        p.engine().world().worldMatrix(p.ref(name)).apply(local));
+}
+
+// On a phone's screen, a tilted picture is taken at the corners it is drawn with, and a picture
+// let go anywhere on its letter's drawn frame, its edges and corners too, is placed.
+TEST(PuzzleOnAppContent, OnAPhonePicturesAndLetterFramesAnswerAtTheirDrawnEdges) {
+    ASSERT_TRUE(contentGenerated());
+    const Vec3 spots[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},  {0, -1, 0},
+                          {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}};
+    for (const Vec3& spot : spots) {
+        SCOPED_TRACE(std::to_string(spot.x) + ", " + std::to_string(spot.y));
+        PuzzleRun p(seeded(3), "content");
+        p.engine().view().screen = {844, 390};
+        p.settle();
+        int slot = 1, target = p.targetOf(slot);
+        Vec2 half = p.object(PuzzleRun::piece(slot)).image->size;
+        half = {half.x / 2, half.y / 2};
+        Vec2 from = screenAt(p, PuzzleRun::piece(slot),
+                             {spot.x * (half.x - 2), spot.y * (half.y - 2), 0});
+        Vec2 frame = p.object(PuzzleRun::target(target)).image->size;
+        frame = {frame.x / 2, frame.y / 2};
+        Vec2 to = screenAt(p, PuzzleRun::target(target),
+                           {spot.x * (frame.x - 2), spot.y * (frame.y - 2), 0});
+        p.run.run(touchDrag(from, to, 10));
+        EXPECT_TRUE(p.description(slot)["blocked"].b());
+    }
+}
+
 }  // namespace
 }  // namespace abc::testing

@@ -95,10 +95,10 @@ TEST(PuzzleDrag, ATapSaysThePictureAndSendsItHomeWithoutAWrongButADragIsJudged) 
         bool judged;
     };
     // At 1280 x 720 a screen pixel is a canvas unit; the tap slop is 20 of them.
-    for (Case c : {Case{"mouse tap", 0, 0, false}, Case{"jittery touch", 7, -5, false},
-                   Case{"just inside the slop", 19.9f, 0, false},
-                   Case{"out to the slop and back", 20, 0, true},
-                   Case{"drag out and back", 60, 0, true}}) {
+    for (Case c :
+         {Case{"mouse tap", 0, 0, false}, Case{"jittery touch", 7, -5, false},
+          Case{"just inside the slop", 19.9f, 0, false},
+          Case{"out to the slop and back", 20, 0, true}, Case{"drag out and back", 60, 0, true}}) {
         SCOPED_TRACE(c.how);
         PuzzleRun p;
         p.settle();
@@ -184,6 +184,54 @@ TEST(PuzzleDrag, ADragWithNoPieceHeldMovesNothing) {
     p.run.run("drag bg 100,100\nframes 1");
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(p.world(PuzzleRun::piece(k)), before[k - 1]);
     EXPECT_TRUE(p.puzzle().drag.held().empty());
+}
+
+bool glows(PuzzleRun& p, int target) {
+    for (ObjectRef c : p.object(PuzzleRun::target(target)).children)
+        if (p.engine().get(c)->name == "glow") return true;
+    return false;
+}
+
+// As designed a wrong drop only buzzes. With the games' help the picture's word follows the
+// buzz, and from the picture's second miss its letter's frame glows and the letter is said,
+// until the picture is placed.
+TEST(PuzzleDrag, WithHelpAMissNamesThePictureAndTheSecondShowsItsLetter) {
+    for (const char* help : {"", "as_designed", "after_miss", "from_start"}) {
+        SCOPED_TRACE(*help ? help : "(none)");
+        bool on = std::string(help) == "after_miss" || std::string(help) == "from_start";
+        PuzzleRun p({}, "tests/fixtures/puzzle", "en", help);
+        p.settle();
+        int own = p.targetOf(1), other = own % 3 + 1;
+        std::string word = p.description(1)["snd"].str();
+        std::string letter = p.object(PuzzleRun::target(own)).userData->json["letter"]["snd"].str();
+        for (int miss = 1; miss <= 2; ++miss) {
+            SCOPED_TRACE(miss);
+            p.run.clearEvents();
+            p.run.run("drag " + PuzzleRun::piece(1) + " " + PuzzleRun::target(other) +
+                      "\nframes 1\nwait 3\n");
+            std::vector<std::string> expected{word, "wrong"};  // its word as it is taken
+            if (on) expected.push_back(word);
+            if (on && miss == 2) expected.push_back(letter);
+            EXPECT_EQ(p.run.sounds(), expected);
+            EXPECT_FLOAT_EQ(p.run.of("sound")[1]["vol"].f(), 0.15f);
+            for (int t = 1; t <= 3; ++t) EXPECT_EQ(glows(p, t), on && miss == 2 && t == own) << t;
+        }
+        p.place(1);
+        EXPECT_TRUE(p.description(1)["blocked"].b());
+        EXPECT_FALSE(glows(p, own));
+        EXPECT_TRUE(p.run.errors().empty());
+    }
+}
+
+// The ear beside the home button says the task's title again, and nothing else changes.
+TEST(PuzzleDrag, TheEarSaysTheTitleAgain) {
+    PuzzleRun p;
+    p.settle();
+    p.run.clearEvents();
+    p.run.run("tap ear\nframes 1\n");
+    EXPECT_EQ(p.run.sounds(), std::vector<std::string>{"fx_title_1"});
+    EXPECT_EQ(p.puzzle().counter, 3);
+    EXPECT_EQ(p.puzzle().titleSndNum, 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The puzzle's record on the real content: a picture dropped on the wrong letter, the finds at
-// the first try, and the practice choice of letters, read back by a fresh run.
+// The puzzle's record on the real content: a picture dropped on the wrong letter (a miss of the
+// letter the child was looking for), the finds at the first try, and the practice choice of
+// letters, read back by a fresh run.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,7 +16,8 @@ std::string letterOf(PuzzleRun& p, int target) {
     return p.object(PuzzleRun::target(target)).userData->json["letter"]["name"].str();
 }
 
-TEST(PuzzleRecord, APictureOnTheWrongLetterIsAMissOfThatLetterAndOnlyTheThirdIsAFirstTryFind) {
+TEST(PuzzleRecord,
+     APictureOnTheWrongLetterIsAMissOfThePicturesOwnLetterAndOnlyTheThirdIsAFirstTryFind) {
     ASSERT_TRUE(contentGenerated());
     std::string file = (scratchDir() / "progress.json").string();
     std::string held, droppedOn, untouched;
@@ -38,7 +40,7 @@ TEST(PuzzleRecord, APictureOnTheWrongLetterIsAMissOfThatLetterAndOnlyTheThirdIsA
         std::string letter;
         int missed, first;
     };
-    for (const Expect& e : {Expect{held, 0, 0}, Expect{droppedOn, 1, 0}, Expect{untouched, 0, 1}}) {
+    for (const Expect& e : {Expect{held, 1, 0}, Expect{droppedOn, 0, 0}, Expect{untouched, 0, 1}}) {
         SCOPED_TRACE("letter " + e.letter);
         EXPECT_EQ(r.count("en", Game::Puzzle, e.letter, "came"), 1);
         EXPECT_EQ(r.count("en", Game::Puzzle, e.letter, "missed"), e.missed);

@@ -17,10 +17,12 @@ inline RunOptions seeded(std::uint64_t seed) {
 
 class PuzzleRun {
   public:
+    // `help`: the games' help as the family chose it; empty: nothing stored.
     explicit PuzzleRun(RunOptions o = {}, const std::string& content = "tests/fixtures/puzzle",
-                       const std::string& lang = "en")
+                       const std::string& lang = "en", const std::string& help = "")
         : run(content, o) {
         if (lang != "en") run.engine().settings().setText("lang", lang);
+        if (!help.empty()) run.engine().settings().setText("gameHelp", help);
         run.start("Puzzle");
         run.frames(1);
     }

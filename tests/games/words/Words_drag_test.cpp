@@ -14,23 +14,68 @@ std::string lastSound(WordsRun& w) {
     return w.run.sounds().empty() ? "" : w.run.sounds().back();
 }
 
-TEST(WordsDragging, TakesALetterOnlyWhenItIsDroppedCloserThanSeventyToItsCard) {
+// Where a card's slot picture is drawn: 150 x 170, its centre 29 left of and 50 above the card.
+constexpr Vec3 kSlotCentre{-29, 50, 0};
+constexpr float kSlotHalfW = 75, kSlotHalfH = 85;
+
+// A letter counts wherever it is let go on the drawn slot of a free card of its letter; a drop
+// just outside every such slot is a miss. The card is 150 x 170, so a drop 60 left of and 60
+// below its centre lies well on it.
+TEST(WordsDragging, ALetterCountsAnywhereOnTheDrawnSlotOfAFreeCardOfItsLetter) {
     struct Case {
-        float dx;
-        bool placed;
+        const char* word;
+        const char* letter;
+        int onCard;  // the card whose slot the offset is from
+        Vec3 offset;
+        int placedOn;  // 0: a miss
     };
-    for (Case c : {Case{69.9f, true}, Case{70.0f, false}, Case{-69.9f, true}}) {
-        SCOPED_TRACE(c.dx);
-        WordsRun w(onlyWords({"CAT"}));
-        w.settle();
-        std::string l = w.letterNamed("C");
-        w.dropExactly(l, w.dropPoint(1) + Vec3{c.dx, 0, 0});
-        EXPECT_EQ(w.json(l)["blocked"].b(), c.placed);
-        EXPECT_EQ(w.json("card1")["blocked"].b(), c.placed);
-        EXPECT_EQ(lastSound(w), c.placed ? "correct" : "wrong");
-        EXPECT_FLOAT_EQ(w.run.of("sound").back()["vol"].f(), 0.2f);
-        EXPECT_EQ(w.game().counter, c.placed ? 2 : 3);
+    const float w = kSlotHalfW - 0.1f, h = kSlotHalfH - 0.1f, out = 0.5f;
+    const Case cases[] = {
+        {"CAT", "C", 1, {0, 0, 0}, 1},
+        {"CAT", "C", 1, {-60, -60, 0}, 1},
+        {"CAT", "C", 1, {w, h, 0}, 1},
+        {"CAT", "C", 1, {-w, h, 0}, 1},
+        {"CAT", "C", 1, {w, -h, 0}, 1},
+        {"CAT", "C", 1, {-w, -h, 0}, 1},
+        {"CAT", "C", 1, {w, 0, 0}, 1},
+        {"CAT", "C", 1, {-w, 0, 0}, 1},
+        {"CAT", "C", 1, {0, h, 0}, 1},
+        {"CAT", "C", 1, {0, -h, 0}, 1},
+        {"CAT", "C", 1, {kSlotHalfW + out, 0, 0}, 0},
+        {"CAT", "C", 1, {-kSlotHalfW - out, 0, 0}, 0},
+        {"CAT", "C", 1, {0, kSlotHalfH + out, 0}, 0},
+        {"CAT", "C", 1, {0, -kSlotHalfH - out, 0}, 0},
+        {"CAT", "C", 1, {kSlotHalfW + out, kSlotHalfH + out, 0}, 0},
+        {"CAT", "C", 2, {0, 0, 0}, 0},   // the card of another letter
+        {"BOOT", "O", 3, {0, 0, 0}, 3},  // the card it lies on, though card 2 is free too
+        {"BOOT", "O", 2, {w, -h, 0}, 2},
+        {"BOOT", "O", 2, {kSlotHalfW + 7.5f, 0, 0}, 0},  // the gap between the two cards
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + c.letter + " on card " + std::to_string(c.onCard) +
+                     " at (" + std::to_string(c.offset.x) + ", " + std::to_string(c.offset.y) +
+                     ")");
+        WordsRun run(onlyWords({c.word}));
+        run.settle();
+        std::string l = run.letterNamed(c.letter);
+        run.dropExactly(l, run.local(WordsRun::card(c.onCard)) + kSlotCentre + c.offset);
+        EXPECT_EQ(run.json(l)["blocked"].b(), c.placedOn != 0);
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(run.json(WordsRun::card(k))["blocked"].b(), k == c.placedOn) << k;
+        EXPECT_EQ(lastSound(run), c.placedOn ? "correct" : "wrong");
+        EXPECT_FLOAT_EQ(run.run.of("sound").back()["vol"].f(), 0.2f);
     }
+}
+
+// The letter's centre is judged where the card is drawn, also while the row still slides in.
+TEST(WordsDragging, ACardStillSlidingInTakesTheLetterWhereItIsDrawn) {
+    WordsRun w(onlyWords({"CAT"}));
+    w.run.seconds(0.3);
+    Vec3 now = w.local("card3");
+    ASSERT_GT(now.x, 200);  // on its way from the right
+    std::string l = w.letterNamed("T");
+    w.dropExactly(l, w.local("card3") + kSlotCentre);
+    EXPECT_TRUE(w.json(l)["blocked"].b());
 }
 
 TEST(WordsDragging, ALetterDroppedOnAnotherLettersCardFliesHome) {
@@ -70,10 +115,11 @@ TEST(WordsDragging, EitherOfTwoEqualLettersGoesOnEitherOfTheirCards) {
     EXPECT_FLOAT_EQ(w.local(os[0]).x, w.local("card3").x - 29);
 }
 
-TEST(WordsDragging, AParkedCardWithAFreeCopyTakesTheLetterLowerCardFirst) {
+// Cards past the end of the word wait out of sight with what an earlier task gave them; a letter
+// let go where they wait is a miss.
+TEST(WordsDragging, AParkedCardNeverTakesALetter) {
     WordsRun w(onlyWords({"BOOT"}));
     w.settle();
-    // Cards past the end of the word keep what an earlier task gave them.
     for (int c : {5, 6}) {
         Json old = Json::object();
         old.set("letter", "O");
@@ -81,12 +127,46 @@ TEST(WordsDragging, AParkedCardWithAFreeCopyTakesTheLetterLowerCardFirst) {
         w.run.engine().userData(w.run.engine().find(WordsRun::card(c))).json = old;
     }
     std::string l = w.letterNamed("O");
-    w.drag(l, {720, -195.7f, 0});
-    EXPECT_TRUE(w.json("card5")["blocked"].b());
-    EXPECT_FALSE(w.json("card6")["blocked"].b());
-    EXPECT_FALSE(w.json("card2")["blocked"].b());
-    w.run.seconds(0.5);
-    EXPECT_FLOAT_EQ(w.local(l).x, 721);
+    w.dropExactly(l, w.local("card5") + kSlotCentre);
+    EXPECT_FALSE(w.json(l)["blocked"].b());
+    for (int c : {2, 3, 5, 6}) EXPECT_FALSE(w.json(WordsRun::card(c))["blocked"].b()) << c;
+    EXPECT_EQ(lastSound(w), "wrong");
+}
+
+// The apples are far larger than their letters: a press anywhere on an apple's picture takes its
+// letter, on a phone's screen too; a press just outside takes nothing.
+TEST(WordsDragging, APressAnywhereOnAnAppleTakesItsLetter) {
+    for (Vec2 screen : {Vec2{1280, 720}, Vec2{844, 390}}) {
+        SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
+        WordsRun w(onlyWords({"CAT"}));
+        w.run.engine().view().screen = screen;
+        w.settle();
+        const float in = 64, out = 66;  // the apple's picture is 130 x 130
+        struct Press {
+            Vec3 offset;
+            bool takes;
+        };
+        const Press presses[] = {
+            {{0, 0, 0}, true},     {{in, in, 0}, true},   {{-in, in, 0}, true},
+            {{in, -in, 0}, true},  {{-in, -in, 0}, true}, {{out, 0, 0}, false},
+            {{-out, 0, 0}, false}, {{0, out, 0}, false},  {{0, -out, 0}, false}};
+        for (const std::string& l : w.letters()) {
+            std::string apple = "apple" + l.substr(std::string("letter_").size());
+            for (const Press& p : presses) {
+                SCOPED_TRACE(l + " (" + std::to_string(p.offset.x) + ", " +
+                             std::to_string(p.offset.y) + ")");
+                World& world = w.run.engine().world();
+                Vec3 at = world.worldMatrix(world.find(apple)).apply(p.offset);
+                std::string xy = screenXY(w.run.engine().view().worldToScreen(at));
+                w.run.run("press " + xy + "\nframes 2\n");
+                ObjectRef held = w.game().drag.held();
+                EXPECT_EQ(held, p.takes ? w.run.engine().find(l) : ObjectRef{});
+                w.run.run("release " + xy + "\nframes 1\n");
+                w.run.seconds(0.6);  // back on its apple
+            }
+        }
+        EXPECT_TRUE(w.run.errors().empty());
+    }
 }
 
 TEST(WordsDragging, APlacedLetterLandsBesideItsCardWithItsOwnOffset) {
@@ -178,60 +258,68 @@ TEST(WordsDragging, ATapSaysTheLetterAndPutsItBackWithoutAWrong) {
     }
 }
 
+// As designed, the finished word is hidden 1.5 s after the last drop and the next task comes at
+// 4.5 s; with the games' help, the word stays until its praise has been said (3.8 s here) and
+// the next title follows 0.5 s later.
 TEST(WordsCompletion, AFinishedWordIsPraisedThenHiddenAndTheNextOneBuilt) {
-    WordsRun w(onlyWords({"CAT", "DOG"}));
-    w.settle();
-    int first = w.game().word_n;
-    std::size_t from = w.run.of("sound").size();
-    w.playWord();
-    double t0 = w.run.engine().time();
-    auto sounds = w.soundsFrom(from);
-    std::vector<Json> tail;
-    for (const auto& s : sounds)
-        if (s["t"].f() >= t0 - 1e-4) tail.push_back(s);
-    struct Expect {
-        const char* clip;
-        float vol;
-        double at;
+    struct Case {
+        const char* help;  // nullptr: nothing stored
+        double hideAt, titleAt;
     };
-    std::string word = first == 0 ? "word_cat" : "word_dog";
-    std::vector<Expect> expected{{"correct", 0.2f, 0},
-                                 {"crystal", 1, 0},
-                                 {"praise_1", 1, 1.6},
-                                 {"this_is_word", 0.6f, 2.2},
-                                 {word.c_str(), 1, 3.1}};
-    // The word is said from 3.1 s to 3.7 s; the hiding waits for it and the list's last pause.
-    w.run.seconds(3.8);
-    EXPECT_FLOAT_EQ(w.get("apple1")->localScale.x, 1);
-    Object* ps = w.get("Particles");
-    ASSERT_TRUE(ps && ps->particles);
-    EXPECT_TRUE(ps->particles->emitting);
-    EXPECT_TRUE(ps->particles->playing);
-    std::string anyLetter = w.letters().front();
-    float placedY = w.local(anyLetter).y;
-    w.run.frames(1);
-    EXPECT_LT(w.get("apple1")->localScale.x, 1);
-    w.run.seconds(0.5);
-    EXPECT_FLOAT_EQ(w.get("apple1")->localScale.x, 0);
-    EXPECT_FLOAT_EQ(w.get(anyLetter)->localScale.x, 0);
-    EXPECT_FLOAT_EQ(w.local(anyLetter).y, placedY + 25);
-    w.run.frames(148);  // up to the frame before 6.8 s after the drop
-    EXPECT_EQ(w.game().word_n, first);
-    w.run.frames(1);
-    EXPECT_NE(w.game().word_n, first);
-    EXPECT_FALSE(ps->particles->emitting);
+    for (Case c : {Case{nullptr, 1.5, 4.5}, Case{"as_designed", 1.5, 4.5},
+                   Case{"after_miss", 3.8, 4.3}, Case{"from_start", 3.8, 4.3}}) {
+        SCOPED_TRACE(c.help ? c.help : "(none)");
+        std::vector<std::pair<std::string, std::string>> stored;
+        if (c.help) stored.emplace_back("gameHelp", c.help);
+        WordsRun w(onlyWords({"CAT", "DOG"}), "en", 1, stored);
+        w.settle();
+        int first = w.game().word_n;
+        std::size_t from = w.run.of("sound").size();
+        w.playWord();
+        double t0 = w.run.engine().time();
+        struct Expect {
+            const char* clip;
+            float vol;
+            double at;
+        };
+        std::string word = first == 0 ? "word_cat" : "word_dog";
+        std::vector<Expect> expected{{"correct", 0.2f, 0},   {"crystal", 1, 0},
+                                     {"praise_1", 1, 1.6},   {"this_is_word", 0.6f, 2.2},
+                                     {word.c_str(), 1, 3.1}, {"title_2", 1, c.titleAt}};
+        auto framesUntil = [&](double t) {
+            return static_cast<int>(std::llround((t0 + t - w.run.engine().time()) * 60));
+        };
+        w.run.frames(framesUntil(c.hideAt) - 1);
+        EXPECT_FLOAT_EQ(w.get("apple1")->localScale.x, 1);
+        Object* ps = w.get("Particles");
+        ASSERT_TRUE(ps && ps->particles);
+        EXPECT_TRUE(ps->particles->emitting);
+        EXPECT_TRUE(ps->particles->playing);
+        std::string anyLetter = w.letters().front();
+        float placedY = w.local(anyLetter).y;
+        w.run.frames(2);
+        EXPECT_LT(w.get("apple1")->localScale.x, 1);
+        // The layout shrinks away over 0.5 s (the next one may begin to grow just then).
+        w.run.frames(std::min(framesUntil(c.hideAt + 0.5), framesUntil(c.titleAt) - 1));
+        EXPECT_LT(w.get("apple1")->localScale.x, 0.05f);
+        EXPECT_LT(w.get(anyLetter)->localScale.x, 0.05f);
+        EXPECT_NEAR(w.local(anyLetter).y, placedY + 25, 1);
+        w.run.frames(framesUntil(c.titleAt) - 1);
+        EXPECT_EQ(w.game().word_n, first);
+        w.run.frames(2);
+        EXPECT_NE(w.game().word_n, first);
+        EXPECT_FALSE(ps->particles->emitting);
 
-    sounds = w.soundsFrom(from);
-    tail.clear();
-    for (const auto& s : sounds)
-        if (s["t"].f() >= t0 - 1e-4) tail.push_back(s);
-    expected.push_back({"title_2", 1, 6.8});
-    ASSERT_EQ(tail.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(expected[i].clip);
-        EXPECT_EQ(tail[i]["clip"].str(), expected[i].clip);
-        EXPECT_FLOAT_EQ(tail[i]["vol"].f(), expected[i].vol);
-        EXPECT_NEAR(tail[i]["t"].f() - t0, expected[i].at, 1e-3);
+        std::vector<Json> tail;
+        for (const auto& s : w.soundsFrom(from))
+            if (s["t"].f() >= t0 - 1e-4) tail.push_back(s);
+        ASSERT_EQ(tail.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(expected[i].clip);
+            EXPECT_EQ(tail[i]["clip"].str(), expected[i].clip);
+            EXPECT_FLOAT_EQ(tail[i]["vol"].f(), expected[i].vol);
+            EXPECT_NEAR(tail[i]["t"].f() - t0, expected[i].at, 1.5 / 60);
+        }
     }
 }
 

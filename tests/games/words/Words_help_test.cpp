@@ -178,5 +178,57 @@ TEST(WordsGhosts, AfterAMissTheNextWordStartsBlankAgain) {
     EXPECT_TRUE(w.run.errors().empty());
 }
 
+// ---- The games' help after misses, and the ear ----
+
+bool glows(WordsRun& w, int c) {
+    for (ObjectRef k : w.get(WordsRun::card(c))->children)
+        if (w.run.engine().get(k)->name == "glow") return true;
+    return false;
+}
+
+// As designed a miss only buzzes. With the games' help a letter's second miss makes its card
+// glow (the letter is named after each buzz), until the letter is placed.
+TEST(WordsGhosts, WithHelpTheSecondMissOfALetterMakesItsCardGlow) {
+    for (const char* help : {"", "as_designed", "after_miss", "from_start"}) {
+        SCOPED_TRACE(*help ? help : "(none)");
+        bool on = std::string(help) == "after_miss" || std::string(help) == "from_start";
+        std::vector<std::pair<std::string, std::string>> stored;
+        if (*help) stored.emplace_back("gameHelp", help);
+        WordsRun w(onlyWords({"CAT"}), "en", 1, stored);
+        w.settle();
+        for (int miss = 1; miss <= 2; ++miss) {
+            SCOPED_TRACE(miss);
+            std::size_t from = w.run.of("sound").size();
+            w.drag(w.letterNamed("C"), w.dropPoint(w.freeCardFor("T")));
+            w.run.seconds(1);
+            std::vector<std::string> heard;
+            for (const Json& s : w.soundsFrom(from)) heard.push_back(s["clip"].str());
+            EXPECT_EQ(heard, on ? (std::vector<std::string>{"letter_c", "wrong", "letter_c"})
+                                : (std::vector<std::string>{"letter_c", "wrong"}));
+            for (int c = 1; c <= 3; ++c) EXPECT_EQ(glows(w, c), on && miss == 2 && c == 1) << c;
+        }
+        w.drag(w.letterNamed("C"), w.dropPoint(1));
+        EXPECT_TRUE(w.json("card1")["blocked"].b());
+        EXPECT_FALSE(glows(w, 1));
+        EXPECT_TRUE(w.run.errors().empty());
+    }
+}
+
+// The ear beside the home button says the task's title again; not over a finished word's praise.
+TEST(WordsHelp, TheEarSaysTheTitleAgain) {
+    WordsRun w(onlyWords({"CAT"}));
+    w.settle();
+    std::size_t from = w.run.of("sound").size();
+    w.run.run("tap ear\nframes 1\n");
+    auto s = w.soundsFrom(from);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]["clip"].str(), "title_1");
+    EXPECT_EQ(w.game().counter, 3);
+    w.playWord();
+    from = w.run.of("sound").size();
+    w.run.run("tap ear\nframes 1\n");
+    EXPECT_TRUE(w.soundsFrom(from).empty());
+}
+
 }  // namespace
 }  // namespace abc::testing

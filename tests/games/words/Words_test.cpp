@@ -12,11 +12,25 @@ struct RowCase {
     std::vector<float> xs;
 };
 
+// The fixture's words, or one word of seven letters of the fixture's alphabet, as long as the
+// longest words of the real game.
+std::function<void(Json&)> wordsOf(const std::string& text) {
+    if (text.size() < 7) return onlyWords({text});
+    return [text](Json& doc) {
+        Json word = doc["words"].at(0);
+        word.set("text", text);
+        Json words = Json::array();
+        words.push(word);
+        doc.set("words", words);
+    };
+}
+
 TEST(WordsLayout, SlidesOneCardPerLetterIntoTheRowAndLeavesTheOthersParked) {
     for (const RowCase& c :
-         {RowCase{"CAT", {-138, 27, 192}}, RowCase{"BOOT", {-215, -50, 115, 280}}}) {
+         {RowCase{"CAT", {-138, 27, 192}}, RowCase{"BOOT", {-215, -50, 115, 280}},
+          RowCase{"GOODCAT", {-502, -342, -182, -22, 138, 298, 458}}}) {
         SCOPED_TRACE(c.word);
-        WordsRun w(onlyWords({c.word}));
+        WordsRun w(wordsOf(c.word));
         w.settle();
         std::string text = c.word;
         for (int k = 1; k <= 7; ++k) {
@@ -32,6 +46,35 @@ TEST(WordsLayout, SlidesOneCardPerLetterIntoTheRowAndLeavesTheOthersParked) {
         }
         EXPECT_EQ(w.letters().size(), text.size());
         EXPECT_EQ(w.game().counter, static_cast<int>(text.size()));
+    }
+}
+
+// The drawn rectangle of an object's picture on the canvas (its parents unscaled, as here).
+struct Box {
+    float left, bottom, right, top;
+};
+Box drawnBox(const Object& o, Vec3 offset = {}) {
+    float w = o.image->size.x * o.localScale.x, h = o.image->size.y * o.localScale.y;
+    float x = o.localPos.x + offset.x, y = o.localPos.y + offset.y;
+    return {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
+}
+
+TEST(WordsLayout, AFullRowOfSevenCardsTouchesNoButtonAndStaysOnTheCanvas) {
+    WordsRun w(wordsOf("GOODCAT"));
+    w.settle();
+    for (int k = 1; k <= 7; ++k) {
+        // A card is drawn by its slot, a child off its centre.
+        Object& row = *w.get(WordsRun::card(k));
+        Object& slot = *w.run.engine().get(row.children.front());
+        Box card = drawnBox(slot, row.localPos);
+        EXPECT_GE(card.left, -640) << "card " << k;
+        EXPECT_LE(card.right, 640) << "card " << k;
+        for (const char* button : {"home", "next"}) {
+            Box b = drawnBox(*w.get(button));
+            bool apart = card.right < b.left || b.right < card.left || card.top < b.bottom ||
+                         b.top < card.bottom;
+            EXPECT_TRUE(apart) << "card " << k << " touches " << button;
+        }
     }
 }
 
