@@ -26,9 +26,14 @@ WebApp* g_app = nullptr;
 void frame() {
     WebApp& a = *g_app;
     a.engine->view().screen = a.page.screenSize();
+    a.engine->view().pixelsPerPoint = a.page.pixelsPerPoint();
     // A scene whose content pack is still on its way waits behind the page's indicator; the
     // covered last frame stays on show and touches meanwhile go nowhere.
-    if (const std::string* next = a.engine->sceneAboutToLoad(); next && !a.page.sceneReady(*next)) {
+    // A phone held upright pauses the app the same way (no frame, no sound, no play counted),
+    // once the first frame is on show: the page fetches the rest of its content after it.
+    bool upright = a.engine->frameNumber() >= 0 && a.page.paused();
+    if (const std::string* next = a.engine->sceneAboutToLoad();
+        upright || (next && !a.page.sceneReady(*next))) {
         InputState unused;
         a.page.input().latch(unused);
         a.last = 0;
@@ -68,6 +73,7 @@ int runWindow(const Options& o) {
     app.engine->setTextureLoader(&page.textures);
     app.engine->setAudio(&page.audio);
     app.engine->setRenderer(&page.renderer);
+    app.engine->setArrivals(&page);
     app.session.begin(*app.engine, 60, page.screenSize());
     int status = app.session.guard([&] {
         app.engine->start(r.scene);

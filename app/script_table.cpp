@@ -1,5 +1,6 @@
 #include "app/script_table.h"
 
+#include "app/document_schemas.h"
 #include "games/balloons/Balloons.h"
 #include "games/puzzle/Puzzle.h"
 #include "games/words/Words.h"
@@ -15,28 +16,88 @@
 #include "scenes/Tracing.h"
 
 namespace abc {
+namespace {
 
+using Row = SceneScriptRow;
+
+// The gate's time over a menu is a grown-up's: open, it stops the menu's play.
+bool gateOpen(const Script& s) {
+    return static_cast<const Gate&>(s).isOpen();
+}
+
+// Tracing from the menu walks through the alphabet, not the letter of the last page.
+void traceFromTheStart(Engine& e) {
+    e.settings().setInt("trace_page", -1);
+}
+
+}  // namespace
+
+// Every scene script class the scene files may name, and all the app knows of each: one row a
+// class. Each document is read with its kind's schema (app/document_schemas.cpp).
 const ScriptRegistry& sceneScripts() {
     static const ScriptRegistry table = [] {
         ScriptRegistry r;
-        r.add("Splash", [] { return std::make_unique<Splash>(); });
-        r.add("Mainmenu", [] { return std::make_unique<Mainmenu>(); });
-        r.add("Alphabet", [] { return std::make_unique<Alphabet>(); });
-        r.add(
-            "Letter", [] { return std::make_unique<Letter>(); }, Letter::picturesAhead);
-        r.add(
-            "Puzzle", [] { return std::make_unique<Puzzle>(); }, Puzzle::picturesAhead);
-        r.add(
-            "Balloons", [] { return std::make_unique<Balloons>(); }, Balloons::picturesAhead);
-        r.add(
-            "Words", [] { return std::make_unique<Words>(); }, Words::picturesAhead);
-        r.add(
-            "Tracing", [] { return std::make_unique<Tracing>(); }, Tracing::picturesAhead);
-        r.add("Album", [] { return std::make_unique<Album>(); });
-        r.add("Report", [] { return std::make_unique<Report>(); });
-        r.add("Gate", [] { return std::make_unique<Gate>(); });
-        r.add("Parents", [] { return std::make_unique<Parents>(); });
-        r.add("Rest", [] { return std::make_unique<Rest>(); });
+        r.add(Row::of<Splash>("Splash")
+                  .reads("JSON/Splash", schemas::splash())
+                  .counts(PlayTime::NotPlay));
+        r.add(Row::of<Mainmenu>("Mainmenu")
+                  .reads("JSON/Mainmenu", schemas::menu())
+                  .counts(PlayTime::Play)
+                  .namedPerLanguage());
+        r.add(Row::of<Alphabet>("Alphabet")
+                  .reads("JSON/{%LANG%}Alphabet", schemas::board())
+                  .counts(PlayTime::Play)
+                  .menuTile(1)
+                  .namedPerLanguage());
+        r.add(Row::of<Letter>("Letter")
+                  .reads("JSON/{%LANG%}Letter", schemas::letters())
+                  .namesAhead(Letter::picturesAhead)
+                  .counts(PlayTime::Play)
+                  .namedPerLanguage());
+        r.add(Row::of<Puzzle>("Puzzle")
+                  .reads("JSON/{%LANG%}Puzzle", schemas::puzzle())
+                  .mayRead("JSON/Stickers", schemas::stickers())
+                  .namesAhead(Puzzle::picturesAhead)
+                  .counts(PlayTime::Play)
+                  .records("puzzle")
+                  .menuTile(2));
+        r.add(Row::of<Words>("Words")
+                  .reads("JSON/{%LANG%}Words", schemas::words())
+                  .mayRead("JSON/Stickers", schemas::stickers())
+                  .namesAhead(Words::picturesAhead)
+                  .counts(PlayTime::Play)
+                  .records("words")
+                  .menuTile(3));
+        r.add(Row::of<Balloons>("Balloons")
+                  .reads("JSON/{%LANG%}Balloons", schemas::balloons())
+                  .reads("JSON/{%LANG%}Words", schemas::balloonWords())
+                  .mayRead("JSON/Stickers", schemas::stickers())
+                  .namesAhead(Balloons::picturesAhead)
+                  .counts(PlayTime::Play)
+                  .records("balloons")
+                  .menuTile(4));
+        r.add(Row::of<Tracing>("Tracing")
+                  .reads("JSON/{%LANG%}Tracing", schemas::tracing())
+                  .reads("JSON/{%LANG%}Strokes", schemas::strokes())
+                  .namesAhead(Tracing::picturesAhead)
+                  .counts(PlayTime::Play)
+                  .menuTile(5, traceFromTheStart));
+        r.add(Row::of<Album>("Album")
+                  .reads("JSON/Stickers", schemas::stickers())
+                  .counts(PlayTime::Play));
+        r.add(Row::of<Report>("Report")
+                  .reads("JSON/{%LANG%}Letter", schemas::letters())
+                  .counts(PlayTime::NotPlay));
+        r.add(Row::of<Gate>("Gate")
+                  .reads("JSON/{%LANG%}Gate", schemas::gate())
+                  .counts(PlayTime::Neither, gateOpen));
+        r.add(Row::of<Parents>("Parents")
+                  .reads("JSON/{%LANG%}Parents", schemas::parents())
+                  .reads("JSON/Splash", schemas::splash())
+                  .counts(PlayTime::NotPlay));
+        r.add(Row::of<Rest>("Rest")
+                  .reads("JSON/{%LANG%}Rest", schemas::rest())
+                  .counts(PlayTime::NotPlay));
         return r;
     }();
     return table;

@@ -4,7 +4,7 @@
 
 namespace abc {
 
-// Every scene script class the scene files may name, in one table.
+// The scene catalogue: every scene script class the scene files may name, with its facts.
 const ScriptRegistry& sceneScripts();
 
 }  // namespace abc

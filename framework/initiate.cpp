@@ -15,7 +15,7 @@ void Initiate::Fade(Engine& engine, std::string_view scene, Color col, float dam
     f->fadeColor = col;
     f->start = true;
     engine.ui().holdClicksWhile(o);  // until the next scene is in place
-    engine.prefetchScene(scene);  // decoded while the cover closes
+    engine.prefetchScene(scene);     // decoded while the cover closes
     Json fields = Json::object();
     fields.set("scene", scene);
     fields.set("damp", damp);
@@ -40,18 +40,30 @@ void Fader::onGui(const GuiEvent&) {
     }
 }
 
+// Asked on every covered frame until the scene is loading.
 void Fader::requestLoad() {
     Engine& e = engine();
-    // A scene that does not exist would leave the screen covered for ever: uncover instead.
     if (!e.sceneExists(fadeScene)) {
-        log::error("fade to a scene that does not exist: \"" + fadeScene + "\"; uncovering \"" + e.sceneName() + "\"");
+        // A scene on its way is waited for under the cover (the backend shows that it waits).
+        if (e.sceneComing(fadeScene)) {
+            if (!waiting) log::info("fade waits for the scene \"" + fadeScene + "\" on its way");
+            waiting = true;
+            return;
+        }
+        // A scene that does not exist would leave the screen covered for ever: uncover instead.
+        log::error("fade to a scene that does not exist: \"" + fadeScene + "\"; uncovering \"" +
+                   e.sceneName() + "\"");
         isFadeIn = true;
         return;
     }
+    if (waiting) e.prefetchScene(fadeScene);  // it had nothing to decode ahead when it began
+    waiting = false;
     e.loadScene(fadeScene);
     if (Object* o = e.get(object())) o->survivesSceneChange = true;
 }
 
-void Fader::onSceneLoaded() { isFadeIn = true; }
+void Fader::onSceneLoaded() {
+    isFadeIn = true;
+}
 
 }  // namespace abc

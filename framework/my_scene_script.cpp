@@ -1,6 +1,8 @@
 #include "framework/my_scene_script.h"
 
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "framework/progress.h"
 #include "platform/log.h"
@@ -112,7 +114,31 @@ Json MySceneScript::loadCfgFile(const std::string& name) {
     std::string error;
     Json doc = Json::parse(*text, &error);
     if (!doc) log::warn("document " + name + " is unreadable: " + error);
+    warnAgainstSchema(name, doc);
     return doc;
+}
+
+namespace {
+// The documents a run has checked against their schemas already: a scene that comes back reads
+// the same document, and its faults were told the first time.
+struct CheckedDocuments {
+    explicit CheckedDocuments(Engine&) {}
+    std::set<std::pair<std::string, const DocumentSchema*>> seen;
+};
+}  // namespace
+
+// What the catalogue's schema for this script's document finds wrong in it, a line each, once a
+// run: the scene goes on as well as it can, and the content's writer learns why.
+void MySceneScript::warnAgainstSchema(const std::string& name, const Json& doc) const {
+    const SceneScriptRow* row = engine().scripts().rowOf(*this);
+    if (!row || !doc) return;
+    for (const DocumentUse& use : row->documents) {
+        if (!use.schema || replaceAll(use.path, "{%LANG%}", lang) != name) continue;
+        if (!engine().service<CheckedDocuments>().seen.insert({name, use.schema}).second) return;
+        for (const DocumentProblem& p : checkDocument(*use.schema, doc, lang))
+            log::warn(name + ": " + (p.key.empty() ? "" : p.key + ": ") + p.what);
+        return;
+    }
 }
 
 float MySceneScript::PlayAudioFile(std::string_view filename) {
@@ -256,9 +282,7 @@ void MySceneScript::showLetterCase() {
 }
 
 void MySceneScript::PlayButtonEffect(ObjectRef o) {
-    engine()
-        .tweens()
-        .sequence()
+    tweenSequence()
         .append(tw::scale(o, 1.1f, 0.2f).setEase(Ease::Linear))
         .append(tw::scale(o, 1.0f, 0.2f).setEase(Ease::Linear));
 }

@@ -63,6 +63,7 @@ class MySceneScript : public ScriptNoAnalitics {
     void logCall(std::string_view what) const;
 
   private:
+    void warnAgainstSchema(const std::string& name, const Json& doc) const;
     Routine sayInTurn(std::vector<std::string> clips, float vol, float wait);
     RoutineHandle sayingLetter_;  // the rest of a name and a sound still to be said
     bool inLetter_ = false;       // the pair itself is playing its next clip

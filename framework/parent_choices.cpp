@@ -2,18 +2,61 @@
 
 #include <array>
 #include <charconv>
+#include <utility>
 
 #include "platform/log.h"
 
 namespace abc {
 namespace {
 
+// A choice of values: each stored text beside the value it means, so neither can be read by
+// the other's position.
+template <class E, std::size_t N>
+struct Values {
+    std::array<std::pair<std::string_view, E>, N> pairs;
+    std::array<std::string_view, N> texts{};  // the stored texts, the default first
+
+    constexpr explicit Values(std::array<std::pair<std::string_view, E>, N> p) : pairs(p) {
+        for (std::size_t i = 0; i < N; ++i) texts[i] = pairs[i].first;
+    }
+    constexpr E operator[](std::string_view text) const {
+        for (const auto& [t, v] : pairs)
+            if (t == text) return v;
+        return pairs[0].second;
+    }
+};
+template <class E, std::size_t N>
+Values(std::array<std::pair<std::string_view, E>, N>) -> Values<E, N>;
+
+// Each text and each value once: a copied line would make one value unreachable.
+template <class E, std::size_t N>
+constexpr bool eachOnce(const Values<E, N>& v) {
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = i + 1; j < N; ++j)
+            if (v.pairs[i].first == v.pairs[j].first || v.pairs[i].second == v.pairs[j].second)
+                return false;
+    return true;
+}
+
+using std::pair;
 constexpr std::array<std::string_view, 3> kLangs{"device", "en", "ru"};
-constexpr std::array<std::string_view, 3> kLangButtons{"auto", "shown", "hidden"};
-constexpr std::array<std::string_view, 4> kLetters{"scene", "upper", "lower", "both"};
-constexpr std::array<std::string_view, 2> kBackKey{"quit", "gate"};
-constexpr std::array<std::string_view, 3> kLetterVoices{"names", "sounds", "name_sound"};
-constexpr std::array<std::string_view, 3> kHelps{"as_designed", "after_miss", "from_start"};
+constexpr Values kLangButtons{std::array{pair{std::string_view("auto"), LangButtons::Auto},
+                                         pair{std::string_view("shown"), LangButtons::Shown},
+                                         pair{std::string_view("hidden"), LangButtons::Hidden}}};
+constexpr Values kLetters{std::array{pair{std::string_view("scene"), LetterCase::Scene},
+                                     pair{std::string_view("upper"), LetterCase::Upper},
+                                     pair{std::string_view("lower"), LetterCase::Lower},
+                                     pair{std::string_view("both"), LetterCase::Both}}};
+constexpr Values kBackKey{std::array{pair{std::string_view("quit"), BackKey::Quit},
+                                     pair{std::string_view("gate"), BackKey::Gate}}};
+constexpr Values kLetterVoices{
+    std::array{pair{std::string_view("names"), LetterVoice::Names},
+               pair{std::string_view("sounds"), LetterVoice::Sounds},
+               pair{std::string_view("name_sound"), LetterVoice::NameThenSound}}};
+constexpr Values kHelps{std::array{pair{std::string_view("as_designed"), GameHelp::AsDesigned},
+                                    pair{std::string_view("after_miss"), GameHelp::AfterMiss},
+                                    pair{std::string_view("from_start"), GameHelp::FromStart}}};
+// The former word-game key's texts, each beside the help text it now means.
 constexpr std::array<std::string_view, 3> kFormerWordsHelps{"off", "after_miss", "from_start"};
 
 constexpr std::array<std::int64_t, 4> kLimits{0, 10, 20, 30};
@@ -22,16 +65,16 @@ constexpr int kVolumeStep = 10;
 
 // The area's rows, in the order it shows them. A new row is one entry here and its labels in the
 // area's documents.
-const std::array<ChoiceKey, 10> kKeys{{
+constexpr ChoiceKey kKeys[] = {
     {.key = "parentLang",
      .texts = kLangs,
      .meaning = "the app's language: \"device\" (as the device), \"en\" or \"ru\""},
     {.key = "langButtons",
-     .texts = kLangButtons,
+     .texts = kLangButtons.texts,
      .meaning = "the main menu's language buttons: \"auto\" (shown for Russian only), \"shown\" "
                 "or \"hidden\""},
     {.key = "letterCase",
-     .texts = kLetters,
+     .texts = kLetters.texts,
      .meaning = "letters shown as \"scene\" (each scene's own), \"upper\", \"lower\" or "
                 "\"both\""},
     {.key = "voiceVolume",
@@ -45,18 +88,18 @@ const std::array<ChoiceKey, 10> kKeys{{
      .step = kVolumeStep,
      .meaning = "volume of the sound effects, percent"},
     {.key = "backKey",
-     .texts = kBackKey,
+     .texts = kBackKey.texts,
      .meaning = "the back key on the main menu: \"quit\" or \"gate\" (asks first)"},
     {.key = "timeLimit",
      .max = 30,
      .offers = kLimits,
      .meaning = "minutes of play a day, 0 for no limit (the area offers 10, 20, 30)"},
     {.key = "letterVoice",
-     .texts = kLetterVoices,
+     .texts = kLetterVoices.texts,
      .meaning = "a letter said by its name (\"names\"), its sound (\"sounds\") or both "
                 "(\"name_sound\")"},
     {.key = "gameHelp",
-     .texts = kHelps,
+     .texts = kHelps.texts,
      .meaning = "help in the games: \"as_designed\" (none beyond each game's own), "
                 "\"after_miss\" (a miss names what was moved, a second one shows the right place; "
                 "the word game's faint letters after a miss) or \"from_start\" (the faint letters "
@@ -67,7 +110,26 @@ const std::array<ChoiceKey, 10> kKeys{{
      .max = 1,
      .offers = kPractice,
      .meaning = "how the games choose: 0 at random, 1 more often the letters the child misses"},
-}};
+};
+
+static_assert(eachOnce(kLangButtons) && eachOnce(kLetters) && eachOnce(kBackKey) &&
+              eachOnce(kLetterVoices) && eachOnce(kHelps));
+
+constexpr bool keysOnce() {
+    for (std::size_t i = 0; i < std::size(kKeys); ++i)
+        for (std::size_t j = i + 1; j < std::size(kKeys); ++j)
+            if (kKeys[i].key == kKeys[j].key) return false;
+    return true;
+}
+static_assert(keysOnce(), "two rows of the parent area store the same key");
+
+// A row of the area by its key, found as the program is compiled: a key that is no row's is
+// a compile error, not a crash.
+consteval const ChoiceKey& row(std::string_view key) {
+    for (const ChoiceKey& k : kKeys)
+        if (k.key == key) return k;
+    throw "no such row of the parent area";
+}
 
 // The stored text of a text key, or its default with a log line when the stored value is of the
 // wrong kind or not one of its values.
@@ -97,14 +159,6 @@ std::int64_t readNumber(const Settings& s, const ChoiceKey& k) {
     log::warn("stored setting \"" + std::string(k.key) + "\" cannot be read; using " +
               std::to_string(k.fallback));
     return k.fallback;
-}
-
-std::size_t indexOf(const Settings& s, std::string_view key) {
-    const ChoiceKey& k = *findChoiceKey(key);
-    std::string_view v = readText(s, k);
-    for (std::size_t i = 0; i < k.texts.size(); ++i)
-        if (k.texts[i] == v) return i;
-    return 0;
 }
 
 // One code point of UTF-8 text from `i`; a byte that starts no whole character stands alone.
@@ -145,16 +199,16 @@ const ChoiceKey* findChoiceKey(std::string_view key) {
 
 ParentChoices ParentChoices::read(const Settings& s) {
     ParentChoices c;
-    std::string_view lang = readText(s, *findChoiceKey("parentLang"));
+    std::string_view lang = readText(s, row("parentLang"));
     c.lang = lang == "device" ? "" : std::string(lang);
-    c.langButtons = static_cast<LangButtons>(indexOf(s, "langButtons"));
-    c.letters = static_cast<LetterCase>(indexOf(s, "letterCase"));
-    c.voiceVolume = static_cast<int>(readNumber(s, *findChoiceKey("voiceVolume")));
-    c.effectsVolume = static_cast<int>(readNumber(s, *findChoiceKey("effectsVolume")));
-    c.backKey = static_cast<BackKey>(indexOf(s, "backKey"));
-    c.timeLimit = static_cast<int>(readNumber(s, *findChoiceKey("timeLimit")));
-    c.letterVoice = static_cast<LetterVoice>(indexOf(s, "letterVoice"));
-    c.help = static_cast<GameHelp>(indexOf(s, "gameHelp"));
+    c.langButtons = kLangButtons[readText(s, row("langButtons"))];
+    c.letters = kLetters[readText(s, row("letterCase"))];
+    c.voiceVolume = static_cast<int>(readNumber(s, row("voiceVolume")));
+    c.effectsVolume = static_cast<int>(readNumber(s, row("effectsVolume")));
+    c.backKey = kBackKey[readText(s, row("backKey"))];
+    c.timeLimit = static_cast<int>(readNumber(s, row("timeLimit")));
+    c.letterVoice = kLetterVoices[readText(s, row("letterVoice"))];
+    c.help = kHelps[readText(s, row("gameHelp"))];
     return c;
 }
 

@@ -8,8 +8,8 @@
 
 namespace abc {
 
-bool PlayClock::counts(std::string_view scene) const {
-    return !scene.empty() && scene != "Splash" && scene != "Parents" && scene != kRestScene;
+bool PlayClock::counts() const {
+    return e_.scripts().isPlay(e_.world().scripts());
 }
 
 void PlayClock::startDayIfNew() {
@@ -34,14 +34,13 @@ void PlayClock::save() {
 }
 
 void PlayClock::step() {
-    const std::string& scene = e_.sceneName();
     if (e_.sceneChanges() != scene_) {
         scene_ = e_.sceneChanges();
         limitMinutes_ = ParentChoices::read(e_.settings()).timeLimit;
         sent_ = false;
         if (unsaved_ >= 1) save();  // a change of scene is a good moment to keep what was played
     }
-    if (!counts(scene)) return;
+    if (!counts()) return;
     startDayIfNew();
     unsaved_ += e_.dt();
     if (unsaved_ >= kSaveEvery) save();

@@ -8,9 +8,8 @@
 namespace abc {
 
 // Counts today's play in stored settings and, at the family's daily limit, fades to the calm
-// "time to rest" scene. Play is every scene but the splash, the parent area and the rest scene
-// itself. The day is the device's date at start-up (`AppServices::today`); a new day starts
-// the count again.
+// "time to rest" scene. What is play, the scene catalogue says (`ScriptRegistry::isPlay`). The
+// day is the device's date at start-up (`AppServices::today`); a new day starts the count again.
 class PlayClock {
   public:
     static constexpr double kSaveEvery = 10;  // seconds of play between two writes
@@ -23,7 +22,7 @@ class PlayClock {
     double playedToday() const;
 
   private:
-    bool counts(std::string_view scene) const;
+    bool counts() const;
     void startDayIfNew();
     void save();
 

@@ -11,14 +11,6 @@
 namespace abc {
 namespace {
 
-constexpr Game kGames[] = {Game::Puzzle, Game::Words, Game::Balloons};
-
-// Scenes whose time is not a child's play: the start, and the grown-ups' pages.
-bool isPlay(std::string_view scene) {
-    return !scene.empty() && scene != "Splash" && scene != "Parents" && scene != "Gate" &&
-           scene != "Rest" && scene != "Report";
-}
-
 // Weights of practice: a miss counts four times what a find does, and finds alone bring a
 // letter down to half an unmet one's weight; a streak of good days divides that until it lapses
 // (a streak of n days lasts 2^n days since its last good day), so a known letter still comes
@@ -29,16 +21,11 @@ constexpr std::int64_t kMaxStreak = 5;
 
 }  // namespace
 
-std::string_view gameName(Game g) {
-    switch (g) {
-        case Game::Puzzle:
-            return "puzzle";
-        case Game::Words:
-            return "words";
-        case Game::Balloons:
-            return "balloons";
-    }
-    return "";
+Game recordedGame(const Script& script) {
+    const SceneScriptRow* row = script.engine().scripts().rowOf(script);
+    if (row && !row->record.empty()) return {row->record};
+    log::warn("no game's record for this scene script: its play is not recorded");
+    return {};
 }
 
 // The proleptic Gregorian calendar, days counted from 1970-01-01 (Howard Hinnant's algorithm).
@@ -124,7 +111,7 @@ Progress::Progress(Engine& e) : e_(e), today_(e.app().today) {
         today_ = dateText(0);
     }
     accountedUntil_ = e.time();
-    scene_ = e.sceneName();
+    playing_ = playsNow();
 }
 
 Progress::~Progress() {
@@ -160,20 +147,20 @@ void Progress::written(std::string_view lang, std::string_view letter) {
 
 void Progress::came(std::string_view lang, Game g, std::string_view letter) {
     if (letter.empty()) return;
-    std::string game(gameName(g));
+    std::string game(g.name);
     add(key(lang, letter, game + ".came"), 1);
     e_.record().stage(key(lang, letter, game + ".seen"), today_);
 }
 
 void Progress::found(std::string_view lang, Game g, std::string_view letter, bool firstTry) {
     if (letter.empty() || !firstTry) return;
-    add(key(lang, letter, std::string(gameName(g)) + ".first"), 1);
+    add(key(lang, letter, std::string(g.name) + ".first"), 1);
     countStreak(lang, letter);
 }
 
 void Progress::missed(std::string_view lang, Game g, std::string_view letter) {
     if (letter.empty()) return;
-    add(key(lang, letter, std::string(gameName(g)) + ".missed"), 1);
+    add(key(lang, letter, std::string(g.name) + ".missed"), 1);
     breakStreak(lang, letter);
 }
 
@@ -196,19 +183,21 @@ void Progress::breakStreak(std::string_view lang, std::string_view letter) {
 
 std::int64_t Progress::count(std::string_view lang, Game g, std::string_view letter,
                              std::string_view what) const {
-    return get(key(lang, letter, std::string(gameName(g)) + "." + std::string(what)));
+    return get(key(lang, letter, std::string(g.name) + "." + std::string(what)));
 }
 
 LetterRecord Progress::letter(std::string_view lang, std::string_view letter) const {
     LetterRecord r;
     r.heard = get(key(lang, letter, "heard"));
     r.written = get(key(lang, letter, "written"));
-    for (Game g : kGames) {
+    for (const SceneScriptRow& row : e_.scripts().rows()) {
+        if (row.record.empty()) continue;
+        const Game g{row.record};
         r.came += count(lang, g, letter, "came");
         r.first += count(lang, g, letter, "first");
         r.missed += count(lang, g, letter, "missed");
         std::string seen =
-            e_.record().getText(key(lang, letter, std::string(gameName(g)) + ".seen"), "");
+            e_.record().getText(key(lang, letter, std::string(g.name) + ".seen"), "");
         if (seen > r.seen) r.seen = seen;  // dates as text sort as days do
     }
     r.streak = get(key(lang, letter, "streak"));
@@ -265,14 +254,14 @@ bool Progress::practiceOn() const {
 
 int Progress::roundMarks(Game g) const {
     return static_cast<int>(
-        std::min<std::int64_t>(get("round." + std::string(gameName(g))), kRoundTasks - 1));
+        std::min<std::int64_t>(get("round." + std::string(g.name)), kRoundTasks - 1));
 }
 
 Progress::TaskResult Progress::taskDone(Game g, const std::vector<std::string>& stickers) {
     TaskResult t;
     t.marks = roundMarks(g) + 1;
     t.roundDone = t.marks == kRoundTasks;
-    e_.record().stage("round." + std::string(gameName(g)), std::int64_t{t.roundDone ? 0 : t.marks});
+    e_.record().stage("round." + std::string(g.name), std::int64_t{t.roundDone ? 0 : t.marks});
     if (t.roundDone) {
         add("rounds", 1);
         std::vector<std::string> left;
@@ -309,19 +298,23 @@ std::vector<double> Progress::minutesByDay(int days) const {
         double s = static_cast<double>(get("played." + dateText(d)));
         if (d == today) {
             s += unsavedPlay_;
-            if (isPlay(scene_)) s += std::max(0.0, e_.time() - accountedUntil_);
+            if (playing_) s += std::max(0.0, e_.time() - accountedUntil_);
         }
         out.push_back(s / 60.0);
     }
     return out;
 }
 
-// The time since the last account belongs to the scene that ran through it.
+bool Progress::playsNow() const {
+    return e_.scripts().isPlay(e_.world().scripts());
+}
+
+// The time since the last account belongs to what ran through it: play or not, as it was then.
 void Progress::accountPlayTime() {
     double now = e_.time();
-    if (isPlay(scene_)) unsavedPlay_ += std::max(0.0, now - accountedUntil_);
+    if (playing_) unsavedPlay_ += std::max(0.0, now - accountedUntil_);
     accountedUntil_ = now;
-    scene_ = e_.sceneName();
+    playing_ = playsNow();
     if (unsavedPlay_ < 1) return;
     double whole = std::floor(unsavedPlay_);
     add("played." + today_, static_cast<std::int64_t>(whole));

@@ -10,9 +10,13 @@
 
 namespace abc {
 
-// The games that keep a record, by the names their keys use.
-enum class Game { Puzzle, Words, Balloons };
-std::string_view gameName(Game g);
+// A game that keeps a record, by the name its keys use: the scene catalogue's row of its script
+// says which (`SceneScriptRow::record`).
+struct Game {
+    std::string_view name;
+};
+// The game a scene script keeps a record of, by its row; a nameless one for a script with none.
+Game recordedGame(const Script& script);
 
 // How well a letter is known, as the parent report colours it.
 enum class Mastery { NotMet, Met, Practising, Known };
@@ -102,12 +106,13 @@ class Progress {
     void add(const std::string& key, std::int64_t by);
     void countStreak(std::string_view lang, std::string_view letter);
     void breakStreak(std::string_view lang, std::string_view letter);
+    bool playsNow() const;
     void accountPlayTime();
 
     Engine& e_;
     std::string today_;
     double accountedUntil_ = 0;  // engine time already added to today's play
-    std::string scene_;          // the scene that ran since then
+    bool playing_ = false;       // whether what ran since then is play
     double unsavedPlay_ = 0;     // seconds played and not yet staged (less than one)
 };
 

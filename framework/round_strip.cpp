@@ -77,13 +77,13 @@ void RoundStrip::taskDone() {
     Progress::TaskResult t = Progress::of(e).taskDone(game_, stickerNames(stickers_));
     showMarks(t.marks);
     ObjectRef mark = marks_[t.marks - 1];
-    e.tweens().sequence().append(tw::scale(mark, 1.5f, 0.15f)).append(tw::scale(mark, 1, 0.25f));
+    host_->tweenSequence().append(tw::scale(mark, 1.5f, 0.15f)).append(tw::scale(mark, 1, 0.25f));
     if (t.roundDone) celebrate(t.sticker);
 }
 
 // The full strip stays a moment, then empties for the next round.
 void RoundStrip::celebrate(const std::string& sticker) {
-    log::debug("round of " + std::string(gameName(game_)) + " finished" +
+    log::debug("round of " + std::string(game_.name) + " finished" +
                (sticker.empty() ? "" : "; sticker " + sticker + " earned"));
     Engine& e = host_->engine();
     if (Object* c = e.get(confetti_); c && c->particles) {
@@ -103,16 +103,14 @@ void RoundStrip::showSticker(const std::string& sticker) {
         o->localPos = {0, 60, 0};
         o->localScale = {0, 0, 1};
     }
-    e.tweens()
-        .sequence()
+    host_->tweenSequence()
         .append(tw::scale(s, 1.6f, 0.5f).setEase(Ease::OutBack))
         .append(tw::rotate(s, 8, 0.25f).setEase(Ease::InOutSine))
         .append(tw::rotate(s, -8, 0.5f).setEase(Ease::InOutSine))
         .append(tw::rotate(s, 0, 0.25f).setEase(Ease::InOutSine))
         .appendInterval(kStickerShown - 1.0f)
         .append(tw::scale(s, 0, 0.35f))
-        .onComplete([&e, s] { e.destroy(s); })
-        .ownedBy(host_->object());
+        .onComplete([&e, s] { e.destroy(s); });
 }
 
 Routine RoundStrip::cheer() {

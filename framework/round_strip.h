@@ -31,7 +31,7 @@ class RoundStrip {
     Routine cheer();
 
     MySceneScript* host_ = nullptr;
-    Game game_ = Game::Words;
+    Game game_;
     ObjectRef canvas_;
     ObjectRef root_;
     std::array<ObjectRef, Progress::kRoundTasks> marks_{};

@@ -128,6 +128,17 @@ class EventSink {
     virtual void event(std::string_view ev, Json fields) = 0;
 };
 
+// Content that arrives after the app has started (the browser page's packs). A backend that has
+// all its content from the start hands none.
+class ContentArrivals {
+  public:
+    virtual ~ContentArrivals() = default;
+    // Asked while a scene is wanted whose file is not here: true while that scene is on its way
+    // (the backend fetches it and shows that the app waits for it), false when nothing that is
+    // to come holds it.
+    virtual bool sceneComing(std::string_view scene) = 0;
+};
+
 // What a backend hands the engine, in one piece. Everything it points to must outlive the
 // engine; a part it leaves out is simply absent (nothing drawn, no pictures, silence, no trace).
 struct Backend {
@@ -135,6 +146,7 @@ struct Backend {
     TextureLoader* textures = nullptr;
     AudioOutput* audio = nullptr;
     EventSink* events = nullptr;
+    ContentArrivals* arrivals = nullptr;
 };
 
 }  // namespace abc

@@ -10,18 +10,6 @@
 
 namespace abc {
 
-std::unique_ptr<Script> ScriptRegistry::make(std::string_view name) const {
-    auto it = factories_.find(name);
-    return it == factories_.end() ? nullptr : it->second.make();
-}
-
-std::vector<std::string> ScriptRegistry::picturesAhead(std::string_view name,
-                                                       Engine& engine) const {
-    auto it = factories_.find(name);
-    if (it == factories_.end() || !it->second.ahead) return {};
-    return it->second.ahead(engine);
-}
-
 Engine::Engine(std::filesystem::path contentRoot, const ScriptRegistry& scripts,
                std::unique_ptr<SettingsStorage> storage)
     : settings_(std::move(storage)), resources_(std::move(contentRoot)), registry_(scripts) {
@@ -123,6 +111,11 @@ void Engine::loadScene(std::string_view name) {
 
 bool Engine::sceneExists(std::string_view name) const {
     return !name.empty() && resources_.exists("Scenes/" + std::string(name), {".json"});
+}
+
+bool Engine::sceneComing(std::string_view name) const {
+    return !name.empty() && Resources::safeRelative("Scenes/" + std::string(name)) &&
+           backend_.arrivals && backend_.arrivals->sceneComing(name);
 }
 
 void Engine::prefetchScene(std::string_view name) {

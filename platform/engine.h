@@ -19,6 +19,7 @@
 #include "platform/resources.h"
 #include "platform/routine.h"
 #include "platform/script.h"
+#include "platform/script_registry.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/tween.h"
@@ -27,28 +28,6 @@
 #include "platform/world.h"
 
 namespace abc {
-
-// Script classes by name, so scene files can name them. Filled from one table (the app's).
-class ScriptRegistry {
-  public:
-    using Factory = std::function<std::unique_ptr<Script>()>;
-    // The pictures a script will load from its documents as its scene starts (a game's first
-    // task, the letter page's page), so a fade into the scene decodes them ahead with its own.
-    using Ahead = std::function<std::vector<std::string>(Engine&)>;
-    void add(std::string name, Factory f, Ahead ahead = {}) {
-        factories_[std::move(name)] = {std::move(f), std::move(ahead)};
-    }
-    std::unique_ptr<Script> make(std::string_view name) const;
-    bool has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
-    std::vector<std::string> picturesAhead(std::string_view name, Engine& engine) const;
-
-  private:
-    struct Entry {
-        Factory make;
-        Ahead ahead;
-    };
-    std::map<std::string, Entry, std::less<>> factories_;
-};
 
 // The switches of the engine's usage statistics; nothing here ever sends anything.
 struct UsageStatistics {
@@ -85,6 +64,7 @@ class Engine {
     void setTextureLoader(TextureLoader* t) { setPart(&Backend::textures, t); }
     void setAudio(AudioOutput* a) { setPart(&Backend::audio, a); }
     void setSink(EventSink* s) { setPart(&Backend::events, s); }
+    void setArrivals(ContentArrivals* a) { setPart(&Backend::arrivals, a); }
 
     // Start-up hooks run once, before the first scene loads.
     void addStartupHook(std::function<void()> hook) { startupHooks_.push_back(std::move(hook)); }
@@ -122,6 +102,8 @@ class Engine {
     // Scenes.
     void loadScene(std::string_view name);  // after the current frame; repeats are one change
     bool sceneExists(std::string_view name) const;
+    // Whether a scene that does not exist yet is on its way (content that arrives late).
+    bool sceneComing(std::string_view name) const;
     // Lets the texture loader decode a scene's pictures ahead of its load (a fade asks as it
     // starts covering the screen, so the covered frame that builds the scene does not stall).
     void prefetchScene(std::string_view name);
@@ -161,6 +143,7 @@ class Engine {
     T* findScript() const;
 
     bool findScriptFactory(std::string_view cls) const { return registry_.has(cls); }
+    const ScriptRegistry& scripts() const { return registry_; }  // the app's scene catalogue
     std::unique_ptr<Script> makeScript(std::string_view cls) const { return registry_.make(cls); }
 
     // Trace.

@@ -32,6 +32,14 @@ void Script::stopRoutine(RoutineHandle h) {
     if (h) engine_->routines().stop(h);
 }
 
+Tween Script::tween(Tweener t, std::function<void()> onComplete) {
+    return engine_->tweens().play(std::move(t), std::move(onComplete)).ownedBy(self_);
+}
+
+Tween Script::tweenSequence() {
+    return engine_->tweens().sequence().ownedBy(self_);
+}
+
 void Script::endRoutines() {
     if (engine_) engine_->routines().stopOwnedBy(this);
 }

@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/tween.h"
 
 namespace abc {
 
@@ -38,7 +39,12 @@ public:
     RoutineHandle startRoutine(Routine r);
     void stopRoutine(RoutineHandle h);
 
-protected:
+    // Tweens of this script, owned by its object: with it gone they die quietly, callbacks and
+    // all, as its routines end with it. An unowned tween is asked of the manager itself.
+    Tween tween(Tweener t, std::function<void()> onComplete = {});
+    Tween tweenSequence();
+
+  protected:
     void onClick(std::string name, std::function<void(ObjectRef)> fn);
 
 private:

@@ -293,8 +293,10 @@ bool FileSettingsStorage::update(const Merge& merge, std::string* fault) {
         *fault = lock.fault();
         return false;
     }
+    reached(Step::Locked);
     if (!swept_) removeStaleTemporaries();
     StoredText now = readRegularFile(file_);
+    reached(Step::ReadBack);
     if (now.state == StoredText::State::Unreadable) {
         // What cannot be read is never replaced: it may hold what another copy stored.
         *fault = "cannot read it back: " + now.fault;
@@ -312,7 +314,12 @@ bool FileSettingsStorage::replace(const std::string& text, std::string* fault) {
         *fault = "cannot make " + tmp + ": " + errnoText();
         return false;
     }
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    reached(Step::TemporaryMade);
+    const std::size_t half = text.size() / 2;
+    bool ok = writeAll(fd, text.substr(0, half));
+    if (ok) reached(Step::HalfWritten);
+    ok = ok && writeAll(fd, text.substr(half)) && ::fsync(fd) == 0;
+    if (ok) reached(Step::Written);
     if (!ok) *fault = "cannot write " + tmp + ": " + errnoText();
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -326,7 +333,9 @@ bool FileSettingsStorage::replace(const std::string& text, std::string* fault) {
         std::remove(tmp.c_str());
         return false;
     }
+    reached(Step::Renamed);
     syncDirectory(std::filesystem::path(file_).parent_path());
+    reached(Step::Synced);
     return true;
 }
 

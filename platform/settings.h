@@ -61,7 +61,11 @@ class Settings {
 // then renamed over it, all under an advisory lock on "FILE.lock" that every copy of the app takes.
 class FileSettingsStorage : public SettingsStorage {
   public:
+    // The steps of a save, in order; a test stops the app at each of them in turn.
+    enum class Step { Locked, ReadBack, TemporaryMade, HalfWritten, Written, Renamed, Synced };
+
     explicit FileSettingsStorage(std::string file) : file_(std::move(file)) {}
+    void onStep(std::function<void(Step)> hook) { step_ = std::move(hook); }
     StoredText read() override;
     bool update(const Merge& merge, std::string* fault) override;
     void setAside() override;
@@ -79,8 +83,12 @@ class FileSettingsStorage : public SettingsStorage {
     std::optional<Identity> current() const;
     bool replace(const std::string& text, std::string* fault);
     void removeStaleTemporaries();
+    void reached(Step s) const {
+        if (step_) step_(s);
+    }
 
     std::string file_;
+    std::function<void(Step)> step_;
     std::optional<Identity> seen_;  // the file as this run last read or wrote it
     bool swept_ = false;
 };

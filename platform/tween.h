@@ -124,8 +124,9 @@ public:
     explicit Tweens(World& world) : world_(world) {}
     void setFrame(std::int64_t frame) { frame_ = frame; }
 
-    Tween play(Tweener t, std::function<void()> onComplete = {});
-    Tween sequence();
+    // Unowned: the caller keeps the handle (a script's own go through Script::tween).
+    [[nodiscard]] Tween play(Tweener t, std::function<void()> onComplete = {});
+    [[nodiscard]] Tween sequence();
     void kill(ObjectRef target);  // stops every tween driving the object, without completing
     void killAll();
     void advance(double dt);

@@ -91,15 +91,12 @@ ObjectRef Album::placeSticker(const Json& s, int k, int rows) {
 // A sticker new since the last visit grows in from nothing, one after another, and bounces.
 void Album::bounceIn(ObjectRef o, int order) {
     engine().get(o)->localScale = {0, 0, 1};
-    engine()
-        .tweens()
-        .sequence()
+    tweenSequence()
         .appendInterval(0.4f + kBounceStagger * static_cast<float>(order))
         .append(tw::scale(o, kStickerScale * 1.35f, 0.35f).setEase(Ease::OutBack))
         .append(tw::scale(o, kStickerScale * 0.9f, 0.15f))
         .append(tw::scale(o, kStickerScale * 1.15f, 0.15f))
-        .append(tw::scale(o, kStickerScale, 0.2f).setEase(Ease::OutBack))
-        .ownedBy(object());
+        .append(tw::scale(o, kStickerScale, 0.2f).setEase(Ease::OutBack));
 }
 
 void Album::onStickerClick(ObjectRef o) {
@@ -109,13 +106,10 @@ void Album::onStickerClick(ObjectRef o) {
     engine().tweens().kill(o);
     s->localRot = 0;
     s->localScale = {kStickerScale, kStickerScale, 1};
-    engine()
-        .tweens()
-        .sequence()
+    tweenSequence()
         .append(tw::rotate(o, 12, 0.1f).setEase(Ease::InOutSine))
         .append(tw::rotate(o, -12, 0.2f).setEase(Ease::InOutSine))
-        .append(tw::rotate(o, 0, 0.1f).setEase(Ease::InOutSine))
-        .ownedBy(object());
+        .append(tw::rotate(o, 0, 0.1f).setEase(Ease::InOutSine));
     PlayAudioFile("correct", 0.4f);
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/initiate.h"
+#include "framework/progress.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -92,9 +93,7 @@ void Gate::hint() {
     logCall("Gate hint");
     engine().tweens().kill(lock);
     if (Object* l = engine().get(lock)) l->localRot = 0;
-    engine()
-        .tweens()
-        .sequence()
+    tweenSequence()
         .append(tw::rotate(lock, 12, 0.08f).setEase(Ease::OutSine))
         .append(tw::rotate(lock, -10, 0.12f).setEase(Ease::InOutSine))
         .append(tw::rotate(lock, 6, 0.1f).setEase(Ease::InOutSine))
@@ -109,6 +108,7 @@ void Gate::open(Purpose why) {
     }
     purpose = why;
     opened = true;
+    Progress::of(engine()).commit();  // the play so far is the child's; what follows is not
     holding = false;
     engine().get(panel)->active = true;
     askQuestion();
@@ -117,7 +117,8 @@ void Gate::open(Purpose why) {
 
 void Gate::close() {
     logCall("Gate close");
-    opened = false;
+    bool wasOpen = std::exchange(opened, false);
+    if (wasOpen) Progress::of(engine()).commit();  // the open gate's time was a grown-up's
     entered = 0;
     if (Object* p = engine().get(panel)) p->active = false;
 }

@@ -267,13 +267,10 @@ void Letter::onNaviClick(ObjectRef o) {
         letter_num = count - 1;
     logCall("onNaviClick " + std::to_string(letter_num));
     engine().settings().setInt("letter_num", letter_num);
-    naviStep = engine()
-                   .tweens()
-                   .sequence()
+    naviStep = tweenSequence()
                    .append(tw::scale(o, 1.1f, 0.2f).setEase(Ease::InOutBounce))
                    .append(tw::scale(o, 1.0f, 0.2f).setEase(Ease::InOutBounce))
-                   .onComplete([this] { Initiate::Fade(engine(), lang + "Letter", kBlack, 6); })
-                   .ownedBy(object());
+                   .onComplete([this] { Initiate::Fade(engine(), lang + "Letter", kBlack, 6); });
 }
 
 void Letter::onLetterClick(ObjectRef o) {
@@ -364,10 +361,7 @@ void Letter::highlight(ObjectRef container) {
     shown = container;
     logCall("highlight " + nameOf(container));
     engine().tweens().kill(container);
-    engine()
-        .tweens()
-        .play(tw::scale(container, kNamedScale, kGrowSeconds).setEase(Ease::OutBack))
-        .ownedBy(object());
+    tween(tw::scale(container, kNamedScale, kGrowSeconds).setEase(Ease::OutBack));
 
     ObjectRef glow = engine().create("glow", container);
     engine().setImage(glow, "Pictures/UI/glow");
@@ -378,17 +372,14 @@ void Letter::highlight(ObjectRef container) {
         g->image->color.a = 0;
     }
     engine().world().setSiblingIndex(glow, 0);  // behind the picture
-    engine().tweens().play(tw::fade(glow, kGlowOpacity, kGrowSeconds)).ownedBy(object());
+    tween(tw::fade(glow, kGlowOpacity, kGrowSeconds));
 
     Object* c = engine().get(container);
     Json p = c->userData ? c->userData->json : Json();
     if (p["word"].isText()) {
         ObjectRef word = writeWord(p, container);
         engine().get(word)->localScale = {0, 0, 1};
-        engine()
-            .tweens()
-            .play(tw::scale(word, 1, kGrowSeconds).setEase(Ease::OutBack))
-            .ownedBy(object());
+        tween(tw::scale(word, 1, kGrowSeconds).setEase(Ease::OutBack));
     }
 }
 
@@ -400,16 +391,16 @@ void Letter::unhighlight() {
     Object* c = engine().get(container);
     if (!c) return;
     engine().tweens().kill(container);
-    engine().tweens().play(tw::scale(container, 1, kShrinkSeconds)).ownedBy(object());
+    tween(tw::scale(container, 1, kShrinkSeconds));
     for (ObjectRef child : std::vector<ObjectRef>(c->children)) {
         Object* o = engine().get(child);
         if (!o || (o->name != "glow" && o->name != "word")) continue;
         o->name = "fading";
         auto gone = [this, child] { engine().destroy(child); };
         if (o->image)
-            engine().tweens().play(tw::fade(child, 0, kShrinkSeconds), gone).ownedBy(object());
+            tween(tw::fade(child, 0, kShrinkSeconds), gone);
         else
-            engine().tweens().play(tw::scale(child, 0, kShrinkSeconds), gone).ownedBy(object());
+            tween(tw::scale(child, 0, kShrinkSeconds), gone);
     }
 }
 

@@ -13,21 +13,9 @@ const std::string& nameOf(Engine& e, ObjectRef o) {
     return obj ? obj->name : none;
 }
 
-std::string itemScene(char digit, const std::string& lang) {
-    switch (digit) {
-        case '1':
-            return lang + "Alphabet";
-        case '2':
-            return "Puzzle";
-        case '3':
-            return "Words";
-        case '4':
-            return "Balloons";
-        case '5':
-            return "Tracing";
-        default:
-            return "";
-    }
+// The scene a menu tile opens, as the catalogue's row says, in the menu's language.
+std::string tileScene(const SceneScriptRow& row, const std::string& lang) {
+    return row.perLanguage ? lang + row.name : row.name;
 }
 
 }  // namespace
@@ -83,9 +71,10 @@ void Mainmenu::onItemsClick(ObjectRef o) {
         log::warn("main menu: item \"" + name + "\" does not end in a digit; nothing to open");
         return;
     }
-    // Tracing from the menu walks through the alphabet, not the letter of the last page.
-    if (name.back() == '5') engine().settings().setInt("trace_page", -1);
-    Initiate::Fade(engine(), itemScene(name.back(), lang), kBlack, 6);
+    // A digit no tile has fades to no scene, and the fade uncovers the menu again.
+    const SceneScriptRow* row = engine().scripts().tile(name.back() - '0');
+    if (row && row->fromMenu) row->fromMenu(engine());
+    Initiate::Fade(engine(), row ? tileScene(*row, lang) : "", kBlack, 6);
 }
 
 void Mainmenu::onLangChangeClick(ObjectRef o) {

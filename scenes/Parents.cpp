@@ -7,26 +7,46 @@
 #include "platform/log.h"
 
 namespace abc {
+
+// How the rows are laid out. Six fit between the title and the bar at the bottom, a label
+// beside its buttons; more choices go on further pages. On a screen where a button would be
+// drawn under 44 points tall (a phone), fewer rows a page, each label above its buttons, and
+// every button of the area larger, so a grown-up's finger finds them and the words read.
+struct Parents::Layout {
+    int rowsPerPage;
+    float rowStep;
+    float buttonScale;  // of the templates' buttons and the area's own
+    float labelY;       // the label's place in its row
+    float controlsY;    // the buttons' place in their row
+    float controlsX;    // moves a row's buttons across
+    float spread;       // widens the spacing of a row's buttons
+};
+
 namespace {
 
 constexpr Color kLabel{0.16f, 0.2f, 0.32f, 1};
 constexpr Color kChosenLabel{1, 1, 1, 1};
-// Six rows fit between the title and the bar at the bottom; more choices go on further pages.
-constexpr int kRowsPerPage = 6;
-constexpr float kRowStep = 75;
 // Option buttons sit side by side from the template's place; a row with more of them than fit
 // at this spacing draws them closer, and smaller, to stay on the screen.
 constexpr float kOptionStep = 205;
 constexpr float kOptionsWidth = 3 * kOptionStep;
+
+constexpr Parents::Layout kBeside{6, 75, 1, 0, 0, 0, 1};
+constexpr Parents::Layout kAbove{3, 155, 1.45f, 30, -42, -290, 1.4f};
+constexpr float kMinButtonPoints = 44;
+constexpr float kFirstControlX = -130;  // the first option's place in the templates
+// The area's own buttons that grow with the rows' (its home button is large enough as it is).
+constexpr std::string_view kAreaButtons[] = {"report",    "reset",       "page_prev",
+                                             "page_next", "confirm_yes", "confirm_no"};
 
 std::string format(const Json& pattern, int n, int m = 0) {
     std::string p = pattern.isText() ? pattern.str() : "{0}";
     return replaceAll(replaceAll(p, "{0}", std::to_string(n)), "{1}", std::to_string(m));
 }
 
-int pageCount() {
+int pageCount(const Parents::Layout& l) {
     int n = static_cast<int>(choiceKeys().size());
-    return std::max(1, (n + kRowsPerPage - 1) / kRowsPerPage);
+    return std::max(1, (n + l.rowsPerPage - 1) / l.rowsPerPage);
 }
 
 }  // namespace
@@ -53,9 +73,29 @@ void Parents::start() {
     if (cfgName.empty()) cfgName = "JSON/{%LANG%}Parents";
     MySceneScript::start();
     if (Object* c = engine().get(confirm)) c->active = false;
+    chooseLayout();
     fillTexts();
     buildRows();
     showPage(0);
+}
+
+// The option template's height on this screen, in points, decides.
+void Parents::chooseLayout() {
+    const View& v = engine().view();
+    float pointsPerUnit = v.viewport().h / v.canvasSize.y / std::max(0.01f, v.pixelsPerPoint);
+    const Object* option = nullptr;
+    if (const Object* t = engine().get(templates))
+        for (ObjectRef c : t->children)
+            if (const Object* o = engine().get(c); o && o->name == "option") option = o;
+    float height = option && option->image ? option->image->size.y * option->localScale.y : 0;
+    layout = height * pointsPerUnit < kMinButtonPoints ? &kAbove : &kBeside;
+    if (layout->buttonScale == 1) return;
+    for (std::string_view name : kAreaButtons)
+        if (Object* o = engine().get(canvasObject(name))) {
+            o->localScale.x *= layout->buttonScale;
+            o->localScale.y *= layout->buttonScale;
+            if (name.starts_with("confirm_")) o->localPos.x *= layout->buttonScale * 0.8f;
+        }
 }
 
 void Parents::fillTexts() {
@@ -82,8 +122,8 @@ void Parents::buildRows() {
     int place = 0;
     for (const ChoiceKey& k : choiceKeys()) {
         ObjectRef row = engine().create(std::string(k.key), rows);
-        engine().get(row)->localPos = {0, -kRowStep * static_cast<float>(place++ % kRowsPerPage),
-                                       0};
+        engine().get(row)->localPos = {
+            0, -layout->rowStep * static_cast<float>(place++ % layout->rowsPerPage), 0};
         buildRow(k, row);
         rowObjects.push_back(row);
     }
@@ -98,8 +138,10 @@ void Parents::buildRow(const ChoiceKey& k, ObjectRef row) {
     auto labelOr = [](const Json& label, const std::string& fallback) {
         return label.isText() ? label.str() : fallback;
     };
-    if (Object* o = engine().get(copyTemplate("label", key + "_label", row)); o && o->text)
+    if (Object* o = engine().get(copyTemplate("label", key + "_label", row)); o && o->text) {
         o->text->text = labelOr(labels["label"], key);
+        o->localPos.y = layout->labelY;
+    }
 
     std::vector<std::string> values = k.buttonValues();
     if (values.empty()) {
@@ -110,15 +152,16 @@ void Parents::buildRow(const ChoiceKey& k, ObjectRef row) {
         }
         return;
     }
-    float step = kOptionStep;
-    if (values.size() > 4) step = kOptionsWidth / static_cast<float>(values.size() - 1);
+    float step = kOptionStep * layout->spread;
+    if (values.size() > 4)
+        step = kOptionsWidth * layout->spread / static_cast<float>(values.size() - 1);
     for (std::size_t i = 0; i < values.size(); ++i) {
         ObjectRef b = copyTemplate("option", key + "_" + values[i], row);
         Object* o = engine().get(b);
         if (!o) continue;
         o->localPos.x += step * static_cast<float>(i);
-        o->localScale.x *= step / kOptionStep;
-        o->localScale.y *= step / kOptionStep;
+        o->localScale.x *= step / (kOptionStep * layout->spread);
+        o->localScale.y *= step / (kOptionStep * layout->spread);
         engine().userData(b).data = key + "=" + values[i];
         if (o->text) o->text->text = labelOr(labels["values"][values[i]], values[i]);
     }
@@ -138,6 +181,18 @@ ObjectRef Parents::copyTemplate(std::string_view name, std::string objectName, O
     Object& o = *engine().get(ref);
     o.localPos = {from->localPos.x, 0, 0};
     o.localScale = from->localScale;
+    // A button grows, and the buttons of a row move and spread, as the layout says.
+    if (from->button) {
+        o.localPos = {kFirstControlX + layout->controlsX +
+                          (from->localPos.x - kFirstControlX) * layout->spread,
+                      layout->controlsY, 0};
+        o.localScale.x *= layout->buttonScale;
+        o.localScale.y *= layout->buttonScale;
+    } else if (name == "value") {
+        o.localPos = {kFirstControlX + layout->controlsX +
+                          (from->localPos.x - kFirstControlX) * layout->spread,
+                      layout->controlsY, 0};
+    }
     o.image = from->image;
     o.text = from->text;
     o.button = from->button;
@@ -145,15 +200,15 @@ ObjectRef Parents::copyTemplate(std::string_view name, std::string objectName, O
 }
 
 void Parents::showPage(int p) {
-    page = std::clamp(p, 0, pageCount() - 1);
+    page = std::clamp(p, 0, pageCount(*layout) - 1);
     for (std::size_t i = 0; i < rowObjects.size(); ++i)
         if (Object* o = engine().get(rowObjects[i]))
-            o->active = static_cast<int>(i) / kRowsPerPage == page;
+            o->active = static_cast<int>(i) / layout->rowsPerPage == page;
     // The page buttons only where there is somewhere to go.
-    bool paged = pageCount() > 1;
+    bool paged = pageCount(*layout) > 1;
     for (std::string_view name : {"page_prev", "page_next", "page_label"})
         if (Object* o = engine().get(canvasObject(name))) o->active = paged;
-    setText("page_label", format(cfg["page"], page + 1, pageCount()));
+    setText("page_label", format(cfg["page"], page + 1, pageCount(*layout)));
     showChoices();
 }
 
@@ -244,7 +299,7 @@ void Parents::onPageClick(ObjectRef o) {
     bool back = b && b->userData && b->userData->data == "-";
     logCall(back ? "onPageClick -" : "onPageClick +");
     // Round from the last page to the first, so one button alone reaches every page.
-    int pages = pageCount();
+    int pages = pageCount(*layout);
     showPage((page + (back ? pages - 1 : 1)) % pages);
 }
 

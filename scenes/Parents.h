@@ -13,6 +13,8 @@ struct ChoiceKey;
 // "key=-" and "key=+".
 class Parents : public MySceneScript {
   public:
+    struct Layout;  // how the rows are laid out on this screen
+
     ObjectRef confirm;    // the second question before a reset, inactive until asked
     ObjectRef rows;       // where the rows go; its position is the first row's
     ObjectRef templates;  // label, option, minus, value and plus, copied into each row
@@ -32,6 +34,7 @@ class Parents : public MySceneScript {
     void onHomeClick();
 
   private:
+    void chooseLayout();
     void fillTexts();
     void buildRows();
     void buildRow(const ChoiceKey& k, ObjectRef row);
@@ -47,6 +50,7 @@ class Parents : public MySceneScript {
 
     std::vector<ObjectRef> rowObjects;  // one per choice, in the table's order
     int page = 0;
+    const Layout* layout = nullptr;  // set as the scene starts, for this screen
 };
 
 }  // namespace abc

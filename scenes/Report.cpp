@@ -19,7 +19,8 @@ constexpr float kChosenLetterScale = 0.35f;  // 112 px, as large as letters are 
 constexpr float kBarSpacing = 34, kBarWidth = 24, kBarHeight = 230;
 constexpr double kChartMinutes = 10;  // the chart's top is at least ten minutes
 constexpr float kDigitWidth = 36;     // a digit picture is 36 x 52
-constexpr float kSmallDigits = 0.38f, kPanelDigits = 0.62f;
+// Digits at least 12 points tall on a phone (their ink is 36 of the picture's 52 px).
+constexpr float kSmallDigits = 0.62f, kPanelDigits = 0.62f;
 constexpr float kCountRowGap = 46;  // the lines of the counts picture, centred on it
 // Today's bar in a colour of its own, apart from every colour of the letters' tiles.
 constexpr Color kTodayBar{0.6f, 0.42f, 0.95f, 1};
@@ -113,7 +114,8 @@ ObjectRef Report::placeTile(int k) {
     return tile;
 }
 
-// Fourteen bars, today's last and brightest, each with its minutes above and its day below.
+// Fourteen bars, today's last and brightest, each with its minutes above and every other one
+// its day below.
 void Report::drawChart() {
     Progress& progress = Progress::of(engine());
     std::vector<double> minutes = progress.minutesByDay(Progress::kChartDays);
@@ -132,6 +134,9 @@ void Report::drawChart() {
         }
         auto whole = static_cast<std::int64_t>(std::lround(minutes[d]));
         if (whole > 0) placeNumber(chart, whole, {x, h + 14}, kSmallDigits, true);
+        // Every other day has its date, today's among them: two dates large enough to read
+        // do not fit side by side under two bars.
+        if ((minutes.size() - 1 - d) % 2 != 0) continue;
         std::string day = dayOfMonth(dateText(today - Progress::kChartDays + 1 + d));
         placeNumber(chart, std::stoll(day.empty() ? "0" : day), {x, -18}, kSmallDigits, true);
     }

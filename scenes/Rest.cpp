@@ -32,9 +32,9 @@ Routine Rest::breathe() {
     Object* s = engine().get(sleepy);
     float rest = s ? s->localScale.x : 1;
     while (engine().get(sleepy)) {
-        engine().tweens().play(tw::scale(sleepy, rest * 1.06f, kBreath).setEase(Ease::InOutSine));
+        tween(tw::scale(sleepy, rest * 1.06f, kBreath).setEase(Ease::InOutSine));
         co_await seconds(kBreath);
-        engine().tweens().play(tw::scale(sleepy, rest, kBreath).setEase(Ease::InOutSine));
+        tween(tw::scale(sleepy, rest, kBreath).setEase(Ease::InOutSine));
         co_await seconds(kBreath);
     }
 }

@@ -176,7 +176,7 @@ void Tracing::createTask() {
 
     engine().tweens().kill(letter);
     frame->localScale = {0, 0, 0};
-    engine().tweens().play(tw::scale(letter, restScale_, 0.5f).setEase(Ease::OutBack));
+    tween(tw::scale(letter, restScale_, 0.5f).setEase(Ease::OutBack));
 
     stopRoutine(helpCoroutine);
     isHelpBlocked = false;
@@ -387,7 +387,7 @@ void Tracing::stopShowing() {
 
 void Tracing::showHelpCursor(bool flag, float tm) {
     ObjectRef hand = child("hand");
-    if (engine().get(hand)) engine().tweens().play(tw::fade(hand, flag ? 1.0f : 0.0f, tm));
+    if (engine().get(hand)) tween(tw::fade(hand, flag ? 1.0f : 0.0f, tm));
 }
 
 // The hand's fingertip at the head of the stroke's demonstration ink.
@@ -488,7 +488,7 @@ void Tracing::burstStars() {
     if (!p || !p->particles) return;
     p->particles->emitting = true;
     p->particles->playing = true;
-    engine().tweens().sequence().appendInterval(kStarsTime).appendCallback([this] {
+    tweenSequence().appendInterval(kStarsTime).appendCallback([this] {
         if (Object* q = engine().get(ps); q && q->particles) q->particles->emitting = false;
     });
 }

@@ -1,11 +1,13 @@
 #include "tools/content_checker.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 
 #if ALPHABET_HAVE_STB
 #define STB_VORBIS_HEADER_ONLY
@@ -13,7 +15,9 @@
 #include <stb_vorbis.h>
 #endif
 
+#include "app/document_schemas.h"
 #include "framework/my_scene_script.h"
+#include "framework/parent_choices.h"
 #include "games/finish_sounds.h"
 #include "platform/media_check.h"
 #include "platform/number_text.h"
@@ -30,6 +34,7 @@ public:
 
     std::vector<ContentFault> run() {
         std::error_code ec;
+        findLanguages();
         for (auto& entry : fs::directory_iterator(root_ / "Scenes", ec))
             if (entry.path().extension() == ".json") checkScene(entry.path().stem().string());
         if (ec) fault("Scenes", "", "no Scenes folder");
@@ -59,35 +64,8 @@ private:
         return doc;
     }
 
-    Json need(const Json& parent, const std::string& key, Json::Kind kind, const std::string& file, const std::string& at) {
-        Json v = parent[key];
-        std::string where = at.empty() ? key : at + "." + key;
-        if (v.isNothing())
-            fault(file, where, "missing");
-        else if (v.kind() != kind)
-            fault(file, where, "has the wrong type");
-        return v;
-    }
-
-    Json needList(const Json& parent, const std::string& key, const std::string& file, const std::string& at, std::size_t min = 1) {
-        Json v = need(parent, key, Json::Kind::Array, file, at);
-        if (v.isArray() && v.size() < min)
-            fault(file, (at.empty() ? key : at + "." + key), "needs at least " + std::to_string(min) + " entries");
-        return v;
-    }
-
     void picture(const std::string& path, const std::string& file, const std::string& key) {
         if (path.empty() || !res_.exists(path, {".png"})) fault(file, key, "picture \"" + path + "\" does not exist");
-    }
-
-    void sound(const std::string& name, const std::string& file, const std::string& key) {
-        std::string clip = split(name, ':')[0];
-        if (clip.empty()) return;  // an empty name is a pause
-        if (!res_.exists("Sounds/" + clip, {".ogg", ".wav"})) fault(file, key, "sound \"" + clip + "\" does not exist");
-    }
-
-    void soundList(const Json& list, const std::string& file, const std::string& key) {
-        for (std::size_t i = 0; i < list.size(); ++i) sound(list.at(i).str(), file, key + "[" + std::to_string(i) + "]");
     }
 
     static std::string idx(const std::string& key, std::size_t i) { return key + "[" + std::to_string(i) + "]"; }
@@ -193,32 +171,101 @@ private:
         return false;
     }
 
+    // ---- the documents each scene's scripts read, as the catalogue lists them ----
+
+    // The content's languages: the two-letter codes its documents and per-language scenes use
+    // where a catalogue row names "{%LANG%}" ("enPuzzle", "ruMainmenu").
+    void findLanguages() {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const char* folder : {"JSON", "Scenes"})
+            for (auto& entry : fs::directory_iterator(root_ / folder, ec))
+                if (entry.path().extension() == ".json")
+                    names.push_back(entry.path().stem().string());
+        auto isCode = [](const std::string& s) {
+            return s.size() == 2 && std::islower(static_cast<unsigned char>(s[0])) &&
+                   std::islower(static_cast<unsigned char>(s[1]));
+        };
+        for (const SceneScriptRow& row : scripts_.rows()) {
+            std::vector<std::string> suffixes;
+            if (row.perLanguage) suffixes.push_back(row.name);
+            for (const DocumentUse& use : row.documents)
+                if (auto at = use.path.find("{%LANG%}"); at != std::string::npos)
+                    suffixes.push_back(use.path.substr(at + 8));
+            for (const std::string& name : names)
+                for (const std::string& suffix : suffixes)
+                    if (name.size() == suffix.size() + 2 && name.ends_with(suffix) &&
+                        isCode(name.substr(0, 2)))
+                        languages_.insert(name.substr(0, 2));
+        }
+    }
+
     void checkScript(const std::string& cls, const std::string& scene, const Json& o, const std::vector<Json>& all, const std::string& file) {
-        std::string lang = scene.rfind("ru", 0) == 0 ? "ru" : "en";
-        if (cls == "Splash") return checkSplash();
-        if (cls == "Alphabet") return checkAlphabet(replaceAll(o["script"]["fields"]["cfgName"].str(), "{%LANG%}", lang), lang, all, file);
-        if (cls == "Letter") return checkLetter("JSON/" + o["userdata"]["data"].str(), lang, all, file);
-        if (cls == "Puzzle" || cls == "Words" || cls == "Balloons")
-            for (const char* l : {"en", "ru"}) {
-                if (cls == "Puzzle") checkPuzzle(std::string("JSON/") + l + "Puzzle", file);
-                if (cls == "Words") checkWords(std::string("JSON/") + l + "Words", file, true);
-                if (cls == "Balloons") checkBalloons(l, file);
+        const SceneScriptRow* row = scripts_.find(cls);
+        if (!row) return;
+        std::set<std::string> langs = languages_;
+        if (std::string lang = sceneLanguage(scene); !lang.empty()) langs = {lang};
+        for (const DocumentUse& use : row->documents) {
+            if (!use.schema) continue;
+            bool perLanguage = use.path.find("{%LANG%}") != std::string::npos;
+            for (const std::string& lang : perLanguage ? langs : std::set<std::string>{""}) {
+                std::string path = replaceAll(documentPath(*row, use, o), "{%LANG%}", lang);
+                if (!use.required && !res_.exists(path, {".json"})) continue;
+                checkDocumentUse(path, *use.schema, lang, file);
+                if (use.schema == &schemas::board()) checkCards(lang, all, file);
+                if (use.schema == &schemas::letters() && cls == "Letter")
+                    checkLetterObjects(path, all, file);
             }
+        }
     }
 
-    void checkSplash() {
-        const std::string f = "JSON/Splash.json";
-        Json d = document("JSON/Splash", "Scenes/Splash.json");
-        if (d) need(d, "langs", Json::Kind::Object, f, "");
+    // The language of a scene named by a language code first ("ruMainmenu"); empty for one
+    // scene of all languages ("Puzzle").
+    std::string sceneLanguage(const std::string& scene) const {
+        for (const SceneScriptRow& row : scripts_.rows())
+            if (row.perLanguage && scene.size() == row.name.size() + 2 &&
+                scene.ends_with(row.name) && languages_.count(scene.substr(0, 2)))
+                return scene.substr(0, 2);
+        return "";
     }
 
-    void checkAlphabet(const std::string& cfg, const std::string& lang, const std::vector<Json>& all, const std::string& scene) {
-        if (cfg.empty()) return fault(scene, "script.fields.cfgName", "missing");
-        Json d = document(cfg, scene);
+    // The path of a document a script reads: the catalogue's, unless the scene's entry names the
+    // script's own document (the first its row lists) itself: the board's "cfgName" field, the
+    // letter page's user data.
+    static std::string documentPath(const SceneScriptRow& row, const DocumentUse& use, const Json& entry) {
+        if (&use != &row.documents.front()) return use.path;
+        if (std::string cfg = entry["script"]["fields"]["cfgName"].str(); !cfg.empty()) return cfg;
+        if (std::string data = entry["userdata"]["data"].str();
+            !data.empty() && entry["script"]["class"].str() == "Letter")
+            return "JSON/" + data;
+        return use.path;
+    }
+
+    // Each document once for each schema that reads it: the schema's findings, then what only
+    // its kind knows.
+    void checkDocumentUse(const std::string& path, const DocumentSchema& schema,
+                          const std::string& lang, const std::string& scene) {
+        if (!checked_.insert({path, &schema}).second) return;
+        Json d = document(path, scene);
         if (!d) return;
-        std::string f = cfg + ".json";
-        Json titles = needList(need(d, "sounds", Json::Kind::Object, f, ""), "titles", f, "sounds");
-        soundList(titles, f, "sounds.titles");
+        const std::string f = path + ".json";
+        for (const DocumentProblem& p : checkDocument(schema, d, lang, &res_))
+            fault(f, p.key, p.what);
+        if (&schema == &schemas::puzzle()) checkPuzzleSounds(d, f);
+        if (&schema == &schemas::words() || &schema == &schemas::balloonWords())
+            checkWordLetters(d, f);
+        if (&schema == &schemas::words()) {
+            checkApples(d, f);
+            checkWordsSounds(d, f);
+        }
+        if (&schema == &schemas::balloons()) checkBalloons(d, lang, f, scene);
+        if (&schema == &schemas::tracing()) checkTracing(d, f, scene);
+        if (&schema == &schemas::parents()) checkChoiceLabels(d, f);
+    }
+
+    // Every board card names a letter of its language's letter pages.
+    void checkCards(const std::string& lang, const std::vector<Json>& all,
+                    const std::string& scene) {
         Json letters = document("JSON/" + lang + "Letter", scene)["list"];
         for (const auto& o : all) {
             if (o["button"]["handler"].str() != "onCardClick") continue;
@@ -234,133 +281,118 @@ private:
         }
     }
 
-    void checkLetter(const std::string& cfg, const std::string& lang, const std::vector<Json>& all, const std::string& scene) {
+    // The letter page's containers and the objects it finds by name are in its scene.
+    void checkLetterObjects(const std::string& cfg, const std::vector<Json>& all,
+                            const std::string& scene) {
         Json d = document(cfg, scene);
         if (!d) return;
-        std::string f = cfg + ".json";
-        std::string base = need(d, "path", Json::Kind::Text, f, "").str() + lang + "/";
-        Json containers = needList(d, "containers", f, "");
+        const std::string f = cfg + ".json";
+        Json containers = d["containers"];
         for (std::size_t i = 0; i < containers.size(); ++i)
             if (!hasObject(all, containers.at(i).str())) fault(scene, idx("containers", i), "no object \"" + containers.at(i).str() + "\" in the scene");
         for (const char* obj : {"sticker1", "sticker2", "sticker3", "title", "next", "play", "stop"})
             if (!hasObject(all, obj)) fault(scene, obj, "the letter page needs this object");
-        Json list = needList(d, "list", f, "");
+        Json list = d["list"];
         for (std::size_t i = 0; i < list.size(); ++i) {
-            Json e = list.at(i);
-            std::string at = idx("list", i);
-            need(e, "startsnd", Json::Kind::Text, f, at);
-            for (const auto& s : split(e["startsnd"].str(), ',')) sound(s, f, at + ".startsnd");
-            Json items = need(e, "items", Json::Kind::Array, f, at);
+            Json items = list.at(i)["items"];
             for (std::size_t k = 0; k < items.size(); ++k) {
-                Json p = items.at(k);
-                std::string pat = at + "." + idx("items", k);
-                need(p, "name", Json::Kind::Text, f, pat);
-                std::string c = need(p, "container", Json::Kind::Text, f, pat).str();
+                std::string pat = idx("list", i) + "." + idx("items", k);
+                std::string c = items.at(k)["container"].str();
                 if (!c.empty() && !hasObject(all, c)) fault(f, pat + ".container", "no object \"" + c + "\" in " + scene);
-                if (p.has("img")) picture(base + p["img"].str(), f, pat + ".img");
-                if (p.has("snd")) sound(p["snd"].str(), f, pat + ".snd");
-                Json extra = p["items"];
+                Json extra = items.at(k)["items"];
                 for (std::size_t x = 0; x < extra.size(); ++x) {
-                    std::string xat = pat + "." + idx("items", x);
-                    std::string c2 = need(extra.at(x), "container", Json::Kind::Text, f, xat).str();
-                    if (!c2.empty() && !hasObject(all, c2)) fault(f, xat + ".container", "no object \"" + c2 + "\" in " + scene);
-                    picture(base + need(extra.at(x), "img", Json::Kind::Text, f, xat).str(), f, xat + ".img");
+                    std::string c2 = extra.at(x)["container"].str();
+                    if (!c2.empty() && !hasObject(all, c2))
+                        fault(f, pat + "." + idx("items", x) + ".container",
+                              "no object \"" + c2 + "\" in " + scene);
                 }
             }
         }
     }
 
-    void checkSounds(const Json& d, const std::string& f, bool etoSlovo) {
-        Json sounds = need(d, "sounds", Json::Kind::Object, f, "");
-        soundList(needList(sounds, "titles", f, "sounds"), f, "sounds.titles");
-        soundList(needList(sounds, "valid", f, "sounds"), f, "sounds.valid");
-        if (etoSlovo) sound(need(sounds, "eto_slovo", Json::Kind::Text, f, "sounds").str(), f, "sounds.eto_slovo");
-    }
-
-    void descriptor(const Json& p, const std::string& prefix, const std::string& f, const std::string& at, bool needName) {
-        if (needName) need(p, "name", Json::Kind::Text, f, at);
-        picture(prefix + need(p, "img", Json::Kind::Text, f, at).str(), f, at + ".img");
-        need(p, "scale", Json::Kind::Number, f, at);
-        need(p, "pos", Json::Kind::Text, f, at);
-        sound(need(p, "snd", Json::Kind::Text, f, at).str(), f, at + ".snd");
-    }
-
-    void checkPuzzle(const std::string& cfg, const std::string& scene) {
-        Json d = document(cfg, scene);
-        if (!d) return;
-        std::string f = cfg + ".json";
-        Json items = needList(d, "items", f, "", 3);
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            std::string at = idx("items", i);
-            descriptor(need(items.at(i), "letter", Json::Kind::Object, f, at), "", f, at + ".letter", true);
-            Json images = needList(items.at(i), "images", f, at);
-            for (std::size_t k = 0; k < images.size(); ++k) descriptor(images.at(k), "", f, at + "." + idx("images", k), false);
-        }
-        checkSounds(d, f, false);
+    void checkPuzzleSounds(const Json& d, const std::string& f) {
         checkFinishSounds(f, "a finished task", {{"crystal"}, texts(d["sounds"]["valid"])},
                           kPuzzleFinish, "the next title");
     }
 
-    void checkWords(const std::string& cfg, const std::string& scene, bool asWordsGame) {
-        Json d = document(cfg, scene);
-        if (!d) return;
-        std::string f = cfg + ".json";
-        std::string lang = cfg.substr(5, 2);
-        std::string path = replaceAll(need(d, "path", Json::Kind::Text, f, "").str(), "{0}", lang);
-        Json letters = needList(d, "letters", f, "", asWordsGame ? 1 : 2);
-        std::map<std::string, bool> names;
-        for (std::size_t i = 0; i < letters.size(); ++i) {
-            Json l = letters.at(i);
-            std::string at = idx("letters", i);
-            names.emplace(need(l, "name", Json::Kind::Text, f, at).str(), true);
-            picture(path + need(l, "img", Json::Kind::Text, f, at).str(), f, at + ".img");
-            need(l, "pos", Json::Kind::Text, f, at);
-            sound(need(l, asWordsGame ? "snd1" : "snd", Json::Kind::Text, f, at).str(), f, at + (asWordsGame ? ".snd1" : ".snd"));
-        }
-        Json words = needList(d, "words", f, "", asWordsGame ? 1 : 2);
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            Json w = words.at(i);
-            std::string at = idx("words", i);
-            std::string text = need(w, "text", Json::Kind::Text, f, at).str();
-            picture(path + need(w, "img", Json::Kind::Text, f, at).str(), f, at + ".img");
-            sound(need(w, "snd", Json::Kind::Text, f, at).str(), f, at + ".snd");
-            if (asWordsGame) {
-                need(w, "scale", Json::Kind::Number, f, at);
-                need(w, "pos", Json::Kind::Text, f, at);
-            }
-            for (const std::string& ch : utf8Characters(text))
-                if (!names.count(ch)) fault(f, at + ".text", "character \"" + ch + "\" has no letter entry");
-        }
-        if (!asWordsGame) return;
-        Json apples = needList(d, "apples", f, "");
+    void checkWordLetters(const Json& d, const std::string& f) {
+        std::set<std::string> names;
+        Json letters = d["letters"];
+        for (std::size_t i = 0; i < letters.size(); ++i) names.insert(letters.at(i)["name"].str());
+        Json words = d["words"];
+        for (std::size_t i = 0; i < words.size(); ++i)
+            for (const std::string& ch : utf8Characters(words.at(i)["text"].str()))
+                if (!names.count(ch))
+                    fault(f, idx("words", i) + ".text",
+                          "character \"" + ch + "\" has no letter entry");
+    }
+
+    void checkApples(const Json& d, const std::string& f) {
+        Json apples = d["apples"];
         for (std::size_t i = 0; i < apples.size(); ++i)
             if (apples.at(i).size() > 7) fault(f, idx("apples", i), "more than seven apples");
-        checkSounds(d, f, true);
+    }
+
+    // As designed, the word game says its next title at a fixed time after the last drop.
+    void checkWordsSounds(const Json& d, const std::string& f) {
         checkFinishSounds(f, "a finished word",
                           {{"crystal"},
                            texts(d["sounds"]["valid"]),
                            {d["sounds"]["eto_slovo"].str()},
-                           wordSounds(words)},
+                           wordSounds(d["words"])},
                           kWordsFinish, "the next title");
     }
 
-    void checkBalloons(const std::string& lang, const std::string& scene) {
-        std::string cfg = "JSON/" + lang + "Balloons";
-        Json d = document(cfg, scene);
-        if (d) {
-            std::string f = cfg + ".json";
-            std::string path = replaceAll(need(d, "path", Json::Kind::Text, f, "").str(), "{0}", lang);
-            for (int k = 1; k <= 11; ++k) picture(path + "b" + std::to_string(k), f, "path");
-            picture(path + "cloud", f, "path");
-            checkSounds(d, f, false);
+    void checkBalloons(const Json& d, const std::string& lang, const std::string& f,
+                       const std::string& scene) {
+        std::string path = replaceAll(d["path"].str(), "{0}", lang);
+        for (int k = 1; k <= 11; ++k) picture(path + "b" + std::to_string(k), f, "path");
+        picture(path + "cloud", f, "path");
+        checkFinishSounds(f, "a finished word",
+                          {{"crystal"},
+                           texts(d["sounds"]["valid"]),
+                           wordSounds(document("JSON/" + lang + "Words", scene)["words"])},
+                          kBalloonsFinish, "the next word");
+    }
+
+    // Both cases of every letter have their strokes, and each its outline picture.
+    void checkTracing(const Json& d, const std::string& f, const std::string& scene) {
+        std::string strokesPath = d["strokes"].str();
+        Json strokes = document(strokesPath, f);
+        if (!strokes) return;
+        std::map<std::string, Json> byName;
+        Json entries = strokes["letters"];
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            byName.emplace(entries.at(i)["name"].str(), entries.at(i));
+        checkDocumentUse(strokesPath, schemas::strokes(), "", scene);
+        Json letters = d["letters"];
+        for (std::size_t i = 0; i < letters.size(); ++i)
+            for (const char* which : {"upper", "lower"}) {
+                std::string ch = letters.at(i)[which].str();
+                std::string at = idx("letters", i) + "." + which;
+                auto it = byName.find(ch);
+                if (it == byName.end()) {
+                    fault(f, at, "no strokes for \"" + ch + "\" in " + strokesPath);
+                    continue;
+                }
+                if (it->second.has("img"))
+                    picture(strokes["path"].str() + d["outline"].str() + it->second["img"].str(), f,
+                            at);
+            }
+    }
+
+    // The parent area labels each of its choices, and each value of a choice of values.
+    void checkChoiceLabels(const Json& d, const std::string& f) {
+        for (const ChoiceKey& k : choiceKeys()) {
+            std::string at = "choices." + std::string(k.key);
+            Json choice = d["choices"][k.key];
+            if (choice["label"].str().empty())
+                fault(f, at + ".label", "the parent area has no label for this choice");
+            for (std::string_view v : k.texts)
+                if (choice["values"][v].str().empty())
+                    fault(f, at + ".values." + std::string(v),
+                          "the parent area has no label for this value");
         }
-        checkWords("JSON/" + lang + "Words", scene, false);
-        if (d)
-            checkFinishSounds(cfg + ".json", "a finished word",
-                              {{"crystal"},
-                               texts(d["sounds"]["valid"]),
-                               wordSounds(document("JSON/" + lang + "Words", scene)["words"])},
-                              kBalloonsFinish, "the next word");
     }
 
     // ---- a finished task's sounds, within the pause before the game speaks again ----
@@ -484,6 +516,8 @@ private:
     Resources res_;
     const ScriptRegistry& scripts_;
     std::map<std::string, Json> docs_;
+    std::set<std::pair<std::string, const DocumentSchema*>> checked_;
+    std::set<std::string> languages_;
     std::vector<ContentFault> faults_;
 };
 

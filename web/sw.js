@@ -1,7 +1,8 @@
 // Offline after the first visit. Nothing is fetched twice: what the page fetches once this
-// worker is in charge is kept as it passes; when the page has all its content it lists its files
-// and what is not kept yet comes from the browser's own cache where it can. A new build has a
-// new cache name: it replaces the old one on the next visit.
+// worker is in charge is kept as it passes; when the page has a language's content it lists
+// those files (the device's language first, then the other) and what is not kept yet comes
+// from the browser's own cache where it can. A new build has a new cache name: it replaces the
+// old one on the next visit.
 const CACHE = 'alphabet-v1';
 
 self.addEventListener('install', (e) => { e.waitUntil(self.skipWaiting()); });
@@ -37,6 +38,6 @@ self.addEventListener('message', (e) => {
       }
       kept++;
     }
-    if (e.source) e.source.postMessage({kept});
+    if (e.source) e.source.postMessage({kept, tag: e.data.tag});
   }));
 });

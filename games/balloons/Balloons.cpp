@@ -69,7 +69,8 @@ void Balloons::start() {
     hints.read(engine().settings());
     if (!playable()) return;
     engine().prefetchPictures(balloonPictures(cfg, words, lang, letterCase));
-    round.build(*this, Game::Balloons, canvas.empty() ? engine().mainCanvas() : canvas, kRoundAt);
+    round.build(*this, recordedGame(*this), canvas.empty() ? engine().mainCanvas() : canvas,
+                kRoundAt);
     taskCreate(true);
 }
 
@@ -145,7 +146,8 @@ void Balloons::taskCreate(bool firstStart) {
     word_oldnum = word_num;
     engine().prefetchPictures(
         {wordsPath() + currentWord()["img"].str()});  // shown when it is spelt
-    for (const std::string& l : wordLetters()) Progress::of(engine()).came(lang, Game::Balloons, l);
+    for (const std::string& l : wordLetters())
+        Progress::of(engine()).came(lang, recordedGame(*this), l);
     showWordClouds();
     // One channel: the letter waits for the title, which would cut it off.
     float title = firstStart ? playTitleSound() : 0;
@@ -268,10 +270,7 @@ Routine Balloons::restartTask() {
         p->image->color.a = 1;
     }
     co_await seconds(kBalloonsFinish.pause);
-    engine()
-        .tweens()
-        .play(tw::fade(picture, 0, 0.2f), [this, picture] { engine().destroy(picture); })
-        .ownedBy(object());
+    tween(tw::fade(picture, 0, 0.2f), [this, picture] { engine().destroy(picture); });
     taskCreate(true);
 }
 
@@ -356,11 +355,8 @@ void Balloons::launchBalloon() {
     Json desc = engine().userData(o).json;
     desc.set("free", false);
     engine().world().setParent(o, o_balloons, false);
-    engine()
-        .tweens()
-        .play(tw::localY(o, kRiseTop, ballon_lifetime).setSnap(),
-              [this, o] { onBallMoveCompleted(o); })
-        .ownedBy(object());
+    tween(tw::localY(o, kRiseTop, ballon_lifetime).setSnap(),
+          [this, o] { onBallMoveCompleted(o); });
 
     int entry = 0;
     std::string candidate = chooseLetter(entry);
@@ -450,21 +446,20 @@ void Balloons::pop(ObjectRef b) {
     obj = b;
     float x = balloon->localPos.x, y = balloon->localPos.y;
     logCall("pop " + balloon->name);
-    Tweens& tweens = engine().tweens();
     if (Object* boom = engine().get(o_boom)) boom->localPos = {x, y + kLetterLift, 0};
-    tweens.kill(b);
-    tweens.sequence()
+    engine().tweens().kill(b);
+    tweenSequence()
         .append(tw::fade(b, 0, 0.1f))
         .append(tw::localY(b, kLaunchY, 0))
         .append(tw::fade(b, 1, 0))
         .append(tw::fade(o_boom, 1, 0.05f))
         .appendInterval(0.1f)
         .append(tw::fade(o_boom, 0, 0.05f));
-    tweens.play(tw::scale(b, 0, 0.1f));
+    tween(tw::scale(b, 0, 0.1f));
 
     engine().get(l)->localPos = {x, y + kLetterLift, 0};
     engine().world().setParent(l, canvas, false);
-    Tween flight = tweens.sequence();
+    Tween flight = tweenSequence();
     std::vector<std::string> sounds{"ballhlop:0.3"};
     UserData& letter = engine().userData(l);
     Json desc = engine().userData(b).json;
@@ -480,9 +475,9 @@ void Balloons::pop(ObjectRef b) {
         letter.data = "ok";
         letter.json.set("parent", target ? target->name : std::string());
         letter.json.set("scale_mx", scaleMx);
-        Progress::of(engine()).found(lang, Game::Balloons, needed, !missedNow.count(needed));
+        Progress::of(engine()).found(lang, recordedGame(*this), needed, !missedNow.count(needed));
         hideWay();
-        tweens.play(tw::scale(l, 0.13f * scaleMx, 0.8f));
+        tween(tw::scale(l, 0.13f * scaleMx, 0.8f));
         flight.append(
             tw::localMove(l, {goal.x + off.x, goal.y + off.y, 0}, 1.0f).setEase(Ease::InOutExpo));
         sounds.push_back("correct:0.3");
@@ -516,7 +511,7 @@ void Balloons::pop(ObjectRef b) {
 // A wrong balloon while a letter is needed is a miss of that letter.
 void Balloons::recordWrongPop(const std::string& needed) {
     if (needed.empty()) return;
-    Progress::of(engine()).missed(lang, Game::Balloons, needed);
+    Progress::of(engine()).missed(lang, recordedGame(*this), needed);
     missedNow.insert(needed);
 }
 

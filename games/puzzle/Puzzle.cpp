@@ -69,7 +69,7 @@ void Puzzle::start() {
     showHelpCursor(false, 0);
     playable_ = documentIsPlayable();
     if (playable_) {
-        round.build(*this, Game::Puzzle, engine().mainCanvas(), kRoundAt);
+        round.build(*this, recordedGame(*this), engine().mainCanvas(), kRoundAt);
         createTask(true);
     }
     initPuzzlesPositions();
@@ -127,7 +127,7 @@ void Puzzle::createTask(bool setYpos) {
         engine().userData(target).json = pick.item.copy();
         std::string letter = pick.item["letter"]["name"].str();
         letters += (letters.empty() ? "" : " ") + letter;
-        progress.came(lang, Game::Puzzle, letter);
+        progress.came(lang, recordedGame(*this), letter);
 
         int s = pick.slot;
         Json picture = pick.picture;
@@ -253,10 +253,8 @@ Routine Puzzle::animatePuzzles2(bool show) {
     float y1 = show ? kTargetRestY : kTargetHiddenY;
     float y2 = show ? kPieceRestY : kPieceHiddenY;
     for (int i = 1; i <= 3; ++i) {
-        engine().tweens().play(
-            tw::localY(container(i, 1), y1, kSlideSeconds).setEase(Ease::OutBack));
-        engine().tweens().play(
-            tw::localY(container(i, 2), y2, kSlideSeconds).setEase(Ease::OutBack));
+        tween(tw::localY(container(i, 1), y1, kSlideSeconds).setEase(Ease::OutBack));
+        tween(tw::localY(container(i, 2), y2, kSlideSeconds).setEase(Ease::OutBack));
         co_await seconds(kSlideStagger);
     }
     isAnimating = false;
@@ -313,7 +311,7 @@ void Puzzle::onPressPlaced() {
 
 // The tilted picture straightens while it is held.
 void Puzzle::onPickUp(ObjectRef piece, Json d) {
-    engine().tweens().play(tw::rotate(piece, 0, kStraightenSeconds));
+    tween(tw::rotate(piece, 0, kStraightenSeconds));
     PlayAudioFile(d["snd"].str());
 }
 
@@ -335,7 +333,7 @@ void Puzzle::onDrop(ObjectRef piece, Json d) {
     d.set("blocked", true);
     counter -= 1;
     std::string letter = letterOf(target);
-    Progress::of(engine()).found(lang, Game::Puzzle, letter, !missedNow.count(letter));
+    Progress::of(engine()).found(lang, recordedGame(*this), letter, !missedNow.count(letter));
     if (counter == 0) {
         playValidSound();
         round.taskDone();
@@ -343,7 +341,7 @@ void Puzzle::onDrop(ObjectRef piece, Json d) {
     } else {
         PlayAudioFile("correct", 0.2f);
     }
-    engine().tweens().play(tw::move(piece, {t.x, kDropHeight, 0}, kFlightSeconds));
+    tween(tw::move(piece, {t.x, kDropHeight, 0}, kFlightSeconds));
 }
 
 // A buzz; with help on, the picture's word after it, and from the picture's second miss its
@@ -378,9 +376,9 @@ void Puzzle::onRelease() {
 // Back to its slot, tilted as it rests.
 void Puzzle::sendHome(ObjectRef piece, const Json& d) {
     float rest = static_cast<float>(d["rotate"].i()) * kTiltDegrees;
-    engine().tweens().play(tw::rotate(piece, rest, kStraightenSeconds));
+    tween(tw::rotate(piece, rest, kStraightenSeconds));
     Vec2 home = homeOf(d);
-    engine().tweens().play(tw::move(piece, {home.x, home.y, 0}, kFlightSeconds));
+    tween(tw::move(piece, {home.x, home.y, 0}, kFlightSeconds));
 }
 
 // Dropped where a picture settles under letter `k`, or on the letter itself.
@@ -399,7 +397,7 @@ void Puzzle::recordWrongDrop(ObjectRef piece, int target) {
     for (int k = 1; k <= 3; ++k) {
         if (k == target || !onLetter(piece, k)) continue;
         std::string sought = letterOf(target);
-        Progress::of(engine()).missed(lang, Game::Puzzle, sought);
+        Progress::of(engine()).missed(lang, recordedGame(*this), sought);
         missedNow.insert(sought);
         missedNow.insert(letterOf(k));
         return;
@@ -462,18 +460,14 @@ void Puzzle::showHelp(ObjectRef o) {
     Vec3 s = world.worldPosition(o);
     world.setWorldPosition(hand, {s.x, s.y, 0});
     Vec3 e = world.worldPosition(container(static_cast<int>(descriptionOf(o)["target"].i()), 1));
-    engine()
-        .tweens()
-        .play(tw::move(hand, {e.x, e.y, 0}, kHandGlide),
-              [this] {
-                  showHelpCursor(false);
-                  isHelpBlocked = false;
-              })
-        .ownedBy(object());
+    tween(tw::move(hand, {e.x, e.y, 0}, kHandGlide), [this] {
+        showHelpCursor(false);
+        isHelpBlocked = false;
+    });
 }
 
 void Puzzle::showHelpCursor(bool flag, float tm) {
-    engine().tweens().play(tw::fade(engine().find("hand"), flag ? 1.0f : 0.0f, tm));
+    tween(tw::fade(engine().find("hand"), flag ? 1.0f : 0.0f, tm));
 }
 
 void Puzzle::showHelpCursor(bool flag) {

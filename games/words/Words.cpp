@@ -51,7 +51,8 @@ void Words::start() {
     hints.read(engine().settings());
     showHelpCursor(false, 0);
     hideLayuot(false);
-    round.build(*this, Game::Words, canvas.empty() ? engine().mainCanvas() : canvas, kRoundAt);
+    round.build(*this, recordedGame(*this), canvas.empty() ? engine().mainCanvas() : canvas,
+                kRoundAt);
     createTask();
 }
 
@@ -65,7 +66,7 @@ void Words::createTask() {
     missedNow.clear();
     hints.clear();
     for (const std::string& l : utf8Characters(currentWord()["text"].str()))
-        Progress::of(engine()).came(lang, Game::Words, l);
+        Progress::of(engine()).came(lang, recordedGame(*this), l);
     setApplesPos();
     showTaskImage();
 }
@@ -150,9 +151,7 @@ void Words::setApplesPos() {
         if (!a) continue;
         Vec2 p = parseStringToVector2(layout.at(k - 1).str());
         a->localPos = {p.x, p.y, 0};
-        engine()
-            .tweens()
-            .sequence()
+        tweenSequence()
             .append(tw::scale(apple, 0, 0))
             .append(tw::scale(apple, 1, 0.7f).setEase(Ease::OutBack));
     }
@@ -173,9 +172,7 @@ void Words::showTaskImage() {
     word.set("path", path);
     ObjectRef picture = createImageObject(word);
     engine().world().setParent(picture, holder, false);
-    engine()
-        .tweens()
-        .sequence()
+    tweenSequence()
         .append(tw::scale(picture, 0, 0))
         .append(tw::scale(picture, s, 0.7f).setEase(Ease::OutBack));
 
@@ -228,12 +225,8 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
     }
     if (c > n) return;
     Vec3 target{cardRowX(i, n), kCardY, 0};
-    engine()
-        .tweens()
-        .play(tw::localMove(card, target, 0.8f + 0.15f * static_cast<float>(i))
-                  .setEase(Ease::OutCubic),
-              [this] { completeCardAni(); })
-        .ownedBy(object());
+    tween(tw::localMove(card, target, 0.8f + 0.15f * static_cast<float>(i)).setEase(Ease::OutCubic),
+          [this] { completeCardAni(); });
 
     const std::string& s = chars[i];
     Json d = findLetterJSON(s);
@@ -267,7 +260,7 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
     engine().get(letter)->tag = "DRAGGED";
     // A small letter on a large apple: a press anywhere on the apple takes it.
     drag.grip(engine(), appleObject, letter);
-    engine().tweens().play(tw::scale(letter, rest, 0.7f).setEase(Ease::OutBack));
+    tween(tw::scale(letter, rest, 0.7f).setEase(Ease::OutBack));
 }
 
 Json Words::findLetterJSON(std::string_view s) {
@@ -288,7 +281,7 @@ void Words::hideLayuot(bool animate) {
         Object* a = engine().get(apple);
         if (!a) continue;
         if (animate)
-            engine().tweens().play(tw::scale(apple, 0, 0.5f));
+            tween(tw::scale(apple, 0, 0.5f));
         else
             a->localScale = {0, 0, 0};
     }
@@ -302,9 +295,7 @@ void Words::hideLetters(bool animate) {
         Object* o = engine().get(child);
         if (!o) continue;
         if (animate)
-            engine()
-                .tweens()
-                .sequence()
+            tweenSequence()
                 .append(tw::localY(child, o->localPos.y + 25, 0.5f))
                 .join(tw::scale(child, 0, 0.5f));
         else
@@ -353,7 +344,7 @@ void Words::onPressPlaced() {
 }
 
 void Words::onPickUp(ObjectRef letter, Json d) {
-    engine().tweens().play(tw::scale(letter, d["scale2"].f(), 0.5f));
+    tween(tw::scale(letter, d["scale2"].f(), 0.5f));
     stopRoutine(missCoroutine);
     sayLetter(d, 1, "snd1");
 }
@@ -402,7 +393,7 @@ void Words::recordWrongDrop(ObjectRef letter, const Json& d) {
     Object* co = engine().get(card);
     if (!co) return;
     std::string missed = co->userData->json["letter"].str();
-    Progress::of(engine()).missed(lang, Game::Words, missed);
+    Progress::of(engine()).missed(lang, recordedGame(*this), missed);
     missedNow.insert(missed);
     missedNow.insert(l);
 }
@@ -451,23 +442,23 @@ void Words::placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d) {
     Vec3 c = engine().get(card)->localPos;
     counter -= 1;
     std::string l = d["letter"].str();
-    Progress::of(engine()).found(lang, Game::Words, l, !missedNow.count(l));
+    Progress::of(engine()).found(lang, recordedGame(*this), l, !missedNow.count(l));
     hideGhost(card);
     Hints::unglow(engine(), card);
     hints.forget(l);
     stopRoutine(missCoroutine);
     PlayAudioFile("correct:0.2");
     if (counter == 0) completeWord();
-    engine().tweens().play(tw::scale(letter, d["scale2"].f(), 0.5f));
+    tween(tw::scale(letter, d["scale2"].f(), 0.5f));
     // The drop test point is 30 left of the card; the placed letter sits 29 left of it.
-    engine().tweens().play(tw::localMove(letter, {c.x - 29 + f.x, c.y + 50 + f.y, 0}, 0.5f));
+    tween(tw::localMove(letter, {c.x - 29 + f.x, c.y + 50 + f.y, 0}, 0.5f));
 }
 
 // Back onto its apple at its resting size.
 void Words::sendHome(ObjectRef letter, const Json& d) {
     Vec2 home = parseStringToVector2(d["pos"].str());
-    engine().tweens().play(tw::scale(letter, d["scale"].f(), 0.5f));
-    engine().tweens().play(tw::localMove(letter, {home.x, home.y, 0}, 0.5f));
+    tween(tw::scale(letter, d["scale"].f(), 0.5f));
+    tween(tw::localMove(letter, {home.x, home.y, 0}, 0.5f));
 }
 
 void Words::completeWord() {
@@ -572,10 +563,7 @@ void Words::showGhosts() {
         if (!co || !co->userData || co->userData->json["blocked"].b()) continue;
         for (ObjectRef child : co->children)
             if (Object* g = engine().get(child); g && g->name == "ghost")
-                engine()
-                    .tweens()
-                    .play(tw::fade(child, kGhostOpacity, kGhostFade))
-                    .ownedBy(object());
+                tween(tw::fade(child, kGhostOpacity, kGhostFade));
     }
 }
 
@@ -621,14 +609,10 @@ void Words::showHelp(ObjectRef o) {
         return;
     }
     Vec3 to{c->localPos.x - 95, c->localPos.y - 10, 0};
-    engine()
-        .tweens()
-        .play(tw::localMove(hand, to, 0.8f).setEase(Ease::InOutSine),
-              [this] {
-                  showHelpCursor(false);
-                  isHelpBlocked = false;
-              })
-        .ownedBy(object());
+    tween(tw::localMove(hand, to, 0.8f).setEase(Ease::InOutSine), [this] {
+        showHelpCursor(false);
+        isHelpBlocked = false;
+    });
 }
 
 ObjectRef Words::findTargetCard(ObjectRef o) {
@@ -645,7 +629,7 @@ ObjectRef Words::findTargetCard(ObjectRef o) {
 
 void Words::showHelpCursor(bool flag, float tm) {
     ObjectRef hand = named("hand");
-    if (engine().get(hand)) engine().tweens().play(tw::fade(hand, flag ? 1.0f : 0.0f, tm));
+    if (engine().get(hand)) tween(tw::fade(hand, flag ? 1.0f : 0.0f, tm));
 }
 
 void Words::showHelpCursor(bool flag) {

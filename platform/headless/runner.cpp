@@ -11,17 +11,6 @@
 namespace abc {
 namespace {
 
-struct Arity {
-    const char* verb;
-    int min, max;
-};
-constexpr Arity kCommands[] = {
-    {"wait", 1, 1},       {"frames", 1, 1}, {"press", 2, 2},         {"move", 2, 2},
-    {"release", 2, 2},    {"touch", 3, 3},  {"tap", 1, 1},           {"drag", 2, 3},
-    {"key", 1, 1},        {"set", 2, 2},    {"dump", 1, 1},          {"dump-settings", 0, 0},
-    {"screenshot", 1, 1}, {"focus", 1, 1},  {"dump-progress", 0, 0}, {"path", 2, 100000},
-};
-
 bool toNumber(const std::string& s, double& out) {
     auto v = parseNumber(s);
     if (v) out = *v;
@@ -80,32 +69,6 @@ Vec2 alongPath(const std::vector<Vec2>& pts, double f) {
     return pts.back();
 }
 
-bool checkArgs(const ScriptCommand& c, std::string& why) {
-    double d;
-    std::int64_t i;
-    const auto& a = c.args;
-    if (c.verb == "wait" && !(toNumber(a[0], d) && d >= 0)) why = "wait takes seconds";
-    if (c.verb == "frames" && !(toInteger(a[0], i) && i >= 0)) why = "frames takes a whole number";
-    if ((c.verb == "press" || c.verb == "move" || c.verb == "release") &&
-        !(toNumber(a[0], d) && toNumber(a[1], d)))
-        why = c.verb + " takes X Y";
-    if (c.verb == "touch") {
-        static const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
-        if (std::find(std::begin(kPhases), std::end(kPhases), a[0]) == std::end(kPhases))
-            why = "touch phase must be began, moved, stationary, ended or cancelled";
-        else if (!(toNumber(a[1], d) && toNumber(a[2], d)))
-            why = "touch takes PHASE X Y";
-    }
-    if (c.verb == "drag" && a.size() == 3 && !(toNumber(a[2], d) && d >= 0))
-        why = "drag takes seconds last";
-    if (c.verb == "key" && a[0] != "back") why = "the only key is back";
-    if (c.verb == "focus" && a[0] != "lost") why = "focus takes lost";
-    std::vector<Vec2> points;
-    if (c.verb == "path" && !readPath(a, points, d))
-        why = "path takes two or more X,Y points, then seconds";
-    return why.empty();
-}
-
 // The script's touch is one finger, always the same one.
 constexpr InputQueue::FingerId kScriptFinger = 0;
 
@@ -145,17 +108,15 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         ScriptCommand c{lineNo, {}, {}};
         if (!(words >> c.verb) || c.verb[0] == '#') continue;
         for (std::string w; words >> w;) c.args.push_back(w);
-        const Arity* arity = nullptr;
-        for (const auto& k : kCommands)
-            if (c.verb == k.verb) arity = &k;
+        const HeadlessRunner::Verb* verb = HeadlessRunner::verb(c.verb);
         std::string why;
-        if (!arity)
+        if (!verb)
             why = "unknown command \"" + c.verb + "\"";
-        else if (static_cast<int>(c.args.size()) < arity->min ||
-                 static_cast<int>(c.args.size()) > arity->max)
+        else if (static_cast<int>(c.args.size()) < verb->min ||
+                 static_cast<int>(c.args.size()) > verb->max)
             why = "wrong number of arguments for " + c.verb;
-        else
-            checkArgs(c, why);
+        else if (verb->check)
+            why = verb->check(c.args);
         if (!why.empty()) {
             error = "script line " + std::to_string(lineNo) + ": " + why + ": " + raw;
             return std::nullopt;
@@ -205,91 +166,189 @@ bool HeadlessRunner::point(const std::string& where, Vec2& out, std::string& err
 }
 
 bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
-    const auto& a = c.args;
-    auto at = [&](std::size_t i) { return static_cast<float>(number(a[i])); };
-    if (c.verb == "wait") {
-        advanceFrames(static_cast<std::int64_t>(std::llround(number(a[0]) * fps_)));
-    } else if (c.verb == "frames") {
-        advanceFrames(static_cast<std::int64_t>(number(a[0])));
-    } else if (c.verb == "press") {
-        input_.mouseDown({at(0), at(1)});
-    } else if (c.verb == "move") {
-        input_.mouseMove({at(0), at(1)});
-    } else if (c.verb == "release") {
-        input_.mouseUp({at(0), at(1)});
-    } else if (c.verb == "touch") {
-        queueTouch(input_, a[0], {at(1), at(2)});
-    } else if (c.verb == "focus") {
-        input_.letGo();
-    } else if (c.verb == "tap") {
+    const Verb* v = verb(c.verb);
+    return v && v->run(*this, c.args, error);
+}
+
+// ---- The verbs: each once, with the words it takes, their check and what it does ----
+
+using Args = std::vector<std::string>;
+
+struct HeadlessRunner::Verbs {
+    static float at(const Args& a, std::size_t i) { return static_cast<float>(number(a[i])); }
+
+    static std::string seconds(const Args& a) {
+        double d;
+        return toNumber(a[0], d) && d >= 0 ? "" : "wait takes seconds";
+    }
+    static std::string wholeNumber(const Args& a) {
+        std::int64_t i;
+        return toInteger(a[0], i) && i >= 0 ? "" : "frames takes a whole number";
+    }
+    static std::string xy(const Args& a) {
+        double d;
+        return toNumber(a[0], d) && toNumber(a[1], d) ? "" : "X and Y must be numbers";
+    }
+    static std::string touchWords(const Args& a) {
+        static const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
+        double d;
+        if (std::find(std::begin(kPhases), std::end(kPhases), a[0]) == std::end(kPhases))
+            return "touch phase must be began, moved, stationary, ended or cancelled";
+        return toNumber(a[1], d) && toNumber(a[2], d) ? "" : "touch takes PHASE X Y";
+    }
+    static std::string dragWords(const Args& a) {
+        double d;
+        return a.size() < 3 || (toNumber(a[2], d) && d >= 0) ? "" : "drag takes seconds last";
+    }
+    static std::string pathWords(const Args& a) {
+        std::vector<Vec2> points;
+        double d;
+        return readPath(a, points, d) ? "" : "path takes two or more X,Y points, then seconds";
+    }
+    static std::string backKey(const Args& a) {
+        return a[0] == "back" ? "" : "the only key is back";
+    }
+    static std::string lost(const Args& a) { return a[0] == "lost" ? "" : "focus takes lost"; }
+
+    static bool wait(HeadlessRunner& r, const Args& a, std::string&) {
+        r.advanceFrames(static_cast<std::int64_t>(std::llround(number(a[0]) * r.fps_)));
+        return true;
+    }
+    static bool frames(HeadlessRunner& r, const Args& a, std::string&) {
+        r.advanceFrames(static_cast<std::int64_t>(number(a[0])));
+        return true;
+    }
+    static bool press(HeadlessRunner& r, const Args& a, std::string&) {
+        r.input_.mouseDown({at(a, 0), at(a, 1)});
+        return true;
+    }
+    static bool move(HeadlessRunner& r, const Args& a, std::string&) {
+        r.input_.mouseMove({at(a, 0), at(a, 1)});
+        return true;
+    }
+    static bool release(HeadlessRunner& r, const Args& a, std::string&) {
+        r.input_.mouseUp({at(a, 0), at(a, 1)});
+        return true;
+    }
+    static bool touch(HeadlessRunner& r, const Args& a, std::string&) {
+        queueTouch(r.input_, a[0], {at(a, 1), at(a, 2)});
+        return true;
+    }
+    static bool focus(HeadlessRunner& r, const Args&, std::string&) {
+        r.input_.letGo();
+        return true;
+    }
+    static bool tap(HeadlessRunner& r, const Args& a, std::string& error) {
         Vec2 p;
-        if (!objectScreenPoint(a[0], p, error)) return false;
-        input_.mouseDown(p);
-        advanceFrames(1);
-        input_.mouseUp(p);
-        advanceFrames(1);
-    } else if (c.verb == "drag") {
+        if (!r.objectScreenPoint(a[0], p, error)) return false;
+        r.input_.mouseDown(p);
+        r.advanceFrames(1);
+        r.input_.mouseUp(p);
+        r.advanceFrames(1);
+        return true;
+    }
+    static bool drag(HeadlessRunner& r, const Args& a, std::string& error) {
         Vec2 from, to;
-        if (!objectScreenPoint(a[0], from, error) || !point(a[1], to, error)) return false;
+        if (!r.objectScreenPoint(a[0], from, error) || !r.point(a[1], to, error)) return false;
         double secs = a.size() > 2 ? number(a[2]) : 0.3;
-        std::int64_t steps = std::max<std::int64_t>(1, std::llround(secs * fps_));
-        input_.mouseDown(from);
-        advanceFrames(1);
+        std::int64_t steps = std::max<std::int64_t>(1, std::llround(secs * r.fps_));
+        r.input_.mouseDown(from);
+        r.advanceFrames(1);
         for (std::int64_t k = 1; k <= steps; ++k) {
             float f = static_cast<float>(k) / static_cast<float>(steps);
-            input_.mouseMove({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
-            advanceFrames(1);
+            r.input_.mouseMove({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+            r.advanceFrames(1);
         }
-        input_.mouseUp(to);
-        advanceFrames(1);
-    } else if (c.verb == "path") {
+        r.input_.mouseUp(to);
+        r.advanceFrames(1);
+        return true;
+    }
+    static bool path(HeadlessRunner& r, const Args& a, std::string&) {
         std::vector<Vec2> pts;
         double secs = 1;
         readPath(a, pts, secs);
-        std::int64_t steps = std::max<std::int64_t>(1, std::llround(secs * fps_));
-        input_.mouseDown(pts.front());
-        advanceFrames(1);
+        std::int64_t steps = std::max<std::int64_t>(1, std::llround(secs * r.fps_));
+        r.input_.mouseDown(pts.front());
+        r.advanceFrames(1);
         for (std::int64_t k = 1; k <= steps; ++k) {
-            input_.mouseMove(alongPath(pts, static_cast<double>(k) / static_cast<double>(steps)));
-            advanceFrames(1);
+            r.input_.mouseMove(alongPath(pts, static_cast<double>(k) / static_cast<double>(steps)));
+            r.advanceFrames(1);
         }
-        input_.mouseUp(pts.back());
-        advanceFrames(1);
-    } else if (c.verb == "key") {
-        input_.back();
-    } else if (c.verb == "set") {
+        r.input_.mouseUp(pts.back());
+        r.advanceFrames(1);
+        return true;
+    }
+    static bool key(HeadlessRunner& r, const Args&, std::string&) {
+        r.input_.back();
+        return true;
+    }
+    static bool set(HeadlessRunner& r, const Args& a, std::string&) {
         std::int64_t i;
         if (toInteger(a[1], i))
-            engine_.settings().setInt(a[0], i);
+            r.engine_.settings().setInt(a[0], i);
         else
-            engine_.settings().setText(a[0], a[1]);
-    } else if (c.verb == "dump") {
-        ObjectRef r = engine_.world().find(a[0], false);
-        if (r.empty()) {
+            r.engine_.settings().setText(a[0], a[1]);
+        return true;
+    }
+    static bool dump(HeadlessRunner& r, const Args& a, std::string& error) {
+        ObjectRef o = r.engine_.world().find(a[0], false);
+        if (o.empty()) {
             error = "no object named \"" + a[0] + "\"";
             return false;
         }
-        engine_.emit("object", dumpObject(engine_, r));
-    } else if (c.verb == "dump-settings") {
-        Json values = Json::parse(engine_.settings().serialize());
+        r.engine_.emit("object", dumpObject(r.engine_, o));
+        return true;
+    }
+    static bool emitValues(Engine& e, std::string_view ev, const Settings& store) {
+        Json values = Json::parse(store.serialize());
         Json f = Json::object();
         f.set("values", values ? values : Json::object());
-        engine_.emit("settings", f);
-    } else if (c.verb == "dump-progress") {
-        Json values = Json::parse(engine_.record().serialize());
-        Json f = Json::object();
-        f.set("values", values ? values : Json::object());
-        engine_.emit("progress", f);
-    } else if (c.verb == "screenshot") {
-        Renderer* r = engine_.backend().renderer;
-        if (!r) {
+        e.emit(ev, f);
+        return true;
+    }
+    static bool dumpSettings(HeadlessRunner& r, const Args&, std::string&) {
+        return emitValues(r.engine_, "settings", r.engine_.settings());
+    }
+    static bool dumpProgress(HeadlessRunner& r, const Args&, std::string&) {
+        return emitValues(r.engine_, "progress", r.engine_.record());
+    }
+    static bool screenshot(HeadlessRunner& r, const Args& a, std::string& error) {
+        Renderer* renderer = r.engine_.backend().renderer;
+        if (!renderer) {
             log::warn("screenshot " + a[0] + ": no renderer in this run");
-        } else if (!r->screenshot(a[0])) {
+        } else if (!renderer->screenshot(a[0])) {
             error = "could not write screenshot " + a[0];
             return false;
         }
+        return true;
     }
-    return true;
+
+    static const Verb kTable[];
+};
+
+const HeadlessRunner::Verb HeadlessRunner::Verbs::kTable[] = {
+    {"wait", 1, 1, seconds, wait},
+    {"frames", 1, 1, wholeNumber, frames},
+    {"press", 2, 2, xy, press},
+    {"move", 2, 2, xy, move},
+    {"release", 2, 2, xy, release},
+    {"touch", 3, 3, touchWords, touch},
+    {"tap", 1, 1, nullptr, tap},
+    {"drag", 2, 3, dragWords, drag},
+    {"path", 2, 100000, pathWords, path},
+    {"key", 1, 1, backKey, key},
+    {"focus", 1, 1, lost, focus},
+    {"set", 2, 2, nullptr, set},
+    {"dump", 1, 1, nullptr, dump},
+    {"dump-settings", 0, 0, nullptr, dumpSettings},
+    {"dump-progress", 0, 0, nullptr, dumpProgress},
+    {"screenshot", 1, 1, nullptr, screenshot},
+};
+
+const HeadlessRunner::Verb* HeadlessRunner::verb(std::string_view name) {
+    for (const Verb& v : Verbs::kTable)
+        if (v.name == name) return &v;
+    return nullptr;
 }
 
 Json lineJson(const Line& line) {

@@ -31,7 +31,18 @@ class HeadlessRunner {
     // Called after every frame (invariant checks of long random runs hook in here).
     std::function<void()> afterFrame;
 
+    // A script command, written once: the words it takes, what is wrong with them (empty when
+    // nothing), and what it does.
+    struct Verb {
+        std::string_view name;
+        int min, max;
+        std::string (*check)(const std::vector<std::string>& args);
+        bool (*run)(HeadlessRunner& r, const std::vector<std::string>& args, std::string& error);
+    };
+    static const Verb* verb(std::string_view name);
+
   private:
+    struct Verbs;
     bool execute(const ScriptCommand& c, std::string& error);
     bool objectScreenPoint(const std::string& name, Vec2& out, std::string& error) const;
     bool point(const std::string& where, Vec2& out, std::string& error) const;

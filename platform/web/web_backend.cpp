@@ -12,8 +12,8 @@
 #include "platform/log.h"
 #include "platform/media_check.h"
 #include "platform/resources.h"
+#include "platform/sha256.h"
 #include "platform/web/vorbis.h"
-
 
 // clang-format off
 // ---- JavaScript side: pictures become bitmaps while their scene is about to show and are closed
@@ -330,6 +330,12 @@ EM_JS(int, js_scene_ready, (const char* scene), {
     return !Module.alphabetSceneReady || Module.alphabetSceneReady(UTF8ToString(scene)) ? 1 : 0;
 });
 
+EM_JS(int, js_scene_coming, (const char* scene), {
+    return Module.alphabetSceneComing && Module.alphabetSceneComing(UTF8ToString(scene)) ? 1 : 0;
+});
+
+EM_JS(int, js_paused, (), { return Module.alphabetPaused && Module.alphabetPaused() ? 1 : 0; });
+
 EM_JS(void, js_trace, (const char* line), { console.log('TRACE ' + UTF8ToString(line)); });
 
 // The page says what went wrong in place of its loading bar.
@@ -454,8 +460,9 @@ void WebRenderer::polyline(const DrawPolyline& l) {
 
 void WebRenderer::text(const DrawText& d) {
     const Text& t = *d.text;
-    js_text(t.text.c_str(), d.center.x, h_ - d.center.y, d.box.x, d.pixelSize, static_cast<int>(t.align),
-            d.rotationDeg, t.color.r, t.color.g, t.color.b, t.color.a * d.opacity);
+    js_text(t.text.c_str(), d.center.x, h_ - d.center.y, d.box.x, d.pixelSize,
+            static_cast<int>(t.align), d.rotationDeg, t.color.r, t.color.g, t.color.b,
+            t.color.a * d.opacity);
 }
 
 void WebRenderer::end() {
@@ -579,6 +586,10 @@ Vec2 WebPage::screenSize() const {
             static_cast<float>(std::max(16, js_height()))};
 }
 
+float WebPage::pixelsPerPoint() const {
+    return static_cast<float>(js_ratio());
+}
+
 std::string WebPage::language() const {
     char* name = js_language();
     std::string text(name);
@@ -590,6 +601,14 @@ bool WebPage::sceneReady(const std::string& scene) {
     return js_scene_ready(scene.c_str()) != 0;
 }
 
+bool WebPage::sceneComing(std::string_view scene) {
+    return js_scene_coming(std::string(scene).c_str()) != 0;
+}
+
+bool WebPage::paused() const {
+    return js_paused() != 0;
+}
+
 void WebPage::traceLine(const Json& line) {
     js_trace(line.dump().c_str());
 }
@@ -599,3 +618,30 @@ void WebPage::showFailure(const std::string& text) {
 }
 
 }  // namespace abc
+
+// For the page: the SHA-256 of a pack's bytes, fed through a piece of this module's memory, so
+// the pack is checked against the hash in its name without the browser's crypto (which a page
+// on plain http does not have).
+namespace {
+abc::Sha256 g_packHash;
+unsigned char g_packPiece[1 << 16];
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* alphabet_hash_piece() {
+    return g_packPiece;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int alphabet_hash_piece_size() {
+    return static_cast<int>(sizeof g_packPiece);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void alphabet_hash_update(int size) {
+    g_packHash.update(g_packPiece,
+                      static_cast<std::size_t>(std::clamp(size, 0, alphabet_hash_piece_size())));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* alphabet_hash_hex() {
+    static std::string hex;
+    hex = g_packHash.hex();
+    return hex.c_str();
+}

@@ -69,18 +69,24 @@ class WebSettings : public SettingsStorage {
 
 // The page: its events go into one input queue from construction on (so it must live as long
 // as the page does), its size and language, and where trace lines and failures are shown.
-class WebPage {
+class WebPage : public ContentArrivals {
   public:
     WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
 
     InputQueue& input() { return input_; }
-    Vec2 screenSize() const;                    // device pixels of the canvas
-    std::string language() const;               // English name of the browser's language
+    Vec2 screenSize() const;       // device pixels of the canvas
+    float pixelsPerPoint() const;  // device pixels per CSS pixel
+    std::string language() const;  // English name of the browser's language
     // Whether the content packs of a scene are here; when not, the page fetches them first
     // and shows its waiting indicator until they are.
     bool sceneReady(const std::string& scene);
+    // A scene whose file is in a pack the page's index lists and that has not arrived: the
+    // page fetches it and shows its indicator meanwhile.
+    bool sceneComing(std::string_view scene) override;
+    // Held upright, a phone shows a picture asking to turn it: the app waits beneath, silent.
+    bool paused() const;
     void traceLine(const Json& line);           // on the console, as "TRACE " and the line
     void showFailure(const std::string& text);  // on the console and in place of the loading bar
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Checks the generated content against the documents and the catalogue.
 
-Usage: check_assets.py [CONTENT_DIR] [--lexicon RECIPE_DIR]
+Usage: check_assets.py [CONTENT_DIR] [--lexicon RECIPE_DIR] [--app ALPHABET]
   CONTENT_DIR   default: the repository's content/
   RECIPE_DIR    the folder of lexicon.py and stress.py, default: the repository's tools/content/
+  ALPHABET      the built app, whose `--check-content` checks every document against its kind's
+                schema (app/document_schemas.cpp); its findings are this check's too
 
 Prints one line per fault ("FAULT: where: what") and a closing "N passed, N failed" line;
 exits 1 when anything is wrong. Needs sox, ffmpeg, espeak-ng and ImageMagick.
@@ -107,9 +109,10 @@ INK_ALPHA, INK_REACH = 128, 2  # a stroke point lies on ink this opaque, or this
 
 
 class Checker:
-    def __init__(self, root, recipe):
+    def __init__(self, root, recipe, app=None):
         self.root = root.resolve()
         self.recipe = recipe
+        self.app = app
         self.passed = 0
         self.faults = []
 
@@ -629,7 +632,19 @@ class Checker:
                 self.check(False, f"stress: {clip}", f"{text!r}: {problem}")
             self.check(True, f"stress: {clip}", "")
 
+    def schemas(self):
+        """The documents' keys, kinds, pictures and sounds, as the app's own checker reads them."""
+        if self.app is None:
+            return
+        done = subprocess.run([str(self.app), "--check-content", str(self.root)], capture_output=True, text=True)
+        lines = done.stdout.splitlines()
+        for line in lines[:-1]:
+            self.check(False, "checker", line)
+        self.check(done.returncode == 0 or len(lines) > 1, "checker",
+                   f"--check-content failed without a finding: {done.stderr.strip()}")
+
     def run(self):
+        self.schemas()
         self.clips()
         self.pictures()
         self.contrast()
@@ -738,8 +753,13 @@ def main(argv):
         at = args.index("--lexicon")
         recipe = Path(args[at + 1])
         del args[at : at + 2]
+    app = None
+    if "--app" in args:
+        at = args.index("--app")
+        app = Path(args[at + 1])
+        del args[at : at + 2]
     root = Path(args[0]) if args else repo / "content"
-    checker = Checker(root, Recipe(recipe)).run()
+    checker = Checker(root, Recipe(recipe), app).run()
     for line in checker.faults:
         print(line)
     print(f"content: {checker.passed} passed, {len(checker.faults)} failed")

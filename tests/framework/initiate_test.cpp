@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "framework/my_scene_script.h"
 #include "tests/support/scene_harness.h"
+#include "tests/support/scratch.h"
 
 namespace abc {
 namespace {
@@ -234,6 +237,74 @@ TEST_F(Fade, ThatFindsNoSceneHoldsTheButtonsUntilItHasUncoveredTheScreen) {
     EXPECT_FALSE(run.engine().ui().clicksHeld());
     run.run("tap button");
     EXPECT_EQ(run.script<Probe>()->clicks, 1);
+}
+
+// Content that arrives late, as the browser page's packs do: "Other" is on its way (its file is
+// not in the folder until the test puts it there); no other scene is.
+class LateContent : public ContentArrivals {
+  public:
+    bool sceneComing(std::string_view scene) override {
+        asked.emplace_back(scene);
+        return scene == "Other";
+    }
+    std::vector<std::string> asked;
+};
+
+struct FadeToLateContent : ::testing::Test {
+    std::filesystem::path folder = testing::scratchDir() / "content";
+    LateContent arrivals;
+    testing::SceneRun late{copyWithoutOther(), probeScripts()};
+
+    std::string copyWithoutOther() {
+        std::filesystem::copy(testing::sourcePath("tests/fixtures/engine"), folder,
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::remove(folder / "Scenes/Other.json");
+        return folder.string();
+    }
+    FadeToLateContent() {
+        late.engine().setArrivals(&arrivals);
+        late.start("Probe");
+        late.frames(2);
+    }
+};
+
+TEST_F(FadeToLateContent, WaitsCoveredForASceneOnItsWayAndShowsItOnceItArrives) {
+    Engine& e = late.engine();
+    Initiate::Fade(e, "Other", kBlack, 10);
+    late.seconds(3);  // covered after a quarter of a second, then waiting
+    Fader* f = e.findScript<Fader>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_GE(f->alpha, 1);
+    EXPECT_FALSE(f->isFadeIn);
+    EXPECT_EQ(e.sceneName(), "Probe");
+    EXPECT_TRUE(e.ui().clicksHeld());
+    EXPECT_TRUE(late.errors().empty());
+    EXPECT_FALSE(late.logged("error: "));
+    EXPECT_GT(arrivals.asked.size(), 100u);  // asked again on every covered frame
+    std::filesystem::copy_file(testing::sourcePath("tests/fixtures/engine/Scenes/Other.json"),
+                               folder / "Scenes/Other.json");
+    late.frames(2);
+    EXPECT_EQ(e.sceneName(), "Other");
+    for (int i = 0; i < 120 && e.findScript<Fader>(); ++i) late.frames(1);
+    EXPECT_EQ(e.findScript<Fader>(), nullptr) << "it uncovers the scene that arrived";
+    EXPECT_FALSE(e.ui().clicksHeld());
+    EXPECT_EQ(late.of("scene").size(), 2u);
+    EXPECT_FALSE(late.logged("error: "));
+}
+
+TEST_F(FadeToLateContent, ToASceneNothingBringsUncoversWithAnErrorAsWithoutLateContent) {
+    Engine& e = late.engine();
+    for (const char* scene : {"Nowhere", "../engine/Scenes/Other"}) {
+        late.logs.clear();
+        Initiate::Fade(e, scene, kBlack, 10);
+        for (int i = 0; i < 120 && e.findScript<Fader>(); ++i) late.frames(1);
+        EXPECT_EQ(e.findScript<Fader>(), nullptr) << scene;
+        EXPECT_EQ(e.sceneName(), "Probe") << scene;
+        EXPECT_TRUE(late.logged("error: fade to a scene that does not exist")) << scene;
+    }
+    // A path out of the content folder is never asked about.
+    EXPECT_EQ(std::count(arrivals.asked.begin(), arrivals.asked.end(), "../engine/Scenes/Other"),
+              0);
 }
 
 }  // namespace

@@ -59,16 +59,16 @@ TEST(RecordMastery, FollowsHeardWrittenFoundAndMissedAndPracticeWeighsMissesUp) 
     SceneRun run("", on("2026-03-14"));
     Progress& p = Progress::of(run.engine());
     p.heard("en", "B");
-    p.came("en", Game::Words, "C");
-    for (int k = 0; k < 2; ++k) p.missed("en", Game::Puzzle, "D");
-    p.found("en", Game::Puzzle, "D", false);
-    for (int k = 0; k < 3; ++k) p.found("en", Game::Balloons, "E", true);
-    for (int k = 0; k < 3; ++k) p.found("en", Game::Words, "F", true);
-    p.missed("en", Game::Words, "F");
-    p.missed("en", Game::Words, "F");
+    p.came("en", Game{"words"}, "C");
+    for (int k = 0; k < 2; ++k) p.missed("en", Game{"puzzle"}, "D");
+    p.found("en", Game{"puzzle"}, "D", false);
+    for (int k = 0; k < 3; ++k) p.found("en", Game{"balloons"}, "E", true);
+    for (int k = 0; k < 3; ++k) p.found("en", Game{"words"}, "F", true);
+    p.missed("en", Game{"words"}, "F");
+    p.missed("en", Game{"words"}, "F");
     p.written("en", "g");
     for (int k = 0; k < 3; ++k) p.written("en", "H");
-    p.missed("en", Game::Balloons, "H");
+    p.missed("en", Game{"balloons"}, "H");
 
     const std::pair<const char*, Mastery> cases[] = {
         {"A", Mastery::NotMet},     {"B", Mastery::Met},        {"C", Mastery::Met},
@@ -98,7 +98,7 @@ TEST(RecordMastery, AStreakOfGoodDaysLowersThePracticeWeightUntilItLapses) {
         p.commit();
         return std::pair{p.letter("en", "K").streak, p.weight("en", "K")};
     };
-    auto findK = [](Progress& p) { p.found("en", Game::Words, "K", true); };
+    auto findK = [](Progress& p) { p.found("en", Game{"words"}, "K", true); };
     auto [s1, w1] = day("2026-03-01", findK);
     auto [s2, w2] = day("2026-03-02", findK);
     auto [s3, w3] = day("2026-03-03", findK);
@@ -113,7 +113,7 @@ TEST(RecordMastery, AStreakOfGoodDaysLowersThePracticeWeightUntilItLapses) {
     EXPECT_EQ(s8, 3);
     EXPECT_GT(w8, w3);
     EXPECT_EQ(day("2026-03-11", findK).first, 1) << "after a gap the streak starts again";
-    EXPECT_EQ(day("2026-03-12", [](Progress& p) { p.missed("en", Game::Words, "K"); }).first, 0);
+    EXPECT_EQ(day("2026-03-12", [](Progress& p) { p.missed("en", Game{"words"}, "K"); }).first, 0);
 }
 
 TEST(RecordRounds, EveryFifthTaskOfAGameEarnsTheNextStickerUntilAllAreEarned) {
@@ -122,13 +122,13 @@ TEST(RecordRounds, EveryFifthTaskOfAGameEarnsTheNextStickerUntilAllAreEarned) {
     const std::vector<std::string> stickers{"fox", "owl"};
     std::vector<std::string> earned;
     for (int task = 1; task <= 15; ++task) {
-        Progress::TaskResult t = p.taskDone(Game::Words, stickers);
+        Progress::TaskResult t = p.taskDone(Game{"words"}, stickers);
         EXPECT_EQ(t.marks, (task - 1) % 5 + 1);
         EXPECT_EQ(t.roundDone, task % 5 == 0);
-        EXPECT_EQ(p.roundMarks(Game::Words), task % 5);
+        EXPECT_EQ(p.roundMarks(Game{"words"}), task % 5);
         if (!t.sticker.empty()) earned.push_back(t.sticker);
         if (task == 2) {
-            EXPECT_EQ(p.roundMarks(Game::Puzzle), 0) << "each game counts its own round";
+            EXPECT_EQ(p.roundMarks(Game{"puzzle"}), 0) << "each game counts its own round";
         }
     }
     std::sort(earned.begin(), earned.end());
@@ -165,9 +165,9 @@ TEST(RecordPlayTime, MinutesOfPlayAreKeptByDayAndTheStartIsNoPlay) {
     SceneRun run("", on("2026-03-14", file));
     Progress& p = Progress::of(run.engine());
     for (;;) {
-        for (const char* l : {"A", "B", "C", "D"}) p.came("en", Game::Words, l);
-        p.found("en", Game::Words, "B", true);
-        p.taskDone(Game::Words, {"fox", "owl", "cat"});
+        for (const char* l : {"A", "B", "C", "D"}) p.came("en", Game{"words"}, l);
+        p.found("en", Game{"words"}, "B", true);
+        p.taskDone(Game{"words"}, {"fox", "owl", "cat"});
     }
 }
 

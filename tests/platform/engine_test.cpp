@@ -61,7 +61,7 @@ class Recorder : public Script {
     void update() override {
         note("update");
         ObjectRef card = engine().find("card");
-        if (!card.empty()) engine().tweens().play(tw::scale(card, 1, 0), [] { note("tween"); });
+        if (!card.empty()) tween(tw::scale(card, 1, 0), [] { note("tween"); });
     }
     void onGui(const GuiEvent& e) override {
         std::string s = std::string("gui ") + typeName(e.type);
@@ -140,7 +140,8 @@ TEST_F(EngineScene, ALoadTearsTheOldSceneDownThenStartsTheNewThenTellsTheSurvivo
     e.attach(keeper, std::make_unique<Noting>("keeper"));
     e.attach(e.find("Main"), std::make_unique<Noting>("old"));
     bool keeperTweenDone = false;
-    e.tweens().play(tw::localMove(keeper, {100, 0, 0}, 1), [&] { keeperTweenDone = true; });
+    Tween keeperTween =
+        e.tweens().play(tw::localMove(keeper, {100, 0, 0}, 1), [&] { keeperTweenDone = true; });
     ObjectRef card = e.find("card");
     ASSERT_EQ(e.routines().count(), 1u);
     log.clear();
@@ -154,6 +155,7 @@ TEST_F(EngineScene, ALoadTearsTheOldSceneDownThenStartsTheNewThenTellsTheSurvivo
     EXPECT_TRUE(e.get(card) == nullptr);
     ASSERT_NE(e.get(keeper), nullptr);
     run.frames(120);
+    EXPECT_FALSE(keeperTween.alive());
     EXPECT_FALSE(keeperTweenDone);  // its tween died with the old scene, uncompleted
     EXPECT_FLOAT_EQ(e.get(keeper)->localPos.x, 0);
     EXPECT_EQ(e.routines().count(), 1u);  // only the new scene's routine

@@ -32,14 +32,18 @@ struct TweenRig {
     }
     Object& o() { return *world.get(obj); }
     Object& o(ObjectRef r) { return *world.get(r); }
+    // A free tween, its handle for the tests that need it.
+    Tween play(Tweener t, std::function<void()> onComplete = {}) {
+        return tweens.play(std::move(t), std::move(onComplete));
+    }
 };
 
 TEST(Tween, TakesExactlyRoundDurationTimesFpsFramesFromTheFrameItWasMade) {
     for (float duration : {0.1f, 0.25f, 1.0f / 3, 0.5f, 1.7f}) {
         TweenRig rig;
         int completedAt = -1;
-        rig.tweens.play(tw::localMove(rig.obj, {100, 0, 0}, duration),
-                        [&] { completedAt = static_cast<int>(rig.frame); });
+        rig.play(tw::localMove(rig.obj, {100, 0, 0}, duration),
+                 [&] { completedAt = static_cast<int>(rig.frame); });
         rig.advance();  // the frame it was made in: it starts where its object is
         EXPECT_FLOAT_EQ(rig.o().localPos.x, 0) << duration;
         int frames = static_cast<int>(std::lround(duration * 60));
@@ -54,13 +58,13 @@ TEST(Tween, TakesExactlyRoundDurationTimesFpsFramesFromTheFrameItWasMade) {
 
 TEST(Tween, EasesOutQuadUnlessToldOtherwise) {
     TweenRig rig;
-    rig.tweens.play(tw::localMove(rig.obj, {100, 0, 0}, 1));
+    rig.play(tw::localMove(rig.obj, {100, 0, 0}, 1));
     rig.advance();
     rig.advance(0.5);
     EXPECT_NEAR(rig.o().localPos.x, 75, 1e-3);
 
     TweenRig linear;
-    linear.tweens.play(tw::localMove(linear.obj, {100, 0, 0}, 1).setEase(Ease::Linear));
+    linear.play(tw::localMove(linear.obj, {100, 0, 0}, 1).setEase(Ease::Linear));
     linear.advance();
     linear.advance(0.5);
     EXPECT_NEAR(linear.o().localPos.x, 50, 1e-3);
@@ -79,11 +83,11 @@ TEST(Tween, EachKindDrivesItsPropertyFromItsValueAtStartToTheTarget) {
     rig.o(parent).localScale = {2, 2, 1};
     ObjectRef child = rig.world.create("child", parent);
 
-    rig.tweens.play(tw::localY(rig.obj, -40, 1).setEase(Ease::Linear));
-    rig.tweens.play(tw::rotate(rig.obj, 90, 1).setEase(Ease::Linear));
-    rig.tweens.play(tw::scale(rig.obj, 1, 1).setEase(Ease::Linear));
-    rig.tweens.play(tw::fade(rig.obj, 1, 1).setEase(Ease::Linear));
-    rig.tweens.play(tw::move(child, {5, -3, 0}, 1).setEase(Ease::Linear));
+    rig.play(tw::localY(rig.obj, -40, 1).setEase(Ease::Linear));
+    rig.play(tw::rotate(rig.obj, 90, 1).setEase(Ease::Linear));
+    rig.play(tw::scale(rig.obj, 1, 1).setEase(Ease::Linear));
+    rig.play(tw::fade(rig.obj, 1, 1).setEase(Ease::Linear));
+    rig.play(tw::move(child, {5, -3, 0}, 1).setEase(Ease::Linear));
     rig.advance();
     rig.advance(0.5);
     EXPECT_FLOAT_EQ(o.localPos.x, 10);  // local y leaves x alone
@@ -115,7 +119,7 @@ TEST(Tween, RotationGoesTheShortWay) {
                    Case{720, 30, 735}}) {
         TweenRig rig;
         rig.o().localRot = c.from;
-        rig.tweens.play(tw::rotate(rig.obj, c.to, 1).setEase(Ease::Linear));
+        rig.play(tw::rotate(rig.obj, c.to, 1).setEase(Ease::Linear));
         rig.advance();
         rig.advance(0.5);
         EXPECT_NEAR(rig.o().localRot, c.halfway, 1e-3) << c.from << " -> " << c.to;
@@ -130,7 +134,7 @@ TEST(Tween, RotationGoesTheShortWay) {
 TEST(Tween, WithZeroDurationArrivesAndCompletesInTheFrameItWasMade) {
     TweenRig rig;
     std::vector<std::string> calls;
-    rig.tweens.play(tw::localMove(rig.obj, {7, 8, 0}, 0), [&] { calls.push_back("move"); });
+    rig.play(tw::localMove(rig.obj, {7, 8, 0}, 0), [&] { calls.push_back("move"); });
     rig.tweens.sequence()
         .append(tw::scale(rig.obj, 3, 0))
         .appendInterval(0)
@@ -145,7 +149,7 @@ TEST(Tween, WithZeroDurationArrivesAndCompletesInTheFrameItWasMade) {
 
 TEST(Tween, SnappingKeepsWholeUnitsOnTheWay) {
     TweenRig rig;
-    rig.tweens.play(tw::localMove(rig.obj, {10, -7, 0}, 1).setSnap());
+    rig.play(tw::localMove(rig.obj, {10, -7, 0}, 1).setSnap());
     rig.advance();
     for (int i = 0; i < 60; ++i) {
         rig.advance();
@@ -159,7 +163,7 @@ TEST(Tween, SnappingKeepsWholeUnitsOnTheWay) {
 TEST(Tween, KillingStopsWhereItIsWithoutCompleting) {
     TweenRig rig;
     bool completed = false, callback = false;
-    rig.tweens.play(tw::localMove(rig.obj, {100, 0, 0}, 1), [&] { completed = true; });
+    rig.play(tw::localMove(rig.obj, {100, 0, 0}, 1), [&] { completed = true; });
     rig.tweens.sequence()
         .append(tw::scale(rig.obj, 2, 0.5f))
         .appendCallback([&] { callback = true; })
@@ -181,8 +185,8 @@ TEST(Tween, KillingOneObjectLeavesTheTweensOfOthersRunning) {
     TweenRig rig;
     ObjectRef other = rig.world.create("other");
     bool otherDone = false;
-    rig.tweens.play(tw::localMove(rig.obj, {100, 0, 0}, 1));
-    rig.tweens.play(tw::localMove(other, {50, 0, 0}, 1), [&] { otherDone = true; });
+    rig.play(tw::localMove(rig.obj, {100, 0, 0}, 1));
+    rig.play(tw::localMove(other, {50, 0, 0}, 1), [&] { otherDone = true; });
     rig.frames(10);
     rig.tweens.kill(rig.obj);
     rig.frames(60);
@@ -197,7 +201,7 @@ TEST(TweenHandle, KillStopsItWhereItIsWithoutCallbacksAndLeavesTheOthers) {
                   .append(tw::localMove(rig.obj, {100, 0, 0}, 1))
                   .appendCallback([&] { calls.push_back("a step"); })
                   .onComplete([&] { calls.push_back("a"); });
-    Tween b = rig.tweens.play(tw::scale(rig.obj, 2, 0.5f), [&] { calls.push_back("b"); });
+    Tween b = rig.play(tw::scale(rig.obj, 2, 0.5f), [&] { calls.push_back("b"); });
     rig.frames(10);
     float x = rig.o().localPos.x;
     EXPECT_TRUE(a.alive());
@@ -243,7 +247,7 @@ TEST(TweenHandle, CompletingATweenMadeThisFrameStartsItFromWhereItsObjectIs) {
     TweenRig rig;
     rig.o().localPos = {5, 5, 0};
     bool done = false;
-    rig.tweens.play(tw::localMove(rig.obj, {20, 5, 0}, 1), [&] { done = true; }).complete();
+    rig.play(tw::localMove(rig.obj, {20, 5, 0}, 1), [&] { done = true; }).complete();
     EXPECT_TRUE(done);
     EXPECT_FLOAT_EQ(rig.o().localPos.x, 20);
 }
@@ -254,10 +258,10 @@ TEST(TweenHandle, AnEmptyOrStaleHandleIsNotAliveAndReachesNoOtherTween) {
     EXPECT_FALSE(empty.alive());
     empty.kill();
     empty.complete();
-    Tween first = rig.tweens.play(tw::localMove(rig.obj, {1, 0, 0}, 0.1f));
+    Tween first = rig.play(tw::localMove(rig.obj, {1, 0, 0}, 0.1f));
     rig.frames(10);
     EXPECT_FALSE(first.alive());
-    Tween second = rig.tweens.play(tw::localMove(rig.obj, {50, 0, 0}, 1));
+    Tween second = rig.play(tw::localMove(rig.obj, {50, 0, 0}, 1));
     first.kill();
     EXPECT_TRUE(second.alive());
     EXPECT_FALSE(first == second);
@@ -273,10 +277,10 @@ TEST(TweenHandle, WhoseOwnerDiedDiesQuietlyWithoutItsCallbacks) {
                       .appendCallback([&] { calls.push_back("step"); })
                       .onComplete([&] { calls.push_back("owned"); })
                       .ownedBy(owner);
-    Tween other = rig.tweens.play(tw::scale(rig.obj, 2, 0.5f), [&] { calls.push_back("other"); })
-                      .ownedBy(keeper);
+    Tween other =
+        rig.play(tw::scale(rig.obj, 2, 0.5f), [&] { calls.push_back("other"); }).ownedBy(keeper);
     Tween doomed =
-        rig.tweens.play(tw::scale(keeper, 2, 1), [&] { calls.push_back("doomed"); }).ownedBy(owner);
+        rig.play(tw::scale(keeper, 2, 1), [&] { calls.push_back("doomed"); }).ownedBy(owner);
     rig.frames(10);
     float x = rig.o().localPos.x;
     rig.world.requestDestroy(owner);
@@ -300,7 +304,7 @@ TEST(Tween, WhoseObjectDiedDiesSilently) {
         .append(tw::localMove(rig.obj, {100, 0, 0}, 0.5f))
         .appendCallback([&] { completed = true; })
         .onComplete([&] { completed = true; });
-    rig.tweens.play(tw::scale(other, 2, 0.5f), [&] { otherDone = true; });
+    rig.play(tw::scale(other, 2, 0.5f), [&] { otherDone = true; });
     rig.frames(10);
     rig.world.requestDestroy(rig.obj);
     rig.world.flushDestroyed();
@@ -315,8 +319,8 @@ TEST(Tween, LetsGoOfItsCallbacksOnceCompletedKilledOrDead) {
     ObjectRef doomed = rig.world.create("doomed");
     testing::LifetimeCounter::Counts counts;
     testing::LifetimeCounter held(counts);
-    rig.tweens.play(tw::localMove(rig.obj, {1, 0, 0}, 0.1f), [held] {});
-    rig.tweens.play(tw::scale(rig.obj, 2, 1), [held] {});
+    rig.play(tw::localMove(rig.obj, {1, 0, 0}, 0.1f), [held] {});
+    rig.play(tw::scale(rig.obj, 2, 1), [held] {});
     rig.tweens.sequence()
         .append(tw::fade(doomed, 0, 1))
         .appendCallback([held] {})
@@ -392,13 +396,13 @@ TEST(TweenSequence, CallbacksMayStartAndKillOtherTweensWhileTheListRuns) {
     ObjectRef later = rig.world.create("later");
     ObjectRef fresh = rig.world.create("fresh");
     std::vector<std::string> calls;
-    rig.tweens.play(tw::localMove(rig.obj, {1, 0, 0}, 0.5f), [&] {
+    rig.play(tw::localMove(rig.obj, {1, 0, 0}, 0.5f), [&] {
         calls.push_back("first");
         rig.tweens.kill(later);
-        rig.tweens.play(tw::localMove(fresh, {9, 0, 0}, 0.5f), [&] { calls.push_back("fresh"); });
+        rig.play(tw::localMove(fresh, {9, 0, 0}, 0.5f), [&] { calls.push_back("fresh"); });
         rig.tweens.kill(rig.obj);  // itself, already complete: nothing
     });
-    rig.tweens.play(tw::localMove(later, {5, 0, 0}, 0.5f), [&] { calls.push_back("later"); });
+    rig.play(tw::localMove(later, {5, 0, 0}, 0.5f), [&] { calls.push_back("later"); });
     rig.advance();
     rig.frames(30);
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
@@ -432,8 +436,8 @@ TEST(TweenSequence, KillingEverythingFromACallbackStopsTheRestOfThePass) {
     TweenRig rig;
     ObjectRef other = rig.world.create("other");
     bool otherDone = false;
-    rig.tweens.play(tw::localMove(rig.obj, {1, 0, 0}, 0.1f), [&] { rig.tweens.killAll(); });
-    rig.tweens.play(tw::localMove(other, {1, 0, 0}, 0.1f), [&] { otherDone = true; });
+    rig.play(tw::localMove(rig.obj, {1, 0, 0}, 0.1f), [&] { rig.tweens.killAll(); });
+    rig.play(tw::localMove(other, {1, 0, 0}, 0.1f), [&] { otherDone = true; });
     rig.advance();
     rig.frames(30);
     EXPECT_FALSE(otherDone);
@@ -444,7 +448,7 @@ TEST(TweenPath, CatmullRomPassesThroughEveryPointAndEndsOnTheLast) {
     TweenRig rig;
     rig.o().localPos = {50, 50, 0};
     std::vector<Vec3> rel{{100, 100, 0}, {200, 0, 0}, {300, 150, 0}, {150, -80, 0}};
-    rig.tweens.play(tw::localPath(rig.obj, rel, 1).setEase(Ease::Linear));
+    rig.play(tw::localPath(rig.obj, rel, 1).setEase(Ease::Linear));
     rig.advance();
     std::vector<float> nearest(rel.size(), 1e9f);
     for (int i = 0; i < 2000; ++i) {
@@ -459,7 +463,7 @@ TEST(TweenPath, CatmullRomPassesThroughEveryPointAndEndsOnTheLast) {
 
 TEST(TweenPath, MovesAtAnEvenSpeedAlongTheCurve) {
     TweenRig rig;
-    rig.tweens.play(tw::localPath(rig.obj, {{100, 0, 0}, {100, 300, 0}}, 1).setEase(Ease::Linear));
+    rig.play(tw::localPath(rig.obj, {{100, 0, 0}, {100, 300, 0}}, 1).setEase(Ease::Linear));
     rig.advance();
     Vec3 prev = rig.o().localPos;
     std::vector<float> steps;

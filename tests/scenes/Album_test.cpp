@@ -26,7 +26,7 @@ TEST(Album, OpensFromBothMainMenusAndLeadsBackByHomeOrTheBackKey) {
 TEST(Album, AnEarnedStickerWigglesAtATapAndOneStillToEarnTakesNone) {
     ASSERT_TRUE(contentGenerated());
     SceneRun run("content", onTestDay());
-    for (int k = 0; k < 5; ++k) Progress::of(run.engine()).taskDone(Game::Words, {"owl"});
+    for (int k = 0; k < 5; ++k) Progress::of(run.engine()).taskDone(Game{"words"}, {"owl"});
     ASSERT_TRUE(Progress::of(run.engine()).earned("owl"));
     run.start("Album");
     run.seconds(2);  // the new sticker has bounced in

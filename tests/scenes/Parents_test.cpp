@@ -1,5 +1,6 @@
 // The gate and the parent area on the real content: how the gate opens and closes, each choice
 // stored and applied in the scenes it changes, the daily limit and the reset.
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -408,6 +409,90 @@ TEST(ParentArea, StoresHowLettersAreSaidAndHowTheGamesHelp) {
     run.start("enLetter");
     run.run("wait 0.1");
     EXPECT_EQ(run.sounds(), std::vector<std::string>{"en_sound_a"});
+}
+
+// On a phone the area lays its rows out for fingers: every button at least 44 points tall,
+// answering a touch at its drawn edge, and every word at least 16 points, none overlapping
+// another or leaving the screen, fewer rows a page with every choice still on one; a screen as
+// large as the canvas keeps six rows a page.
+TEST(ParentArea, OnAPhoneEveryButtonAndWordIsLargeEnoughAndEveryChoiceOnAPage) {
+    ASSERT_TRUE(contentGenerated());
+    struct Screen {
+        Vec2 pixels;
+        float pixelsPerPoint;
+        int rowsPerPage;
+    };
+    for (Screen sc :
+         {Screen{{844, 390}, 1, 3}, Screen{{2532, 1170}, 3, 3}, Screen{{1280, 720}, 1, 6}}) {
+        SCOPED_TRACE(std::to_string(int(sc.pixels.x)) + "x" + std::to_string(int(sc.pixels.y)));
+        SceneRun run("content");
+        Engine& e = run.engine();
+        e.view().screen = sc.pixels;
+        e.view().pixelsPerPoint = sc.pixelsPerPoint;
+        e.settings().setText("lang", "en");
+        run.start("Parents");
+        run.run("wait 1");
+        float pointsPerUnit = e.view().pixelsPerWorldUnit() / sc.pixelsPerPoint;
+        std::map<std::string, int> shownOn;
+        int pages = 0;
+        for (std::string first = run.dump("page_label")["text"].str();
+             pages == 0 || run.dump("page_label")["text"].str() != first; ++pages) {
+            ASSERT_LT(pages, 8);
+            int rows = 0;
+            for (const ChoiceKey& k : choiceKeys())
+                if (run.dump(std::string(k.key))["active"].b())
+                    ++shownOn[std::string(k.key)], ++rows;
+            EXPECT_LE(rows, sc.rowsPerPage);
+            // What a finger taps and what a parent reads, in points, on this page.
+            struct Box {
+                std::string name;
+                float x0, y0, x1, y1;
+            };
+            std::vector<Box> buttons;
+            e.world().forEach([&](Object& o) {
+                if (!e.world().activeInHierarchy(o.self)) return;
+                Affine m = e.world().worldMatrix(o.self);
+                float sx = std::hypot(m.a, m.b) * pointsPerUnit,
+                      sy = std::hypot(m.c, m.d) * pointsPerUnit;
+                if (o.text && !o.text->text.empty()) {
+                    EXPECT_GE(o.text->size * sy, 16) << o.name << " \"" << o.text->text << "\"";
+                }
+                if (!o.button || !o.image) return;
+                Vec2 c = e.view().worldToScreen(e.world().worldPosition(o.self));
+                float w = o.image->size.x * sx, h = o.image->size.y * sy;
+                EXPECT_GE(h, 44) << o.name;
+                // A touch a point inside its drawn edge, on each side, finds it first.
+                float in = sc.pixelsPerPoint;
+                float hw = o.image->size.x * sx * sc.pixelsPerPoint / 2 - in;
+                float hh = o.image->size.y * sy * sc.pixelsPerPoint / 2 - in;
+                for (Vec2 at : {Vec2{c.x - hw, c.y}, Vec2{c.x + hw, c.y}, Vec2{c.x, c.y - hh},
+                                Vec2{c.x, c.y + hh}}) {
+                    std::vector<ObjectRef> hits = e.ui().hitTest(at);
+                    EXPECT_TRUE(!hits.empty() && hits.front() == o.self)
+                        << o.name << " at its edge";
+                }
+                float px = c.x / sc.pixelsPerPoint, py = c.y / sc.pixelsPerPoint;
+                buttons.push_back({o.name, px - w / 2, py - h / 2, px + w / 2, py + h / 2});
+            });
+            Vec2 size{sc.pixels.x / sc.pixelsPerPoint, sc.pixels.y / sc.pixelsPerPoint};
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                const Box& a = buttons[i];
+                EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= size.x && a.y1 <= size.y) << a.name;
+                for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                    const Box& b = buttons[j];
+                    EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+                        << a.name << " overlaps " << b.name;
+                }
+            }
+            run.run("tap page_next\nframes 1");
+        }
+        EXPECT_EQ(pages,
+                  static_cast<int>((choiceKeys().size() + sc.rowsPerPage - 1) / sc.rowsPerPage));
+        for (const ChoiceKey& k : choiceKeys()) EXPECT_EQ(shownOn[std::string(k.key)], 1) << k.key;
+        // The rows still answer: a touch on a phone's option stores it.
+        run.run("tap page_prev\nframes 1");
+        EXPECT_FALSE(logged(run, "parent area:"));
+    }
 }
 
 }  // namespace

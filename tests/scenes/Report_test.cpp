@@ -29,10 +29,10 @@ TEST(ParentReport, TilesAreColouredByTheRecordAndATapShowsTheLettersCounts) {
     SceneRun run("content", onTestDay());
     Progress& p = Progress::of(run.engine());
     p.heard("en", "B");
-    for (int k = 0; k < 12; ++k) p.came("en", Game::Words, "C");
-    for (int k = 0; k < 2; ++k) p.missed("en", Game::Puzzle, "C");
-    p.found("en", Game::Puzzle, "C", true);
-    for (int k = 0; k < 4; ++k) p.found("en", Game::Balloons, "D", true);
+    for (int k = 0; k < 12; ++k) p.came("en", Game{"words"}, "C");
+    for (int k = 0; k < 2; ++k) p.missed("en", Game{"puzzle"}, "C");
+    p.found("en", Game{"puzzle"}, "C", true);
+    for (int k = 0; k < 4; ++k) p.found("en", Game{"balloons"}, "D", true);
     for (const char* c : {"C", "c", "C"}) p.written("en", c);
     run.start("Report");
     run.frames(1);
@@ -87,8 +87,9 @@ TEST(ParentReport, ShowsTheRussianAlphabetAndTheMinutesOfEachOfTheLastFourteenDa
     int bars = 0;
     for (ObjectRef c : e.get(chart)->children) bars += e.get(c)->name.starts_with("bar");
     EXPECT_EQ(bars, 2);
-    // Each day is named under its bar, the first of the fourteen being the 1st of March.
-    EXPECT_EQ(digitsUnder(e, chart, -18).substr(0, 3), "123");
+    // Every other day is named under its bar, today's (the 14th of March) among them, so the
+    // dates can be large enough to read on a phone.
+    EXPECT_EQ(digitsUnder(e, chart, -18), "2468101214");
 }
 
 // The area's way to the report and back, and its practice choice, which the games then follow.
@@ -97,7 +98,7 @@ TEST(ParentReport, OpensFromTheParentAreaWhoseChoiceTurnsPracticeOnAndOff) {
     SceneRun run("content", onTestDay());
     Engine& e = run.engine();
     e.settings().setText("lang", "en");
-    for (int k = 0; k < 2; ++k) Progress::of(e).missed("en", Game::Words, "M");
+    for (int k = 0; k < 2; ++k) Progress::of(e).missed("en", Game{"words"}, "M");
     run.start("Parents");
     run.run("wait 1\ntap page_next\nframes 1\ntap practice_1\nframes 1\n");
     EXPECT_EQ(e.settings().getInt(Progress::kPracticeKey, -1), 1);

@@ -101,7 +101,7 @@ class Trace {
         Settings& s = run_.engine().settings();
         for (const auto& [key, value] : choices) s.setText(key, value);
         for (const std::string& letter : missed)
-            Progress::of(run_.engine()).missed(lang, Game::Puzzle, letter);
+            Progress::of(run_.engine()).missed(lang, Game{"puzzle"}, letter);
         s.setText("lang", lang);
         s.setInt("trace_walk_" + lang, walk);
         s.setInt("trace_page", page);

@@ -17,11 +17,9 @@ namespace fs = std::filesystem;
 
 const fs::path kFixture = fs::path(ALPHABET_SOURCE_DIR) / "tests/fixtures/checker";
 
-ScriptRegistry knownScripts() {
-    ScriptRegistry r;
-    for (const char* name : {"Splash", "Mainmenu", "Alphabet", "Letter", "Puzzle", "Words", "Balloons"})
-        r.add(name, [] { return nullptr; });
-    return r;
+// The app's own catalogue: its rows name the documents each scene's scripts read.
+const ScriptRegistry& knownScripts() {
+    return sceneScripts();
 }
 
 // A copy of the fixture with one file's text changed.
@@ -188,29 +186,105 @@ TEST(ContentChecker, ReportsFinishSoundsThatOutlastTheirPause) {
     }
 }
 
+// A language is its code in the content's names: a third one's documents are checked as the
+// others are, and the ones it lacks are missing.
+TEST(ContentChecker, ChecksALanguageTheContentNamesAndWhatItLacks) {
+    fs::path dir = brokenCopy("JSON/enPuzzle.json", "", "");
+    std::string puzzle = *readFile(kFixture / "JSON/enPuzzle.json");
+    const std::string pos = "\"pos\": \"0,0\", ";
+    puzzle.replace(puzzle.find(pos), pos.size(), "");
+    std::ofstream(dir / "JSON/xxPuzzle.json", std::ios::binary) << puzzle;
+    fs::copy_file(kFixture / "JSON/enPuzzle.json", dir / "JSON/enPuzzle.json");
+    auto faults = checkContent(dir, knownScripts());
+    fs::remove_all(dir);
+    auto has = [&](const std::string& file, const std::string& part) {
+        for (const auto& f : faults)
+            if ((file.empty() || f.file == file) &&
+                (f.key + ": " + f.what).find(part) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("JSON/xxPuzzle.json", "items[0].letter.pos: missing")) << describe(faults);
+    EXPECT_TRUE(has("", "document JSON/xxWords does not exist")) << describe(faults);
+    EXPECT_FALSE(has("JSON/enPuzzle.json", "")) << describe(faults);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ContentCheckerFaults,
     ::testing::Values(
-        SeededFault{"missing langs", "JSON/Splash.json", "\"langs\"", "\"lang\"", "JSON/Splash.json", "langs"},
-        SeededFault{"missing title sound", "JSON/enAlphabet.json", "[\"s\"]", "[\"nope\"]", "JSON/enAlphabet.json", "sounds.titles[0]"},
-        SeededFault{"card outside the letter list", "Scenes/enAlphabet.json", "card_1", "card_2", "Scenes/enAlphabet.json", "card_2"},
-        SeededFault{"card without a number", "Scenes/enAlphabet.json", "card_1", "cardone", "Scenes/enAlphabet.json", "cardone"},
-        SeededFault{"missing letter picture", "JSON/enLetter.json", "\"img\": \"a\"", "\"img\": \"zz\"", "JSON/enLetter.json", "list[0].items[0].img"},
-        SeededFault{"container not in the scene", "JSON/enLetter.json", "\"container\": \"box_letter\", \"snd\"", "\"container\": \"box_9\", \"snd\"", "JSON/enLetter.json", "list[1].items[0].container"},
-        SeededFault{"narration sound missing", "JSON/enLetter.json", "\"startsnd\": \"s\"}", "\"startsnd\": \"s,x\"}", "JSON/enLetter.json", "list[1].startsnd"},
-        SeededFault{"word character without a letter", "JSON/enWords.json", "\"AB\"", "\"AC\"", "JSON/enWords.json", "words[0].text"},
-        SeededFault{"missing word key", "JSON/ruWords.json", "\"scale\": 1, ", "", "JSON/ruWords.json", "words[0].scale"},
-        SeededFault{"missing eto_slovo", "JSON/enWords.json", ", \"eto_slovo\": \"s\"", "", "JSON/enWords.json", "sounds.eto_slovo"},
+        SeededFault{"missing langs", "JSON/Splash.json", "\"langs\"", "\"lang\"",
+                    "JSON/Splash.json", "langs"},
+        SeededFault{"missing title sound", "JSON/enAlphabet.json", "[\"s\"]", "[\"nope\"]",
+                    "JSON/enAlphabet.json", "sounds.titles[0]"},
+        SeededFault{"card outside the letter list", "Scenes/enAlphabet.json", "card_1", "card_2",
+                    "Scenes/enAlphabet.json", "card_2"},
+        SeededFault{"card without a number", "Scenes/enAlphabet.json", "card_1", "cardone",
+                    "Scenes/enAlphabet.json", "cardone"},
+        SeededFault{"missing letter picture", "JSON/enLetter.json", "\"img\": \"a\"",
+                    "\"img\": \"zz\"", "JSON/enLetter.json", "list[0].items[0].img"},
+        SeededFault{"container not in the scene", "JSON/enLetter.json",
+                    "\"container\": \"box_letter\", \"snd\"", "\"container\": \"box_9\", \"snd\"",
+                    "JSON/enLetter.json", "list[1].items[0].container"},
+        SeededFault{"narration sound missing", "JSON/enLetter.json", "\"startsnd\": \"s\"}",
+                    "\"startsnd\": \"s,x\"}", "JSON/enLetter.json", "list[1].startsnd"},
+        SeededFault{"word character without a letter", "JSON/enWords.json", "\"AB\"", "\"AC\"",
+                    "JSON/enWords.json", "words[0].text"},
+        SeededFault{"missing word key", "JSON/ruWords.json", "\"scale\": 1, ", "",
+                    "JSON/ruWords.json", "words[0].scale"},
+        SeededFault{"missing eto_slovo", "JSON/enWords.json", ", \"eto_slovo\": \"s\"", "",
+                    "JSON/enWords.json", "sounds.eto_slovo"},
         SeededFault{"missing document", "JSON/enLetter.json", "", "", "Scenes/enLetter.json", ""},
-        SeededFault{"unknown script class", "Scenes/Words.json", "\"Words\"", "\"Wordz\"", "Scenes/Words.json", "script.class"},
-        SeededFault{"scene without objects", "Scenes/Words.json", "[{\"name\": \"Main\", \"script\": {\"class\": \"Words\"}}]", "[]", "Scenes/Words.json", "objects"},
-        SeededFault{"typo in a scene key", "Scenes/Words.json", "\"script\"", "\"scirpt\"", "Scenes/Words.json", "objects[0].scirpt"},
-        SeededFault{"negative word scale", "JSON/enWords.json", "\"scale\": 1", "\"scale\": -1", "JSON/enWords.json", "words[0].scale"},
-        SeededFault{"huge word scale", "JSON/enWords.json", "\"scale\": 1", "\"scale\": 1e30", "JSON/enWords.json", "words[0].scale"},
-        SeededFault{"infinite word scale", "JSON/enWords.json", "\"scale\": 1", "\"scale\": 1e999", "JSON/enWords.json", "words[0].scale"},
-        SeededFault{"word position far off", "JSON/enWords.json", "\"pos\": \"0,0\"", "\"pos\": \"1e30,0\"", "JSON/enWords.json", "words[0].pos"},
-        SeededFault{"apple position not x,y", "JSON/enWords.json", "\"10,10\"", "\"ten\"", "JSON/enWords.json", "apples[0][1]"},
-        SeededFault{"missing scene picture", "Scenes/enAlphabet.json", "Pictures/p\"}, \"button\": {\"handler\": \"onCardClick\"}},\n    {\"name\": \"card_1\"", "Pictures/q\"}, \"button\": {\"handler\": \"onCardClick\"}},\n    {\"name\": \"card_1\"", "Scenes/enAlphabet.json", "image.src"}),
+        SeededFault{"unknown script class", "Scenes/Words.json", "\"Words\"", "\"Wordz\"",
+                    "Scenes/Words.json", "script.class"},
+        SeededFault{"scene without objects", "Scenes/Words.json",
+                    "[{\"name\": \"Main\", \"script\": {\"class\": \"Words\"}}]", "[]",
+                    "Scenes/Words.json", "objects"},
+        SeededFault{"typo in a scene key", "Scenes/Words.json", "\"script\"", "\"scirpt\"",
+                    "Scenes/Words.json", "objects[0].scirpt"},
+        SeededFault{"negative word scale", "JSON/enWords.json", "\"scale\": 1", "\"scale\": -1",
+                    "JSON/enWords.json", "words[0].scale"},
+        SeededFault{"huge word scale", "JSON/enWords.json", "\"scale\": 1", "\"scale\": 1e30",
+                    "JSON/enWords.json", "words[0].scale"},
+        SeededFault{"infinite word scale", "JSON/enWords.json", "\"scale\": 1", "\"scale\": 1e999",
+                    "JSON/enWords.json", "words[0].scale"},
+        SeededFault{"word position far off", "JSON/enWords.json", "\"pos\": \"0,0\"",
+                    "\"pos\": \"1e30,0\"", "JSON/enWords.json", "words[0].pos"},
+        SeededFault{"apple position not x,y", "JSON/enWords.json", "\"10,10\"", "\"ten\"",
+                    "JSON/enWords.json", "apples[0][1]"},
+        // One broken copy for each kind of document the catalogue names.
+        SeededFault{"menu document missing", "JSON/Mainmenu.json", "", "", "Scenes/enMainmenu.json",
+                    ""},
+        SeededFault{"puzzle piece without a place", "JSON/ruPuzzle.json",
+                    "\"scale\": 1, \"pos\": \"0,0\", \"snd\": \"s\"}]",
+                    "\"scale\": 1, \"snd\": \"s\"}]", "JSON/ruPuzzle.json",
+                    "items[0].images[0].pos"},
+        SeededFault{"balloon letter without its name clip", "JSON/enWords.json",
+                    "\"snd1\": \"s\", \"snd\": \"s\"}", "\"snd1\": \"s\"}", "JSON/enWords.json",
+                    "letters[0].snd"},
+        SeededFault{"balloon picture missing", "Pictures/B/cloud.png", "", "",
+                    "JSON/enBalloons.json", "path"},
+        SeededFault{"sticker outline missing", "JSON/Stickers.json", "\"outline\": \"Pictures/p\"",
+                    "\"outline\": \"Pictures/q\"", "JSON/Stickers.json", "stickers[0].outline"},
+        SeededFault{"traced letter without strokes", "JSON/ruTracing.json", "\"lower\": \"a\"",
+                    "\"lower\": \"b\"", "JSON/ruTracing.json", "letters[0].lower"},
+        SeededFault{"tracing clip missing", "JSON/enTracing.json", "\"done\": \"s\"",
+                    "\"done\": \"zz\"", "JSON/enTracing.json", "sounds.done"},
+        SeededFault{"strokes not a list", "JSON/enStrokes.json",
+                    "\"strokes\": [[[0, 0], [10, 10]]]", "\"strokes\": 5", "JSON/enStrokes.json",
+                    "letters[0].strokes"},
+        SeededFault{"gate with nine digits", "JSON/enGate.json", ", \"9\"", "", "JSON/enGate.json",
+                    "digits"},
+        SeededFault{"parent choice without a label", "JSON/ruParents.json",
+                    "\"label\": \"Language\"", "\"name\": \"Language\"", "JSON/ruParents.json",
+                    "choices.parentLang.label"},
+        SeededFault{"rest clip missing", "JSON/enRest.json", "[\"s\"]", "[\"zz\"]",
+                    "JSON/enRest.json", "sounds.titles[0]"},
+        SeededFault{"missing scene picture", "Scenes/enAlphabet.json",
+                    "Pictures/p\"}, \"button\": {\"handler\": \"onCardClick\"}},\n    {\"name\": "
+                    "\"card_1\"",
+                    "Pictures/q\"}, \"button\": {\"handler\": \"onCardClick\"}},\n    {\"name\": "
+                    "\"card_1\"",
+                    "Scenes/enAlphabet.json", "image.src"}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)

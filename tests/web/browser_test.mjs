@@ -4,8 +4,12 @@
 // stroke by touch and the album opens by touch;
 // after one visit the page plays offline with sound, and offline a parent on an English device
 // opens the parent area through its gate, sees the report, chooses Russian, and after a reload
-// the app starts in Russian; a scene whose pack is late waits behind the indicator; on a phone's
-// and a tablet's screen the margins beside the canvas show only the background.
+// the app starts in Russian; a first visit over a link paced to 1.5 Mbit/s reaches the menu,
+// plays, is offline once English is in and plays offline, with no error; packs cut short,
+// garbled or refused are fetched again after pauses, never used damaged, and the page recovers
+// when the server does; a scene whose pack is late waits behind the indicator; on a phone's and
+// a tablet's screen the margins beside the canvas show only the background, and held upright
+// the screen asks to be turned while the app waits beneath.
 import { createRequire } from 'node:module';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -349,6 +353,135 @@ async function parentArea(app) {
   check(!app.scene('enMainmenu'), 'the English menu is not shown after the reload');
 }
 
+// The test's own server (tests/web/test_server.py) on a port of its own: a paced link, or packs
+// that fail as the faults file says. Its log holds each request's path, status and time.
+function testServer(port, options) {
+  const log = path.join(servedDir, `requests-${port}.txt`);
+  const child = spawn('python3', [path.join(here, 'test_server.py'), site, String(port), log, ...options], {stdio: 'ignore'});
+  const requests = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8') : '').split('\n').filter(Boolean)
+    .map((l) => { const [p, status, t] = l.split(' '); return {path: p, status, t: Number(t)}; });
+  return {child, url: `http://127.0.0.1:${port}/alphabet.html`, requests};
+}
+const packRequests = (server, name) => server.requests().filter((r) => path.basename(r.path).startsWith(name + '.') &&
+                                                                      r.path.endsWith('.pack'));
+const gaps = (rs) => rs.slice(1).map((r, i) => r.t - rs[i].t);
+const appErrors = (app) => app.log.filter((t) => t.startsWith('[error]'));
+
+// A first visit on a phone's link: every response paced to 1.5 Mbit/s, one link shared by all.
+// The menu is reached, a game plays by touch with its sound, the page keeps English for offline
+// without waiting for Russian, and offline an activity still plays; the app logs no error.
+async function pacedFirstVisit() {
+  const server = testServer(port + 1, ['--pace', '1500000']);
+  await new Promise((r) => setTimeout(r, 600));
+  const app = await App.openProfile(path.join(servedDir, 'paced-profile'));
+  try {
+    const started = Date.now();
+    await app.page.goto(server.url);
+    await app.load();
+    check(app.scene('enMainmenu'), `paced: the menu is reached (${Date.now() - started} ms after navigation)`);
+    if (await app.open('item3', 'Words')) await app.playWords('paced: ');
+    await waitFor(() => app.said('OFFLINE_READY en'), 60000, 'paced: the page keeps English for offline');
+    const order = (prefix) => app.log.findIndex((t) => t.startsWith(prefix));
+    check(order('PACK ru') === -1 || order('OFFLINE_READY en') < order('PACK ru'),
+          `paced: English is kept for offline (${app.said('OFFLINE_READY en').split(' ')[2]} ms) before any Russian pack has come`);
+    await app.context.setOffline(true);
+    await app.page.reload();
+    await app.load();
+    if (await app.open('item1', 'enAlphabet')) {
+      const mark = app.trace.length, sounds = await app.played();
+      await app.tap('card_1');
+      await waitFor(() => app.scene('enLetter') && app.soundSince(mark, 'en_letter_b'), 10000,
+                    'paced, then offline: a letter page opens and says its letter');
+      await waitFor(async () => await app.played() > sounds, 3000, 'paced, then offline: the letter page plays its sound');
+    }
+    const errors = appErrors(app);
+    check(errors.length === 0, 'paced: no error in the whole visit' + (errors.length ? ': ' + errors.join(' | ') : ''));
+  } finally {
+    await app.context.close();
+    server.child.kill();
+  }
+}
+
+// Packs that fail: the first pack cut short once, the menu's pack garbage of its exact length
+// twice (only its hash tells), the activities' pack refused while the server is down. Each is
+// fetched again after a pause, at most six times, a damaged pack is never used, the child sees
+// the waiting-for-the-internet picture, and the page recovers when the server is back.
+async function failingPacks() {
+  const faults = path.join(servedDir, 'faults.json');
+  fs.writeFileSync(faults, JSON.stringify({start: {mode: 'short', times: 1}, en: {mode: 'garbage', times: 2},
+                                           'en-play': {mode: 'down'}}));
+  const server = testServer(port + 2, ['--faults', faults]);
+  await new Promise((r) => setTimeout(r, 600));
+  const app = await App.open(browser, {serviceWorkers: 'block'});
+  try {
+    await app.page.goto(server.url);
+    await app.load();
+    check(app.scene('enMainmenu'), 'failing packs: the menu is reached');
+    const start = packRequests(server, 'start'), en = packRequests(server, 'en');
+    check(start.length === 2 && gaps(start)[0] >= 0.9, `failing packs: a cut-short first pack is fetched again after a pause (${gaps(start)})`);
+    check(en.length === 3 && gaps(en)[0] >= 0.9 && gaps(en)[1] >= 1.9,
+          `failing packs: a garbage pack is fetched again after 1 s, then 2 s (${gaps(en).map((g) => g.toFixed(2))})`);
+    check(app.said('en: pack en does not match its hash') && app.said('start: pack start is cut short'),
+          'failing packs: the page says which pack was damaged and how');
+    check(!app.log.some((t) => /content folder|cannot decode|cannot read/.test(t)), 'failing packs: a damaged pack is never used');
+    await app.tap('item3');
+    await waitFor(() => app.said('OFFLINE_PICTURE en-play'), 10000, 'failing packs: the child sees the waiting-for-the-internet picture');
+    check(await app.page.isVisible('#offline') && !(await app.page.isVisible('#waiting')),
+          'failing packs: the picture shows in place of the indicator');
+    const why = await app.page.textContent('#reason');
+    check(/^Waiting for the internet: pack en-play: HTTP 503;/.test(why), `failing packs: the parent reads why: "${why}"`);
+    await app.page.screenshot({path: path.join(shots, 'browser-offline-picture.png')});
+    // Six tries over 31 s, then none until the browser says it is back online.
+    await waitFor(() => packRequests(server, 'en-play').length >= 6, 40000, 'failing packs: six tries of a pack that fails');
+    await app.page.waitForTimeout(4000);
+    const tries = packRequests(server, 'en-play');
+    check(tries.length === 6 && gaps(tries).every((g, i) => g >= [1, 2, 4, 8, 16][i] - 0.1),
+          `failing packs: a pack is tried six times, after pauses of ${gaps(tries).map((g) => g.toFixed(1)).join(', ')} s`);
+    check(await app.page.textContent('#reason').then((t) => t.includes('when the device is back online')),
+          'failing packs: after six tries the page waits for the browser to be online');
+    fs.writeFileSync(faults, '{}');
+    await app.page.evaluate(() => window.dispatchEvent(new Event('online')));
+    await waitFor(() => app.scene('Words'), 15000, 'failing packs: back online, the word game opens');
+    check(!(await app.page.isVisible('#offline')), 'failing packs: the picture is gone');
+    await app.page.waitForTimeout(1500);
+    await app.playWords('failing packs, recovered: ');
+    const errors = appErrors(app);
+    check(errors.length === 0, 'failing packs: no app error' + (errors.length ? ': ' + errors.join(' | ') : ''));
+  } finally {
+    await app.context.close();
+    server.child.kill();
+  }
+}
+
+// Held upright, the screen shows the picture of a phone turning and the app waits beneath it:
+// the balloons stand still, the sound is suspended, and no play is counted; turned back, it goes on.
+async function heldUpright(app) {
+  const balloons = async () => {
+    const at = [];
+    for (let n = 0; n <= 20; n++) {
+      const b = await app.dump('ballon_' + n);
+      if (b && b.active) at.push(b.screen.map(Math.round).join(','));
+    }
+    return at.join(' ');
+  };
+  const played = async () => app.page.evaluate(() => {
+    const v = JSON.parse(localStorage.getItem('alphabet.settings') || '{}');
+    return (v.values || v).playSeconds || 0;
+  });
+  await app.page.setViewportSize({width: app.height, height: app.width});
+  await app.page.waitForTimeout(600);
+  check(await app.page.isVisible('#rotate'), 'upright: the picture of a phone turning shows');
+  await app.page.screenshot({path: path.join(shots, 'browser-upright.png')});
+  const before = await balloons(), playedBefore = await played();
+  await app.page.waitForTimeout(11000);  // past the play clock's next save
+  check(before !== '' && await balloons() === before, 'upright: the app waits beneath it (the balloons stand still)');
+  check(await app.page.evaluate(() => Module.alphabetAudio.state) === 'suspended', 'upright: no sound');
+  check(await played() === playedBefore, `upright: no play is counted (${playedBefore} s before and after)`);
+  await app.page.setViewportSize({width: app.width, height: app.height});
+  await app.page.waitForTimeout(1000);
+  check(!(await app.page.isVisible('#rotate')) && await balloons() !== before, 'turned back: the picture goes and the balloons rise again');
+}
+
 const exe = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
 const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
               '--disable-sync', '--disable-quic', '--autoplay-policy=no-user-gesture-required'];
@@ -468,6 +601,9 @@ try {
     await app.context.close();
   }
 
+  // A phone's link and a failing server, side by side (each waits on its link, not the processor).
+  await Promise.all([pacedFirstVisit(), failingPacks()]);
+
   // A scene whose pack is late: the waiting indicator shows, then the scene plays.
   {
     const app = await App.open(browser, {serviceWorkers: 'block'});
@@ -500,7 +636,21 @@ try {
       await app.page.waitForTimeout(1500);
       await app.page.screenshot({path: path.join(shots, `browser-${width}x${height}.png`)});
       await marginsShowOnlyTheBackground(app, background, `${width}x${height} ${sceneName}`);
+      if (sceneName === 'Balloons') await heldUpright(app);
     }
+    await app.context.close();
+  }
+
+  // Opened upright: the page still draws its first frame and fetches its packs beneath the
+  // picture, and turned to its side it goes on to the menu.
+  {
+    const app = await App.open(browser, {width: 390, height: 844, serviceWorkers: 'block'});
+    await app.page.goto(url);
+    await waitFor(() => app.said('FIRST_FRAME '), 60000, 'opened upright: the first frame is drawn beneath the picture');
+    await waitFor(() => app.said('PACK en '), 20000, 'opened upright: the packs still come');
+    check(await app.page.isVisible('#rotate') && !app.scene('enMainmenu'), 'opened upright: the splash waits under the picture');
+    await app.page.setViewportSize({width: 844, height: 390});
+    await waitFor(() => app.scene('enMainmenu'), 15000, 'opened upright, then turned: the menu shows');
     await app.context.close();
   }
 } finally {

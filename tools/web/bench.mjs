@@ -1,8 +1,9 @@
 // The browser page's figures, side by side with a reference page that draws one picture, in
 // headless Chromium through CDP: bytes before the first frame, time to the first frame on an
-// emulated "Good 3G" link and unthrottled, bytes of each language's whole content, memory of all
-// Chromium's processes (and of the renderer) after a tour of every scene, and frames a second
-// in each game.
+// emulated "Good 3G" link and unthrottled, bytes of each language's whole content, a first visit
+// over a link paced to 1.5 Mbit/s by the page's server (time to the device language's menu and to
+// its offline copy), memory of all Chromium's processes (and of the renderer) after a tour of
+// every scene, and frames a second in each game.
 //
 //   node tools/web/bench.mjs SITE    (tools/web/bench.sh builds the page and runs this)
 import { createRequire } from 'node:module';
@@ -40,11 +41,12 @@ canvas{width:100vw;height:100vh;display:block}</style></head><body><canvas id="c
 })();
 </script></body></html>`);
 
-function serve(dir, port) {
-  return spawn('python3', [path.join(here, 'serve.py'), dir, String(port)], {stdio: 'ignore'});
+function serve(dir, port, ...options) {
+  return spawn('python3', [path.join(here, 'serve.py'), dir, String(port), ...options], {stdio: 'ignore'});
 }
-const appPort = 8900 + Math.floor(Math.random() * 50), refPort = appPort + 50;
-const servers = [serve(site, appPort), serve(refDir, refPort)];
+const appPort = 8900 + Math.floor(Math.random() * 50), refPort = appPort + 50, pacedPort = appPort + 100;
+const PACE = 1.5e6;  // bits a second: a common 3G link, all responses sharing it
+const servers = [serve(site, appPort), serve(refDir, refPort), serve(site, pacedPort, '--pace', String(PACE))];
 await sleep(700);
 const pages = {app: `http://127.0.0.1:${appPort}/alphabet.html`, reference: `http://127.0.0.1:${refPort}/alphabet.html`};
 
@@ -184,6 +186,29 @@ for (const [name, url] of Object.entries(pages)) {
     await p.context.close();
   });
 }
+// A first visit over the paced link, with the service worker: from navigation to the device
+// language's menu, and to the moment the page has that language kept for offline.
+results.app.paced = {};
+for (const [locale, lang] of [['en-US', 'en'], ['ru-RU', 'ru']]) {
+  await withBrowser(async (browser) => {
+    const context = await browser.newContext({viewport: {width: 1280, height: 720}, hasTouch: true, isMobile: true,
+                                              deviceScaleFactor: 1, locale, serviceWorkers: 'allow'});
+    const page = await context.newPage();
+    const seen = {};
+    const started = Date.now();
+    page.on('console', (m) => {
+      const t = m.text();
+      if (t.startsWith('TRACE ') && JSON.parse(t.slice(6)).name === lang + 'Mainmenu') seen.menu ??= Date.now() - started;
+      if (t.startsWith('OFFLINE_READY ' + lang)) seen.offline ??= Date.now() - started;
+      if (t.startsWith('[error]')) seen.errors = (seen.errors || 0) + 1;
+    });
+    await page.goto(`http://127.0.0.1:${pacedPort}/alphabet.html`);
+    const end = Date.now() + 180000;
+    while (!(seen.menu && seen.offline) && Date.now() < end) await sleep(50);
+    results.app.paced[lang] = seen;
+    await context.close();
+  });
+}
 // The app's whole content and its tour, unthrottled; the reference page's memory once drawn.
 await withBrowser(async (browser) => {
   const p = await openPage(browser, pages.app, null, 'ru-RU');
@@ -214,6 +239,23 @@ row('bytes before the first frame', kb(a.fast.bytes), kb(r.fast.bytes));
 row('first frame, unthrottled', a.fast.ms + ' ms', r.fast.ms + ' ms');
 row('first frame, Good 3G (1.5 Mbit/s, 40 ms)', a.slow.ms + ' ms', r.slow.ms + ' ms');
 for (const [lang, bytes] of Object.entries(a.languages)) row(`one language's whole content (${lang}, with the page and font)`, mb(bytes));
+const secs = (ms) => (ms ? (ms / 1000).toFixed(1) + ' s' : 'never');
+// What the offline copy of a language holds, as the server sends it (compressed where it can):
+// the page, its worker, manifest and icons, the index and the language's packs with the shared ones.
+const offlineBytes = (lang) => {
+  const index = JSON.parse(fs.readFileSync(path.join(site, 'packs/index.json'), 'utf8'));
+  const files = ['alphabet.html', 'alphabet.js', 'alphabet.wasm', 'sw.js', 'manifest.webmanifest', 'icon-192.png',
+                 'icon-512.png', 'apple-touch-icon.png', 'packs/index.json',
+                 ...['start', 'shared', 'fonts', lang, lang + '-play'].filter((p) => index.packs[p]).map((p) => 'packs/' + index.packs[p].file)];
+  return files.reduce((n, f) => n + fs.statSync(path.join(site, fs.existsSync(path.join(site, f + '.gz')) ? f + '.gz' : f)).size, 0);
+};
+for (const [lang, p] of Object.entries(a.paced)) {
+  const link = offlineBytes(lang) * 8 / PACE * 1000;
+  row(`first visit at 1.5 Mbit/s: the menu (${lang} device)`, secs(p.menu));
+  row(`first visit at 1.5 Mbit/s: offline with ${lang} (its ${mb(offlineBytes(lang))} take ${secs(link)})`,
+      secs(p.offline) + (p.offline ? ` (${(p.offline / link).toFixed(2)}x)` : ''));
+  if (p.errors) row(`first visit at 1.5 Mbit/s: app errors (${lang} device)`, String(p.errors));
+}
 row('memory after the tour, all processes (PSS)', a.memory.pss.toFixed(0) + ' MB', r.memory.pss.toFixed(0) + ' MB');
 row('memory after the tour, renderer (PSS)', a.memory.rendererPss.toFixed(0) + ' MB', r.memory.rendererPss.toFixed(0) + ' MB');
 row('memory after the tour, all processes (RSS)', a.memory.rss.toFixed(0) + ' MB', r.memory.rss.toFixed(0) + ' MB');

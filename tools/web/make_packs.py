@@ -5,13 +5,17 @@
 
 Pictures become WebP with alpha (each one cached under DIR by the hash of its PNG and the
 encoder's version and options); fonts keep only the letters of the alphabets the page writes
-(Latin and Cyrillic, with their punctuation); documents and sounds go in as they are. The files are grouped
-in packs the page fetches when needed:
+(Latin and Cyrillic, with their punctuation); voices are encoded again for the phone's link
+(see VOICE_OPTIONS; cached under --voice-cache), each one checked against the loudness and
+peak the content recipe levels it to and kept as it was where it would miss them; documents
+and the effects go in as they are. The files are grouped in packs the page fetches when needed:
 
-  start      the shared documents and what the first scene (the splash) shows and plays
+  start      the shared documents, each language's menu scene file and gate, and what the
+             first scene (the splash) shows and plays
   shared     the rest of the shared art and sounds (menus, frames, buttons, balloons)
   LANG       a language's documents, menu and board (its letters, titles and letter sounds)
-  LANG-play  the rest of what its activities show and say (letter pages, word pictures and words)
+  LANG-play  the rest of what its activities show and say (letter pages and their narration,
+             word pictures and words)
   fonts      the text's font (text is drawn in the browser's own until it is here)
   extra      pictures no language refers to
 
@@ -45,15 +49,34 @@ WEBP_OPTIONS = ["-q", "85", "-alpha_q", "90", "-m", "6", "-mt", "-quiet"]
 # The letter to write is the page's largest art: its pale copy is drawn at a third of its
 # opacity and its outline in one colour, so a coarser encoding shows no difference and saves
 # a third of their bytes.
-WEBP_OPTIONS_BY_FOLDER = {"Pictures/Tracing/": ["-q", "70", "-alpha_q", "50", "-m", "6", "-mt", "-quiet"]}
+# The word pictures (flat-coloured emoji art, the bulk of a language's pictures) show no loss at
+# a lower quality either, on the screens the page is drawn on, and fit a phone's link better.
+WEBP_OPTIONS_BY_FOLDER = {"Pictures/Tracing/": ["-q", "70", "-alpha_q", "50", "-m", "6", "-mt", "-quiet"],
+                          "Pictures/Letter/": ["-q", "65", "-alpha_q", "80", "-m", "6", "-mt", "-quiet"],
+                          "Pictures/Words/": ["-q", "65", "-alpha_q", "80", "-m", "6", "-mt", "-quiet"]}
 
 
 def webp_options(rel):
     return next((o for folder, o in WEBP_OPTIONS_BY_FOLDER.items() if rel.startswith(folder)), WEBP_OPTIONS)
 
 
+# Voices: the same 22 kHz mono as the recipe's clips (every browser's Web Audio takes that
+# rate), at oggenc's lowest quality, about 30 kbit/s: speech needs no more, and it is a third
+# of the recipe's bytes.
+VOICE_OPTIONS = ["-Q", "-q", "-1"]
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "content"))
+import lexicon  # noqa: E402  (the loudness the recipe levels voices to)
+
+PEAK_LIMIT = 0.97  # as the recipe's encoding keeps its clips below full scale
+LENGTH_TOLERANCE = 0.01  # seconds a clip may change by
+
+
 def say(text):
     print("[packs] " + text, flush=True)
+
+
+def oggenc_version():
+    return subprocess.run(["oggenc", "--version"], capture_output=True, text=True, check=True).stdout.strip()
 
 
 def cwebp_version():
@@ -71,6 +94,86 @@ def to_webp(png, options, cache, version):
         subprocess.run(["cwebp", *options, str(png), "-o", tmp], check=True)
         os.replace(tmp, cached)  # whole or not at all, whatever runs alongside
     return cached
+
+
+def loudness(file):
+    """Integrated loudness (LUFS) measured as the content recipe measures it (tools/content/job.sh:
+    the clip ten times over, through ffmpeg's ebur128 filter), or None."""
+    sox = subprocess.Popen(["sox", "-V1", str(file), "-t", "wav", "-", "repeat", "9"], stdout=subprocess.PIPE)
+    out = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-i", "-", "-af", "ebur128", "-f", "null", "-"],
+                         stdin=sox.stdout, capture_output=True, text=True).stderr
+    sox.wait()
+    found = re.search(r"Integrated loudness:\s*I:\s*(-?[0-9.]+) LUFS", out)
+    return float(found.group(1)) if found else None
+
+
+def clip_facts(file):
+    """Loudness, length in seconds and peak (of full scale) of a clip, as decoded."""
+    stat = subprocess.run(["sox", str(file), "-n", "stat"], capture_output=True, text=True).stderr
+    amp = [abs(float(m)) for m in re.findall(r"(?:Maximum|Minimum) amplitude:\s*(-?[0-9.]+)", stat)]
+    length = float(subprocess.run(["soxi", "-D", str(file)], capture_output=True, text=True, check=True).stdout)
+    return {"lufs": loudness(file), "seconds": length, "peak": max(amp) if amp else None}
+
+
+def voice_fits(before, after):
+    target, tolerance = lexicon.VOICE_LOUDNESS, lexicon.LOUDNESS_TOLERANCE
+    return (after["lufs"] is not None and abs(after["lufs"] - target) <= tolerance
+            and after["peak"] is not None and after["peak"] < PEAK_LIMIT
+            and abs(after["seconds"] - before["seconds"]) <= LENGTH_TOLERANCE)
+
+
+def encode_voice(ogg, cache, version):
+    """The voice encoded again (lowering its level a little at a time, as the recipe does, while
+    Vorbis overshoots the peak), with its facts before and after; the clip as it was when the new
+    encoding misses the recipe's loudness, peak or length. From the cache when made before."""
+    h = hashlib.sha256(ogg.read_bytes())
+    h.update((version + " ".join(VOICE_OPTIONS) + f" {PEAK_LIMIT} {LENGTH_TOLERANCE}").encode())
+    key = h.hexdigest()[:32]
+    cached, facts_file = cache / (key + ".ogg"), cache / (key + ".json")
+    if facts_file.exists():
+        facts = json.loads(facts_file.read_text())
+        return (cached if facts["used"] else ogg), facts
+    with tempfile.TemporaryDirectory(dir=cache) as work:
+        wav, out = Path(work) / "in.wav", Path(work) / "out.ogg"
+        subprocess.run(["sox", str(ogg), "-b", "16", str(wav)], check=True)
+        before = clip_facts(ogg)
+        gain = 0.0
+        while True:
+            subprocess.run(["sox", str(ogg), "-b", "16", str(wav), "gain", str(gain)], check=True)
+            subprocess.run(["oggenc", *VOICE_OPTIONS, str(wav), "-o", str(out)], check=True)
+            after = clip_facts(out)
+            if (after["peak"] or 1) < PEAK_LIMIT or gain <= -2:
+                break
+            gain -= 0.25
+        facts = {"before": before, "after": after, "used": voice_fits(before, after),
+                 "bytes": [ogg.stat().st_size, out.stat().st_size]}
+        if facts["used"]:
+            os.replace(out, cached)
+    fd, tmp = tempfile.mkstemp(dir=cache, suffix=".tmp")
+    with os.fdopen(fd, "w") as f:
+        json.dump(facts, f)
+    os.replace(tmp, facts_file)  # whole or not at all, whatever runs alongside
+    return (cached if facts["used"] else ogg), facts
+
+
+def report_voices(results):
+    """The voices' bytes, loudness and length before and after, for the build's log."""
+    used = [f for _, f in results if f["used"]]
+    kept = len(results) - len(used)
+    before = sum(f["bytes"][0] for _, f in results)
+    after = sum(f["bytes"][1] if f["used"] else f["bytes"][0] for _, f in results)
+    say(f"voices: {len(results)} clips, {before / 1e6:.2f} MB -> {after / 1e6:.2f} MB"
+        + (f" ({kept} kept as they were: they would miss the recipe's loudness, peak or length)" if kept else ""))
+    if used:
+        def span(key, side):
+            values = [f[side][key] for f in used]
+            return f"{min(values):.1f} to {max(values):.1f}"
+        change = max(abs(f["after"]["lufs"] - f["before"]["lufs"]) for f in used)
+        length = max(abs(f["after"]["seconds"] - f["before"]["seconds"]) for f in used)
+        say(f"voices: loudness {span('lufs', 'before')} LUFS before, {span('lufs', 'after')} after "
+            f"(at most {change:.2f} LU apart, target {lexicon.VOICE_LOUDNESS} +- {lexicon.LOUDNESS_TOLERANCE}); "
+            f"peaks at most {max(f['after']['peak'] for f in used):.3f}; lengths at most {length * 1000:.0f} ms apart; "
+            f"{sum(f['before']['seconds'] for f in used):.1f} s of speech")
 
 
 # Latin with its accents, Cyrillic, punctuation and the symbols documents use.
@@ -134,13 +237,21 @@ def language_of(rel, langs):
     return None
 
 
+# The splash's next scene is a language's menu: its scene file and the gate's document come in
+# the first pack, so the fade to it never finds it missing; its pictures follow first of all.
+MENU_DOCUMENTS = ("Scenes/{lang}Mainmenu.json", "JSON/{lang}Gate.json")
+
+
 def packs_of(rel, langs, used, first):
     """The packs one file goes in, by its path under the content folder."""
     parts = rel.split("/")
     stem = Path(rel).stem
     lang = language_of(rel, langs)
+    if lang and rel in [d.format(lang=lang) for d in MENU_DOCUMENTS]:
+        return ["start"]
     if lang:
-        play = parts[:2] in (["Pictures", "Letter"], ["Pictures", "Tracing"]) or stem.startswith(lang + "_word_")
+        play = (parts[:2] in (["Pictures", "Letter"], ["Pictures", "Tracing"])
+                or stem.startswith((lang + "_word_", lang + "_isfor_")))
         return [lang + "-play" if play else lang]
     if parts[:2] == ["Pictures", "Words"]:
         return [lang + "-play" for lang in langs if stem in used[lang]] or ["extra"]
@@ -172,6 +283,7 @@ def main():
     ap.add_argument("content", type=Path)
     ap.add_argument("out", type=Path)
     ap.add_argument("--cache", type=Path, default=Path.home() / ".cache/alphabet/webp")
+    ap.add_argument("--voice-cache", type=Path, default=Path.home() / ".cache/alphabet/voices")
     ap.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
     a = ap.parse_args()
     content = a.content.resolve()
@@ -179,6 +291,7 @@ def main():
         if not (content / folder).is_dir():
             sys.exit(f"[packs] ERROR: {content / folder} is missing (run tools/content/make_content.sh)")
     a.cache.mkdir(parents=True, exist_ok=True)
+    a.voice_cache.mkdir(parents=True, exist_ok=True)
     version = cwebp_version()
     langs = languages(content)
     if not langs:
@@ -194,12 +307,17 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         webps = dict(zip(pngs, pool.map(
             lambda p: to_webp(p, webp_options(p.relative_to(content).as_posix()), a.cache, version), pngs)))
+        voices = [p for p in files if p.suffix == ".ogg" and p.parent == content / "Sounds"
+                  and language_of(p.relative_to(content).as_posix(), langs)]
+        encoder = oggenc_version()
+        voiced = dict(zip(voices, pool.map(lambda p: encode_voice(p, a.voice_cache, encoder), voices)))
+    report_voices(list(voiced.values()))
 
     members = {}
     png_bytes = webp_bytes = 0
     for f in files:
         rel = f.relative_to(content).as_posix()
-        source = subset_font(f, a.cache) if f.suffix in (".ttf", ".otf") else f
+        source = subset_font(f, a.cache) if f.suffix in (".ttf", ".otf") else voiced.get(f, (f,))[0]
         if f in webps:
             png_bytes += f.stat().st_size
             source = webps[f]

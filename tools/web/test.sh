@@ -3,7 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 npm_dir=$HOME/.cache/alphabet/npm-web
-for tool in chromium:chromium emcc:emscripten cwebp:webp pyftsubset:fonttools node:nodejs npm:npm; do
+for tool in chromium:chromium emcc:emscripten cwebp:webp pyftsubset:fonttools oggenc:vorbis-tools sox:sox ffmpeg:ffmpeg \
+    node:nodejs npm:npm; do
   if ! command -v "${tool%%:*}" >/dev/null; then
     echo "browser test: FAILED: ${tool%%:*} is missing (Debian package ${tool#*:};" \
       "tools/setup.sh installs it)" >&2

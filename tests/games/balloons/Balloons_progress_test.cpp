@@ -40,9 +40,9 @@ TEST(BalloonsRecord, AWrongBalloonIsAMissOfTheNeededLetterAndTheOthersAreFirstTr
     for (const auto& c : utf8Characters(word)) ++times[c];
     for (const auto& [letter, n] : times) {
         SCOPED_TRACE(word + ", letter " + letter);
-        EXPECT_EQ(p.count("en", Game::Balloons, letter, "came"), n);
-        EXPECT_EQ(p.count("en", Game::Balloons, letter, "missed"), letter == needed ? 1 : 0);
-        EXPECT_EQ(p.count("en", Game::Balloons, letter, "first"), letter == needed ? 0 : n);
+        EXPECT_EQ(p.count("en", Game{"balloons"}, letter, "came"), n);
+        EXPECT_EQ(p.count("en", Game{"balloons"}, letter, "missed"), letter == needed ? 1 : 0);
+        EXPECT_EQ(p.count("en", Game{"balloons"}, letter, "first"), letter == needed ? 0 : n);
     }
 }
 
@@ -67,7 +67,7 @@ TEST(BalloonsRecord, PracticeBringsWordsWithAMissedLetterMoreOftenAndNeverTheSam
     std::string file = (scratchDir() / "progress.json").string();
     {
         SceneRun r("content", onTestDay(file, 7));
-        for (int k = 0; k < 3; ++k) Progress::of(r.engine()).missed("en", Game::Balloons, "Z");
+        for (int k = 0; k < 3; ++k) Progress::of(r.engine()).missed("en", Game{"balloons"}, "Z");
         Progress::of(r.engine()).commit();
     }
     auto [plain, plainRepeated] = wordsWith(false, file, "Z");

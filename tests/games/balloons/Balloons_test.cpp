@@ -106,7 +106,7 @@ TEST(BalloonLauncher, BringsTheNeededLetterAfterFourWithoutItButNeverTwiceInARow
             if (practice) {
                 // The practice choice of words leaves the launcher's rules as they are.
                 r.engine().settings().setInt(Progress::kPracticeKey, 1);
-                Progress::of(r.engine()).missed("en", Game::Balloons, "A");
+                Progress::of(r.engine()).missed("en", Game{"balloons"}, "A");
                 r.game->taskCreate(false);
             }
             auto ls = launches(r, 40);

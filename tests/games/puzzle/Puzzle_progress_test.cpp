@@ -42,11 +42,11 @@ TEST(PuzzleRecord,
     };
     for (const Expect& e : {Expect{held, 1, 0}, Expect{droppedOn, 0, 0}, Expect{untouched, 0, 1}}) {
         SCOPED_TRACE("letter " + e.letter);
-        EXPECT_EQ(r.count("en", Game::Puzzle, e.letter, "came"), 1);
-        EXPECT_EQ(r.count("en", Game::Puzzle, e.letter, "missed"), e.missed);
-        EXPECT_EQ(r.count("en", Game::Puzzle, e.letter, "first"), e.first);
+        EXPECT_EQ(r.count("en", Game{"puzzle"}, e.letter, "came"), 1);
+        EXPECT_EQ(r.count("en", Game{"puzzle"}, e.letter, "missed"), e.missed);
+        EXPECT_EQ(r.count("en", Game{"puzzle"}, e.letter, "first"), e.first);
     }
-    EXPECT_EQ(r.roundMarks(Game::Puzzle), 1);
+    EXPECT_EQ(r.roundMarks(Game{"puzzle"}), 1);
 }
 
 // How many of 300 tasks show `letter`; every task keeps three different letters and the slots
@@ -72,7 +72,7 @@ TEST(PuzzleRecord, PracticeShowsAMissedLetterMoreOftenAndKeepsTheShuffle) {
     std::string file = (scratchDir() / "progress.json").string();
     {
         SceneRun r("content", onTestDay(file, 5));
-        for (int k = 0; k < 3; ++k) Progress::of(r.engine()).missed("en", Game::Puzzle, "K");
+        for (int k = 0; k < 3; ++k) Progress::of(r.engine()).missed("en", Game{"puzzle"}, "K");
         Progress::of(r.engine()).commit();
     }
     int plain = tasksWith(false, file, "K"), practice = tasksWith(true, file, "K");

@@ -79,7 +79,7 @@ TEST(PuzzleLayout, TheSlotArrangementIsNeverTheIdentityAndOneThreeTwoComesAThird
         PuzzleRun p;
         // The practice choice of letters leaves the shuffle as it is.
         p.engine().settings().setInt(Progress::kPracticeKey, practice ? 1 : 0);
-        if (practice) Progress::of(p.engine()).missed("en", Game::Puzzle, "B");
+        if (practice) Progress::of(p.engine()).missed("en", Game{"puzzle"}, "B");
         std::map<std::array<int, 3>, int> seen;
         const int tasks = 1200;
         for (int task = 0; task < tasks; ++task) {

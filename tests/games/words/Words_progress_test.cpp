@@ -64,10 +64,10 @@ TEST(WordsRecord, AWrongDropIsAMissOfItsCardAndTheRestAreFirstTryFindsAfterARest
     for (const auto& c : utf8Characters(word)) ++times[c];
     for (const auto& [letter, n] : times) {
         SCOPED_TRACE(word + ", letter " + letter);
-        EXPECT_EQ(p.count("en", Game::Words, letter, "came"), n);
+        EXPECT_EQ(p.count("en", Game{"words"}, letter, "came"), n);
         bool spoilt = letter == wrong || letter == onto;
-        EXPECT_EQ(p.count("en", Game::Words, letter, "missed"), letter == onto ? 1 : 0);
-        EXPECT_EQ(p.count("en", Game::Words, letter, "first"), spoilt ? 0 : n);
+        EXPECT_EQ(p.count("en", Game{"words"}, letter, "missed"), letter == onto ? 1 : 0);
+        EXPECT_EQ(p.count("en", Game{"words"}, letter, "first"), spoilt ? 0 : n);
         EXPECT_EQ(p.letter("en", letter).seen, "2026-03-14");
     }
     EXPECT_EQ(p.mastery("en", onto), Mastery::Practising);
@@ -143,7 +143,7 @@ TEST(WordsRecord, PracticeBringsWordsWithAMissedLetterMoreOftenAndNeverTheSameWo
     std::string file = (scratchDir() / "progress.json").string();
     {
         WordsRun w("content", onTestDay(file, 3));
-        for (int k = 0; k < 3; ++k) Progress::of(w.run.engine()).missed("en", Game::Words, "Z");
+        for (int k = 0; k < 3; ++k) Progress::of(w.run.engine()).missed("en", Game{"words"}, "Z");
         Progress::of(w.run.engine()).commit();
     }
     Draws plain = drawWords(false, file, "Z"), practice = drawWords(true, file, "Z");
