@@ -12,7 +12,9 @@ namespace abc {
 
 std::uint64_t chooseSeed(const RunOptions& o) {
     if (o.seed) return *o.seed;
-    auto now = std::chrono::steady_clock::now().time_since_epoch().count();  // a fresh seed, never logic time
+    auto now = std::chrono::steady_clock::now()
+                   .time_since_epoch()
+                   .count();  // a fresh seed, never logic time
     return static_cast<std::uint64_t>(now) % 1000000007ULL;
 }
 
@@ -49,7 +51,8 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
     e->app().today = o.date.empty() ? localDate() : o.date;
     if (std::string file = recordFile(o); !file.empty())
         e->openRecord(std::make_unique<FileSettingsStorage>(file));
-    e->addStartupHook([engine] { ScriptNoAnalitics::OnRuntimeMethodLoad(engine->app().statistics); });
+    e->addStartupHook(
+        [engine] { ScriptNoAnalitics::OnRuntimeMethodLoad(engine->app().statistics); });
     installParentChoices(*e);
     return e;
 }

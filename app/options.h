@@ -30,7 +30,7 @@ struct Options {
     bool fullscreen = false;
     bool deviceLanguageGiven = false;  // window: else the system's preferred language
     bool traceGiven = false;           // window: else no trace
-    std::string screenshot;     // window: save the frame drawn at `after` seconds, then quit
+    std::string screenshot;            // window: save the frame drawn at `after` seconds, then quit
     double after = 0;
     std::optional<std::string> checkContent;  // the content checker, over this folder
 };

@@ -9,7 +9,8 @@
 namespace abc {
 namespace {
 
-constexpr int kKeepFrames = 120;  // a text not drawn for two seconds is rendered again if it returns
+constexpr int kKeepFrames =
+    120;  // a text not drawn for two seconds is rendered again if it returns
 // Where the content carries no font (an older content folder), the system's copy serves.
 constexpr const char* kSystemFontFiles[] = {
     "/usr/share/fonts/truetype/andika/Andika-Bold.ttf",
@@ -36,9 +37,9 @@ std::uint8_t channel8(float v) {
 
 bool TextItem::operator==(const TextItem& o) const {
     return text == o.text && font == o.font && pixelSize == o.pixelSize && color.r == o.color.r &&
-           color.g == o.color.g && color.b == o.color.b && color.a == o.color.a && align == o.align &&
-           center.x == o.center.x && center.y == o.center.y && box.x == o.box.x && box.y == o.box.y &&
-           rotationDeg == o.rotationDeg;
+           color.g == o.color.g && color.b == o.color.b && color.a == o.color.a &&
+           align == o.align && center.x == o.center.x && center.y == o.center.y &&
+           box.x == o.box.x && box.y == o.box.y && rotationDeg == o.rotationDeg;
 }
 
 TextItem textItem(const DrawText& d) {
@@ -98,8 +99,8 @@ TextPainter::Rendered* TextPainter::render(const TextItem& t, int pixelSize, int
     if (!f) return nullptr;
     TTF_SetFontWrappedAlign(f, wrapAlign(t.align));
     // White, tinted when drawn: one texture serves every colour and opacity.
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                    static_cast<Uint32>(wrap));
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
+        f, t.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
     if (!s) {
         log::warn("cannot draw the text \"" + t.text + "\": " + TTF_GetError());
         return nullptr;
@@ -121,7 +122,8 @@ void TextPainter::draw(const TextItem& t, float screenHeight) {
     Rendered* r = render(t, px, wrap);
     if (!r) return;
     r->lastUsed = frame_;
-    SDL_SetTextureColorMod(r->texture, channel8(t.color.r), channel8(t.color.g), channel8(t.color.b));
+    SDL_SetTextureColorMod(r->texture, channel8(t.color.r), channel8(t.color.g),
+                           channel8(t.color.b));
     SDL_SetTextureAlphaMod(r->texture, channel8(t.color.a));
     float w = static_cast<float>(r->w), h = static_cast<float>(r->h);
     float left = t.center.x - w / 2;

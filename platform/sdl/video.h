@@ -97,7 +97,7 @@ class SdlRenderer : public Renderer {
         float width = 1;
         Color color;
     };
-    
+
     // Drawing from here on is clipped to this screen rectangle (bottom-left origin).
     struct Clip {
         View::Rect rect;
