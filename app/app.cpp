@@ -18,7 +18,7 @@ std::uint64_t chooseSeed(const RunOptions& o) {
     return static_cast<std::uint64_t>(now) % 1000000007ULL;
 }
 
-// The device's date, read once at start-up: a day of play is counted by it.
+// The device's date now: play is counted by day, and the date is read again as the app goes on.
 std::string localDate() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -49,6 +49,7 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
     e->view().screen = {static_cast<float>(o.width), static_cast<float>(o.height)};
     Engine* engine = e.get();
     e->app().today = o.date.empty() ? localDate() : o.date;
+    if (o.date.empty()) e->app().deviceDate = localDate;
     if (std::string file = recordFile(o); !file.empty())
         e->openRecord(std::make_unique<FileSettingsStorage>(file));
     e->addStartupHook(

@@ -30,10 +30,38 @@ std::unique_ptr<SettingsStorage> windowSettings(const RunOptions& r) {
     return std::make_unique<FileSettingsStorage>(r.settingsFile);
 }
 
-// What belongs to the window itself: quitting, repainting, full screen.
+// What a window event means for the app's being away from the child: minimised or hidden it
+// is away (what it keeps is saved, its time stops), shown or restored it is back. A window that
+// only lost its focus is still on show: what it keeps is saved and its time still counts.
+void trackAway(const SDL_WindowEvent& w, Engine& engine) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            engine.setAway(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            engine.setAway(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            engine.keepNow();
+            break;
+        default:
+            break;
+    }
+}
+
+// What belongs to the window itself: quitting (the close button, SIGTERM), going away and
+// coming back, repainting, full screen.
 void windowEvent(const SDL_Event& e, SdlVideo& video, Engine& engine) {
     if (e.type == SDL_QUIT) engine.quit();
-    if (e.type == SDL_WINDOWEVENT) video.renderer().invalidate();  // exposed, resized, restored
+    if (e.type == SDL_APP_WILLENTERBACKGROUND) engine.setAway(true);
+    if (e.type == SDL_APP_DIDENTERFOREGROUND) engine.setAway(false);
+    if (e.type == SDL_WINDOWEVENT) {
+        video.renderer().invalidate();  // exposed, resized, restored
+        trackAway(e.window, engine);
+    }
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
         video.toggleFullscreen();
 }
@@ -92,6 +120,7 @@ class WindowLoop {
 int runInWindow(const Options& o, RunOptions r, Session& session, Clock::time_point launched) {
     if (r.settingsFile.empty()) r.settingsFile = userSettingsFile();  // the record goes beside it
     std::unique_ptr<Engine> engine = makeEngine(r, windowSettings(r));
+    engine->setWallClock([launched] { return secondsSince(launched); });
     // The first scene's pictures decode while the window, the renderer and the sound device open.
     auto video = SdlVideo::open({r.width, r.height, true, o.fullscreen, contentFont(r)},
                                 engine->sceneFilesAhead(r.scene));

@@ -66,6 +66,10 @@ int runWindow(const Options& o) {
     }
     r.deviceLanguage = page.language();
     app.engine = makeEngine(r, std::make_unique<WebSettings>());
+    app.engine->setWallClock([] { return emscripten_get_now() / 1000.0; });
+    // A hidden page may be ended without another word: what it keeps is saved as it hides.
+    page.onAway = [engine = app.engine.get()](bool away) { engine->setAway(away); };
+    page.onFocusLost = [engine = app.engine.get()] { engine->keepNow(); };
     app.engine->openRecord(std::make_unique<WebSettings>("alphabet.progress"));
     // A phone's browser tab is given little memory: pictures the scene on show does not use go
     // once more than a little is kept, and the next visit decodes them again from their packs.

@@ -79,10 +79,6 @@ bool choiceIs(const Settings& s, std::string_view key, std::string_view value);
 // stay).
 void resetChoices(Settings& s);
 
-// Today's play, counted by the play clock while a child plays.
-inline constexpr std::string_view kPlayDayKey = "playDay";
-inline constexpr std::string_view kPlaySecondsKey = "playSeconds";
-
 // The letter picture for the family's choice: a picture whose file name starts with "upper_",
 // "lower_" or "pair_" (both cases) is swapped for the chosen case's. `inWord` is the letter's
 // place in a word, or -1 for a letter shown on its own: with both cases, a word is written as

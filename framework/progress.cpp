@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "framework/my_scene_script.h"
+#include "framework/play_clock.h"
+#include "platform/limits.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -17,7 +19,6 @@ namespace {
 // back now and then.
 constexpr double kMissWeight = 2.0, kFindWeight = 0.5;
 constexpr double kMinBase = 0.5, kMinWeight = 0.1, kMaxWeight = 8.0;
-constexpr std::int64_t kMaxStreak = 5;
 
 }  // namespace
 
@@ -105,17 +106,17 @@ int weightedChoice(Random& random, const std::vector<double>& weights) {
 
 // ---- The record ----
 
-Progress::Progress(Engine& e) : e_(e), today_(e.app().today) {
-    if (!dayNumber(today_)) {
-        log::warn("no date for the record (\"" + today_ + "\"); days are counted as 1970-01-01");
-        today_ = dateText(0);
+Progress::Progress(Engine& e) : e_(e) {
+    std::string& today = e.app().today;
+    if (!dayNumber(today)) {
+        log::warn("no date for the record (\"" + today + "\"); days are counted as 1970-01-01");
+        today = dateText(0);
     }
-    accountedUntil_ = e.time();
-    playing_ = playsNow();
 }
 
+// The play clock keeps its own time as it ends; what the record staged is written here.
 Progress::~Progress() {
-    commit();
+    e_.record().commit();
 }
 
 std::string Progress::key(std::string_view lang, std::string_view letter,
@@ -124,11 +125,11 @@ std::string Progress::key(std::string_view lang, std::string_view letter,
 }
 
 std::int64_t Progress::get(const std::string& key) const {
-    return std::max<std::int64_t>(0, e_.record().getInt(key, 0));
+    return std::clamp<std::int64_t>(e_.record().getInt(key, 0), 0, limits::kCountMax);
 }
 
 void Progress::add(const std::string& key, std::int64_t by) {
-    e_.record().stage(key, get(key) + by);
+    e_.record().add(key, by);
 }
 
 void Progress::heard(std::string_view lang, std::string_view letter) {
@@ -149,7 +150,7 @@ void Progress::came(std::string_view lang, Game g, std::string_view letter) {
     if (letter.empty()) return;
     std::string game(g.name);
     add(key(lang, letter, game + ".came"), 1);
-    e_.record().stage(key(lang, letter, game + ".seen"), today_);
+    e_.record().stage(key(lang, letter, game + ".seen"), e_.app().today);
 }
 
 void Progress::found(std::string_view lang, Game g, std::string_view letter, bool firstTry) {
@@ -170,11 +171,11 @@ void Progress::countStreak(std::string_view lang, std::string_view letter) {
     Settings& r = e_.record();
     std::string okKey = key(lang, letter, "okday"), streakKey = key(lang, letter, "streak");
     std::string last = r.getText(okKey, "");
-    if (last == today_) return;
-    auto lastDay = dayNumber(last), today = dayNumber(today_);
+    if (last == e_.app().today) return;
+    auto lastDay = dayNumber(last), today = dayNumber(e_.app().today);
     std::int64_t streak = lastDay && today && *today - *lastDay == 1 ? get(streakKey) + 1 : 1;
     r.stage(streakKey, std::min(streak, kMaxStreak));
-    r.stage(okKey, today_);
+    r.stage(okKey, e_.app().today);
 }
 
 void Progress::breakStreak(std::string_view lang, std::string_view letter) {
@@ -200,7 +201,7 @@ LetterRecord Progress::letter(std::string_view lang, std::string_view letter) co
             e_.record().getText(key(lang, letter, std::string(g.name) + ".seen"), "");
         if (seen > r.seen) r.seen = seen;  // dates as text sort as days do
     }
-    r.streak = get(key(lang, letter, "streak"));
+    r.streak = std::min(get(key(lang, letter, "streak")), kMaxStreak);
     r.okDay = e_.record().getText(key(lang, letter, "okday"), "");
     return r;
 }
@@ -220,7 +221,7 @@ double Progress::weight(std::string_view lang, std::string_view l) const {
     double w = (1.0 + kMissWeight * static_cast<double>(r.missed)) /
                (1.0 + kFindWeight * static_cast<double>(r.first));
     w = std::clamp(w, kMinBase, kMaxWeight);
-    auto ok = dayNumber(r.okDay), today = dayNumber(today_);
+    auto ok = dayNumber(r.okDay), today = dayNumber(e_.app().today);
     if (r.streak > 0 && ok && today && *today - *ok < (std::int64_t{1} << r.streak))
         w /= 1.0 + static_cast<double>(r.streak);
     return std::clamp(w, kMinWeight, kMaxWeight);
@@ -293,37 +294,23 @@ void Progress::markSeen(std::string_view sticker) {
 
 std::vector<double> Progress::minutesByDay(int days) const {
     std::vector<double> out;
-    std::int64_t today = *dayNumber(today_);
-    for (std::int64_t d = today - days + 1; d <= today; ++d) {
-        double s = static_cast<double>(get("played." + dateText(d)));
-        if (d == today) {
-            s += unsavedPlay_;
-            if (playing_) s += std::max(0.0, e_.time() - accountedUntil_);
-        }
+    const PlayClock* clock = e_.findService<PlayClock>();
+    std::int64_t last = dayNumber(today()).value_or(0);
+    for (std::int64_t d = last - days + 1; d <= last; ++d) {
+        std::string date = dateText(d);
+        double s = clock ? clock->playedOn(date)
+                         : static_cast<double>(get(std::string(PlayClock::kPlayedKey) + date));
         out.push_back(s / 60.0);
     }
     return out;
 }
 
-bool Progress::playsNow() const {
-    return e_.scripts().isPlay(e_.world().scripts());
-}
-
-// The time since the last account belongs to what ran through it: play or not, as it was then.
-void Progress::accountPlayTime() {
-    double now = e_.time();
-    if (playing_) unsavedPlay_ += std::max(0.0, now - accountedUntil_);
-    accountedUntil_ = now;
-    playing_ = playsNow();
-    if (unsavedPlay_ < 1) return;
-    double whole = std::floor(unsavedPlay_);
-    add("played." + today_, static_cast<std::int64_t>(whole));
-    unsavedPlay_ -= whole;
-}
-
+// The time played so far goes with the record's other changes, in one write.
 void Progress::commit() {
-    accountPlayTime();
-    e_.record().commit();
+    if (PlayClock* clock = e_.findService<PlayClock>())
+        clock->save();
+    else
+        e_.record().commit();
 }
 
 }  // namespace abc

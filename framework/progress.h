@@ -95,10 +95,13 @@ class Progress {
     bool practiceOn() const;
     // Minutes played on each of the last `days` days, the oldest first and today last.
     std::vector<double> minutesByDay(int days) const;
-    const std::string& today() const { return today_; }
+    const std::string& today() const { return e_.app().today; }
 
     // Writes what is staged (and the play time so far).
     void commit();
+    // A count as the record keeps it: whole, from 0 to a 32-bit integer's greatest, whatever a
+    // file holds; a streak is at most kMaxStreak days.
+    static constexpr std::int64_t kMaxStreak = 5;
 
   private:
     std::string key(std::string_view lang, std::string_view letter, std::string_view what) const;
@@ -106,14 +109,8 @@ class Progress {
     void add(const std::string& key, std::int64_t by);
     void countStreak(std::string_view lang, std::string_view letter);
     void breakStreak(std::string_view lang, std::string_view letter);
-    bool playsNow() const;
-    void accountPlayTime();
 
     Engine& e_;
-    std::string today_;
-    double accountedUntil_ = 0;  // engine time already added to today's play
-    bool playing_ = false;       // whether what ran since then is play
-    double unsavedPlay_ = 0;     // seconds played and not yet staged (less than one)
 };
 
 // A choice among `weights` (each > 0) with the engine's random numbers, in proportion to them.

@@ -50,9 +50,10 @@ void StrokeTracer::press(Vec2 p) {
 void StrokeTracer::move(Vec2 p) {
     if (!down_) return;
     float d = dist(last_, p);
-    int steps = std::max(1, static_cast<int>(std::ceil(d / rules_.sampleStep)));
-    // A jump across the whole screen is looked at in at most this many steps.
-    steps = std::min(steps, 512);
+    // A jump across the whole screen is looked at in at most 512 steps; a distance that is no
+    // number (a point from nowhere) in one.
+    float wanted = std::ceil(d / rules_.sampleStep);
+    int steps = wanted >= 512 ? 512 : wanted > 1 ? static_cast<int>(wanted) : 1;
     Vec2 motion{p.x - last_.x, p.y - last_.y};
     for (int i = 1; i <= steps; ++i) {
         float f = static_cast<float>(i) / static_cast<float>(steps);

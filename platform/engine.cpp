@@ -63,6 +63,18 @@ void Engine::quit() {
     emit("quit");
 }
 
+void Engine::setAway(bool away) {
+    if (away == away_) return;
+    away_ = away;
+    for (auto& hook : awayHooks_) hook(away);
+}
+
+void Engine::keepNow() {
+    if (away_) return;
+    setAway(true);
+    setAway(false);
+}
+
 void Engine::emit(std::string_view ev, Json fields) {
     if (backend_.events) backend_.events->event(ev, std::move(fields));
 }

@@ -40,7 +40,9 @@ struct UsageStatistics {
 struct AppServices {
     std::string deviceLanguage = "English";  // English name of the system language
     int reachability = 0;                    // 0 none, 1 carrier data, 2 local network
-    std::string today;                       // the device's date at start-up, "YYYY-MM-DD"
+    std::string today;  // the date play is counted by, "YYYY-MM-DD": the device's as last read
+    // Reads the device's date now ("YYYY-MM-DD"); without it `today` stays as it was set.
+    std::function<std::string()> deviceDate;
     UsageStatistics statistics;
     bool quitRequested = false;
 };
@@ -70,6 +72,14 @@ class Engine {
     void addStartupHook(std::function<void()> hook) { startupHooks_.push_back(std::move(hook)); }
     // Frame hooks run every frame after the scripts' per-frame steps, whatever the scene.
     void addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
+    // The app went away (focus lost, minimised, the page hidden: it may be ended there without
+    // a word) or came back; away hooks save what they keep and count no time while it is away.
+    void addAwayHook(std::function<void(bool away)> hook) { awayHooks_.push_back(std::move(hook)); }
+    void setAway(bool away);
+    bool away() const { return away_; }
+    // The app is still on show but may soon not be (its window or page lost the focus): away
+    // hooks save what they keep, as for going away and coming straight back.
+    void keepNow();
     void start(std::string firstScene);
     void frame(double dt);  // one whole frame, in the order the frame loop promises
     bool quitRequested() const { return app_.quitRequested; }
@@ -96,7 +106,11 @@ class Engine {
     AppServices& app() { return app_; }
 
     double time() const { return time_; }  // virtual seconds since start
-    double dt() const { return dt_; }      // this frame's time step
+    // Seconds since start by the backend's own clock, unclamped, between frames too: what a
+    // clock of real time (the family's daily limit) counts. The virtual time without one.
+    void setWallClock(std::function<double()> now) { wallClock_ = std::move(now); }
+    double wallTime() const { return wallClock_ ? wallClock_() : time_; }
+    double dt() const { return dt_; }  // this frame's time step
     std::int64_t frameNumber() const { return frame_; }
 
     // Scenes.
@@ -153,6 +167,9 @@ class Engine {
     // ended after the last scene's objects, before the engine's parts.
     template <class T>
     T& service();
+    // The helper of type T when one was made; nothing otherwise (nothing is made).
+    template <class T>
+    T* findService() const;
 
   private:
     template <class Part>
@@ -186,6 +203,9 @@ class Engine {
     const ScriptRegistry& registry_;
     std::vector<std::function<void()>> startupHooks_;
     std::vector<std::function<void()>> frameHooks_;
+    std::vector<std::function<void(bool)>> awayHooks_;
+    std::function<double()> wallClock_;
+    bool away_ = false;
     UserData standInData_;  // what userData() gives for a dead object: writes go nowhere
 
     std::string scene_;
@@ -215,6 +235,13 @@ T& Engine::service() {
     services_.push_back(
         {std::type_index(typeid(T)), {made.release(), [](void* p) { delete static_cast<T*>(p); }}});
     return *t;
+}
+
+template <class T>
+T* Engine::findService() const {
+    for (const Service& s : services_)
+        if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
+    return nullptr;
 }
 
 template <class T>

@@ -1,6 +1,21 @@
 #include "platform/input_queue.h"
 
+#include <cmath>
+#include <string>
+
+#include "platform/limits.h"
+#include "platform/log.h"
+
 namespace abc {
+
+bool InputQueue::usable(Vec2 p) {
+    if (std::fabs(p.x) <= limits::kPointerReach && std::fabs(p.y) <= limits::kPointerReach)
+        return true;  // also false for a coordinate that is no number
+    if (refused_++ == 0)
+        log::warn("input: a pointer at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                  ") is off any screen; such points are dropped");
+    return false;
+}
 
 bool InputQueue::pushStart(Kind k, Vec2 p) {
     if (full()) {
@@ -22,6 +37,7 @@ void InputQueue::pushMove(Kind k, Vec2 p) {
 }
 
 void InputQueue::mouseDown(Vec2 p) {
+    if (!usable(p)) return;
     if (mouseHeld_) queue_.push_back({Kind::MouseUp, mousePos_});
     mouseDropped_ = !pushStart(Kind::MouseDown, p);
     mouseHeld_ = !mouseDropped_;
@@ -29,11 +45,13 @@ void InputQueue::mouseDown(Vec2 p) {
 }
 
 void InputQueue::mouseMove(Vec2 p) {
+    if (!usable(p)) return;
     mousePos_ = p;
     pushMove(Kind::MouseMove, p);
 }
 
 void InputQueue::mouseUp(Vec2 p) {
+    if (!usable(p)) p = mousePos_;
     if (!mouseHeld_) {
         mouseDropped_ = false;
         mouseMove(p);
@@ -45,6 +63,7 @@ void InputQueue::mouseUp(Vec2 p) {
 }
 
 void InputQueue::touchDown(FingerId finger, Vec2 p) {
+    if (!usable(p)) return;
     bool again = finger_ == finger || droppedFinger_ == finger;
     if (!again && (finger_ || droppedFinger_)) return;  // another finger while the first is down
     if (finger_) queue_.push_back({Kind::TouchCancelled, touchPos_});  // its lift was lost
@@ -58,12 +77,14 @@ void InputQueue::touchDown(FingerId finger, Vec2 p) {
 }
 
 void InputQueue::touchMove(FingerId finger, Vec2 p) {
+    if (!usable(p)) return;
     if (finger_ != finger) return;
     touchPos_ = p;
     pushMove(Kind::TouchMoved, p);
 }
 
 void InputQueue::touchUp(FingerId finger, Vec2 p) {
+    if (!usable(p)) p = touchPos_;
     if (droppedFinger_ == finger) droppedFinger_.reset();
     if (finger_ != finger) return;
     queue_.push_back({Kind::TouchEnded, p});
@@ -72,6 +93,7 @@ void InputQueue::touchUp(FingerId finger, Vec2 p) {
 }
 
 void InputQueue::touchCancel(FingerId finger, Vec2 p) {
+    if (!usable(p)) p = touchPos_;
     if (droppedFinger_ == finger) droppedFinger_.reset();
     if (finger_ != finger) return;
     queue_.push_back({Kind::TouchCancelled, p});

@@ -26,6 +26,9 @@ namespace abc {
 // - Moves that follow each other are one move to the latest point.
 // - When the window loses focus or is hidden, what is held is let go: the touch is cancelled
 //   and the button released, where they were last.
+// - A point that is no number or lies far off any screen (limits::kPointerReach) is dropped: a
+//   press, touch or move there is none, and a release or lift there happens where the pointer
+//   was last. So a hostile or broken driver never hands a scene a point it cannot use.
 // - The queue is bounded: when it holds `kCapacity` entries, new presses, touches and back keys
 //   are dropped (with the moves and lift of what was dropped), so a flood of clicks costs a
 //   fixed amount of memory and the backlog drains one edge a frame.
@@ -51,6 +54,8 @@ class InputQueue {
     bool waiting() const { return !queue_.empty(); }
     std::size_t size() const { return queue_.size(); }
     std::size_t dropped() const { return dropped_; }
+    // Points that were no use (see above), in all.
+    std::size_t refused() const { return refused_; }
 
     // Applies what is queued to this frame's input, up to and including its first edge.
     void latch(InputState& in);
@@ -76,6 +81,8 @@ class InputQueue {
     // A press, a touch or a back key; false when it was dropped for want of room.
     bool pushStart(Kind k, Vec2 p);
     void pushMove(Kind k, Vec2 p);
+    // Whether `p` can be used; a point that cannot is counted (and logged the first time).
+    bool usable(Vec2 p);
 
     std::deque<Entry> queue_;
     // The state once everything queued is applied.
@@ -86,6 +93,7 @@ class InputQueue {
     std::optional<FingerId> droppedFinger_;  // a touch was dropped: its moves and lift go too
     Vec2 touchPos_;
     std::size_t dropped_ = 0;
+    std::size_t refused_ = 0;
 };
 
 }  // namespace abc

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,45 @@
 #include "platform/resources.h"
 
 namespace abc {
+
+namespace {
+
+// A stored number as the whole number it stands for: an integer as written, a fraction rounded
+// (99.9 and 1e2 are 100); nothing for what no 64-bit integer holds.
+std::optional<std::int64_t> wholeNumber(const Json& v) {
+    if (v.i() != 0 || v.f() == 0) return v.i();
+    double f = v.f();
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (!(std::fabs(f) < kLimit)) return std::nullopt;
+    return std::llround(f);
+}
+
+// What a stored entry holds as a setting: a whole number or a text. Anything else (true, null,
+// a list, a number no integer holds) is left out with a log line, so its reader takes its
+// default.
+std::optional<Settings::Value> storedValue(std::string_view key, const Json& v,
+                                           const std::string& where) {
+    if (v.isText()) return v.str();
+    std::string name = "stored value \"" + std::string(key) + "\" in " + where + " is ";
+    if (!v.isNumber()) {
+        const char* kind = v.isBool()    ? (v.b() ? "true" : "false")
+                           : v.isNull()  ? "null"
+                           : v.isArray() ? "a list"
+                                         : "an object";
+        log::warn(name + kind + ", neither a number nor a text: its default is used");
+        return std::nullopt;
+    }
+    auto n = wholeNumber(v);
+    if (!n) {
+        log::warn(name + v.dump() + ", out of range: its default is used");
+        return std::nullopt;
+    }
+    if (v.i() == 0 && std::nearbyint(v.f()) != v.f())
+        log::info(name + v.dump() + ", not a whole number: read as " + std::to_string(*n));
+    return *n;
+}
+
+}  // namespace
 
 Settings::Settings(std::unique_ptr<SettingsStorage> storage) : storage_(std::move(storage)) {
     load();
@@ -47,11 +87,9 @@ void Settings::load() {
     // twice keeps its first value, as a lookup would.
     std::vector<std::string> keys = doc.keys();
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        Json v = doc.at(i);
-        if (v.isNumber())
-            values_.emplace(std::move(keys[i]), v.i());
-        else if (v.isText())
-            values_.emplace(std::move(keys[i]), v.str());
+        if (values_.count(keys[i])) continue;
+        if (auto v = storedValue(keys[i], doc.at(i), storage_->describe()))
+            values_.emplace(std::move(keys[i]), std::move(*v));
     }
 }
 
@@ -121,10 +159,27 @@ std::string Settings::merge(const StoredText& now) {
         for (std::size_t i = 0; i < keys.size(); ++i)
             entries.emplace(std::move(keys[i]), doc.at(i));
         for (const auto& key : unsaved_)
-            if (auto it = values_.find(key); it != values_.end())
+            if (auto it = values_.find(key); it != values_.end() && !increments_.count(key))
                 entries.insert_or_assign(key, toJson(it->second));
+        // A count is what is stored now grown by this run's increment since its last save.
+        mergedCounts_.clear();
+        for (const auto& [key, by] : increments_) {
+            auto it = entries.find(key);
+            std::int64_t stored = 0;
+            if (it != entries.end() && it->second.isNumber())
+                stored = std::clamp<std::int64_t>(wholeNumber(it->second).value_or(0), 0,
+                                                  limits::kCountMax);
+            std::int64_t count = std::clamp<std::int64_t>(stored + by, 0, limits::kCountMax);
+            entries.insert_or_assign(key, Json::integer(count));
+            mergedCounts_.emplace(key, count);
+        }
     } else {
         for (const auto& [k, v] : values_) entries.emplace(k, toJson(v));
+        mergedCounts_.clear();
+        for (const auto& [key, by] : increments_)
+            if (auto it = values_.find(key); it != values_.end())
+                if (auto* n = std::get_if<std::int64_t>(&it->second))
+                    mergedCounts_.emplace(key, *n);
     }
     return objectText(entries);
 }
@@ -137,6 +192,10 @@ bool Settings::save(std::string* fault) {
     if (!storage_->update([this](const StoredText& now) { return merge(now); }, fault))
         return false;
     unsaved_.clear();
+    increments_.clear();
+    // The counts as stored now, with what other copies of the app added meanwhile.
+    for (auto& [key, count] : mergedCounts_) values_.insert_or_assign(key, count);
+    mergedCounts_.clear();
     return true;
 }
 
@@ -146,7 +205,18 @@ void Settings::set(std::string_view key, Value v) {
 }
 
 void Settings::stage(std::string_view key, Value v) {
+    increments_.erase(std::string(key));
     assign(key, std::move(v));
+}
+
+void Settings::add(std::string_view key, std::int64_t by) {
+    std::int64_t now = std::clamp<std::int64_t>(getInt(key, 0), 0, limits::kCountMax);
+    values_.insert_or_assign(std::string(key),
+                             std::clamp<std::int64_t>(now + by, 0, limits::kCountMax));
+    if (!storage_) return;
+    auto [it, _] = increments_.try_emplace(std::string(key), 0);
+    it->second = std::clamp<std::int64_t>(it->second + by, -limits::kCountMax, limits::kCountMax);
+    unsaved_.emplace(key);
 }
 
 bool Settings::commit() {

@@ -36,6 +36,10 @@ class Settings {
     // A value kept in memory and written by the next commit (or set): many changes, one save.
     // The observer is not told of staged values.
     void stage(std::string_view key, Value v);
+    // A count grown by `by`, kept between 0 and limits::kCountMax and written by the next commit
+    // (or set) as an increment: the save adds it to the count stored at that moment, so two
+    // copies counting at once both keep every step. The observer is not told of counts.
+    void add(std::string_view key, std::int64_t by);
     bool commit();  // false when the save failed (a log line and the failure observer say why)
     bool has(std::string_view key) const { return values_.count(key) > 0; }
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
@@ -52,6 +56,8 @@ class Settings {
     std::unique_ptr<SettingsStorage> storage_;
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> unsaved_;  // changed here and not yet written
+    std::map<std::string, std::int64_t, std::less<>> increments_;    // of counts, not yet written
+    std::map<std::string, std::int64_t, std::less<>> mergedCounts_;  // as the last merge wrote them
     std::string unusable_;  // why the storage is not used in this run (it could not be read)
     Observer observer_;
     FailureObserver failureObserver_;

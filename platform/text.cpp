@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/limits.h"
 #include "platform/view.h"
 #include "platform/world.h"
 
@@ -18,6 +19,20 @@ std::size_t codePoints(std::string_view s) {
 }
 
 }  // namespace
+
+std::string_view shownText(std::string_view text) {
+    std::size_t end = std::min(text.size(), limits::kTextBytes);
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;  // never half a character
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < end; ++i)
+        if (text[i] == '\n' && ++lines > limits::kTextLines) return text.substr(0, i);
+    return text.substr(0, end);
+}
+
+bool textFits(std::string_view text) {
+    return shownText(text).size() == text.size();
+}
 
 DrawText placeText(const World& w, const View& v, const Object& o) {
     DrawText d;

@@ -86,9 +86,9 @@ void Mainmenu::onLangChangeClick(ObjectRef o) {
         log::warn("main menu: language button \"" + nameOf(engine(), o) + "\" names no language");
         return;
     }
+    // For this visit only: a language a parent chose in the parent area stays their choice, and
+    // the next start opens in it again.
     engine().settings().setText("lang", code);
-    // A language the family chose stays chosen: the menu's choice is then the family's.
-    if (!ParentChoices::read(engine().settings()).lang.empty()) storeChoice(engine().settings(), "parentLang=" + code);
     Initiate::Fade(engine(), code + "Mainmenu", kBlack, 3);
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/initiate.h"
 #include "framework/parent_choices.h"
+#include "framework/play_clock.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -247,8 +248,7 @@ void Parents::showNumbers() {
         setText(key + "_value", format(pattern.isText() ? pattern : cfg["percent"],
                                        std::stoi(choiceValue(s, k.key))));
     }
-    bool today = s.getText(kPlayDayKey, "") == engine().app().today;
-    std::int64_t seconds = today ? std::max<std::int64_t>(0, s.getInt(kPlaySecondsKey, 0)) : 0;
+    double seconds = PlayClock::of(engine()).playedToday();
     setText("played_value", format(cfg["minutes"], static_cast<int>(seconds / 60)));
 }
 

@@ -19,10 +19,12 @@
 #include "framework/my_scene_script.h"
 #include "framework/parent_choices.h"
 #include "games/finish_sounds.h"
+#include "platform/limits.h"
 #include "platform/media_check.h"
 #include "platform/number_text.h"
 #include "platform/resources.h"
 #include "platform/scene_schema.h"
+#include "platform/text.h"
 
 namespace abc {
 namespace {
@@ -87,6 +89,10 @@ private:
             work.pop_back();
             all.push_back(o);
             if (Json img = o["image"]; img.isObject() && !img["src"].str().empty()) picture(img["src"].str(), file, at + ".image.src");
+            if (Json t = o["text"]; t.isObject() && !textFits(t["text"].str()))
+                fault(file, at + ".text.text",
+                      "longer than " + std::to_string(limits::kTextBytes) + " bytes or " +
+                          std::to_string(limits::kTextLines) + " lines: only that much is drawn");
             if (o["script"].isObject()) withScripts.emplace_back(o, at);
             Json kids = o["children"];
             for (std::size_t i = 0; i < kids.size(); ++i) work.emplace_back(kids.at(i), at + "." + idx("children", i));
@@ -127,41 +133,83 @@ private:
     // The games read "scale" as a piece's scale, "pos" and the apple layouts as "x,y" canvas
     // positions; a number no game could mean (infinite, negative, far off any screen) is a fault
     // wherever a document holds it.
+    // A value's place in its document: its key (or index) under its parent's place. The path's
+    // text is made only for a fault, so a document nested a million deep costs what a flat one of
+    // that size does.
+    struct Place {
+        std::size_t parent;  // kTop for a value of the document itself
+        std::string key;     // under an object
+        std::size_t index;   // in a list
+        bool listItem;
+        bool inApples;  // under the top-level "apples" list
+    };
+    static constexpr std::size_t kTop = static_cast<std::size_t>(-1);
+
+    static std::string pathOf(const std::vector<Place>& places, std::size_t at) {
+        std::vector<std::size_t> chain;
+        for (std::size_t p = at; p != kTop; p = places[p].parent) chain.push_back(p);
+        std::string out;
+        for (std::size_t k = chain.size(); k-- > 0;) {
+            const Place& p = places[chain[k]];
+            if (!p.listItem)
+                out += (out.empty() ? "" : ".") + p.key;
+            else
+                out += "[" + std::to_string(p.index) + "]";
+        }
+        return out;
+    }
+
     void checkDocumentNumbers() {
         for (const auto& [path, doc] : docs_) {
             if (!doc || path.rfind("Scenes/", 0) == 0) continue;
             const std::string file = path + ".json";
-            std::vector<std::pair<Json, std::string>> work{{doc, ""}};
+            std::vector<Place> places;
+            std::vector<std::pair<Json, std::size_t>> work;  // a value and its place
+            auto children = [&](const Json& v, std::size_t at) {
+                std::vector<std::string> keys = v.keys();
+                for (std::size_t i = v.size(); i-- > 0;) {
+                    bool apples = at == kTop
+                                      ? v.isObject() && keys[i] == "apples" && v.at(i).isArray()
+                                      : places[at].inApples;
+                    places.push_back(
+                        {at, v.isObject() ? keys[i] : std::string(), i, !v.isObject(), apples});
+                    work.emplace_back(v.at(i), places.size() - 1);
+                }
+            };
+            children(doc, kTop);
             while (!work.empty()) {
                 auto [v, at] = work.back();
                 work.pop_back();
-                documentNumber(v, at, file);
-                std::vector<std::string> keys = v.keys();
-                for (std::size_t i = v.size(); i-- > 0;)
-                    work.emplace_back(v.at(i), v.isObject() ? (at.empty() ? keys[i] : at + "." + keys[i])
-                                                            : idx(at, i));
+                documentNumber(v, places, at, file);
+                children(v, at);
             }
         }
     }
 
-    void documentNumber(const Json& v, const std::string& at, const std::string& file) {
+    void documentNumber(const Json& v, const std::vector<Place>& places, std::size_t at,
+                        const std::string& file) {
         static constexpr float kMaxScale = 100;
         static constexpr float kFar = 100000;  // canvas units, far off any screen
-        const std::string key = at.substr(at.rfind('.') + 1);
-        if (v.isNumber() && !std::isfinite(v.f())) return fault(file, at, "the number is infinite");
+        const std::string& key = places[at].key;
+        if (v.isNumber() && !std::isfinite(v.f()))
+            return fault(file, pathOf(places, at), "the number is infinite");
         if (key == "scale" && v.isNumber() && !(v.f() > 0 && v.f() <= kMaxScale))
-            return fault(file, at, "scale " + formatFloat(v.f()) + " is outside (0, 100]");
-        bool position = (key == "pos" && v.isText()) || (at.rfind("apples[", 0) == 0 && v.isText());
+            return fault(file, pathOf(places, at),
+                         "scale " + formatFloat(v.f()) + " is outside (0, 100]");
+        bool inApplesList = places[at].inApples && places[at].parent != kTop;
+        bool position = (key == "pos" && v.isText()) || (inApplesList && v.isText());
         if (!position) return;
+        const std::string where = pathOf(places, at);
         std::string clean = v.str();  // as the games read it: "(x, y)" is "x,y" too
         std::erase_if(clean, [](char c) { return c == '(' || c == ')'; });
         auto pieces = split(clean, ',');
         const std::string quoted = "position \"" + v.str() + "\"";
-        if (pieces.size() != 2) return fault(file, at, quoted + " is not \"x,y\"");
+        if (pieces.size() != 2) return fault(file, where, quoted + " is not \"x,y\"");
         for (const std::string& piece : pieces) {
             auto n = parseDecimal(piece);
-            if (!n) return fault(file, at, quoted + " is not \"x,y\"");
-            if (!(std::fabs(*n) <= kFar)) return fault(file, at, quoted + " is far off any screen");
+            if (!n) return fault(file, where, quoted + " is not \"x,y\"");
+            if (!(std::fabs(*n) <= kFar))
+                return fault(file, where, quoted + " is far off any screen");
         }
     }
 

@@ -23,6 +23,17 @@ bool toInteger(const std::string& s, std::int64_t& out) {
     return ec == std::errc() && p == end;
 }
 
+// "YYYY-MM-DD", a month of 1 to 12 and a day of 1 to 31.
+bool isDate(const std::string& s) {
+    auto digits = [&](std::size_t at, std::size_t n, int lo, int hi) {
+        int v = 0;
+        auto [p, ec] = std::from_chars(s.data() + at, s.data() + at + n, v);
+        return ec == std::errc() && p == s.data() + at + n && v >= lo && v <= hi;
+    };
+    return s.size() == 10 && s[4] == '-' && s[7] == '-' && digits(0, 4, 0, 9999) &&
+           digits(5, 2, 1, 12) && digits(8, 2, 1, 31);
+}
+
 // "X,Y" in screen pixels.
 bool toPoint(const std::string& s, Vec2& out) {
     auto comma = s.find(',');
@@ -208,7 +219,10 @@ struct HeadlessRunner::Verbs {
     static std::string backKey(const Args& a) {
         return a[0] == "back" ? "" : "the only key is back";
     }
-    static std::string lost(const Args& a) { return a[0] == "lost" ? "" : "focus takes lost"; }
+    static std::string lostOrBack(const Args& a) {
+        return a[0] == "lost" || a[0] == "back" ? "" : "focus takes lost or back";
+    }
+    static std::string date(const Args& a) { return isDate(a[0]) ? "" : "date takes YYYY-MM-DD"; }
 
     static bool wait(HeadlessRunner& r, const Args& a, std::string&) {
         r.advanceFrames(static_cast<std::int64_t>(std::llround(number(a[0]) * r.fps_)));
@@ -234,8 +248,14 @@ struct HeadlessRunner::Verbs {
         queueTouch(r.input_, a[0], {at(a, 1), at(a, 2)});
         return true;
     }
-    static bool focus(HeadlessRunner& r, const Args&, std::string&) {
-        r.input_.letGo();
+    static bool focus(HeadlessRunner& r, const Args& a, std::string&) {
+        if (a[0] == "lost") r.input_.letGo();
+        r.engine_.setAway(a[0] == "lost");
+        return true;
+    }
+    // The device's clock now shows this date; the app sees it when it next reads the date.
+    static bool setDate(HeadlessRunner& r, const Args& a, std::string&) {
+        r.engine_.app().deviceDate = [date = a[0]] { return date; };
         return true;
     }
     static bool tap(HeadlessRunner& r, const Args& a, std::string& error) {
@@ -337,7 +357,8 @@ const HeadlessRunner::Verb HeadlessRunner::Verbs::kTable[] = {
     {"drag", 2, 3, dragWords, drag},
     {"path", 2, 100000, pathWords, path},
     {"key", 1, 1, backKey, key},
-    {"focus", 1, 1, lost, focus},
+    {"focus", 1, 1, lostOrBack, focus},
+    {"date", 1, 1, date, setDate},
     {"set", 2, 2, nullptr, set},
     {"dump", 1, 1, nullptr, dump},
     {"dump-settings", 0, 0, nullptr, dumpSettings},

@@ -1,16 +1,19 @@
 #include "platform/sdl/text_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
+#include "platform/limits.h"
 #include "platform/log.h"
+#include "platform/text.h"
 
 namespace abc {
 namespace {
 
-constexpr int kKeepFrames =
-    120;  // a text not drawn for two seconds is rendered again if it returns
+// A text not drawn for two seconds is rendered again if it returns.
+constexpr int kKeepFrames = 120;
 // Where the content carries no font (an older content folder), the system's copy serves.
 constexpr const char* kSystemFontFiles[] = {
     "/usr/share/fonts/truetype/andika/Andika-Bold.ttf",
@@ -45,7 +48,9 @@ bool TextItem::operator==(const TextItem& o) const {
 TextItem textItem(const DrawText& d) {
     TextItem t;
     if (!d.text) return t;
-    t.text = d.text->text;
+    std::string_view shown = shownText(d.text->text);
+    t.text = shown;
+    t.cut = shown.size() < d.text->text.size();
     t.font = d.text->font;
     t.pixelSize = d.pixelSize;
     t.color = d.text->color;
@@ -77,7 +82,8 @@ TextPainter::TextPainter(SDL_Renderer* renderer, const std::string& fontFile)
 }
 
 TextPainter::~TextPainter() {
-    for (auto& [_, r] : rendered_) SDL_DestroyTexture(r.texture);
+    for (auto& [_, r] : rendered_)
+        if (r.texture) SDL_DestroyTexture(r.texture);
     for (auto& [_, f] : fonts_) TTF_CloseFont(f);
     if (started_) TTF_Quit();
 }
@@ -91,28 +97,55 @@ TTF_Font* TextPainter::font(int pixelSize) {
     return f;
 }
 
+// A text is rendered once while it is on show; one that cannot be (too large a picture, a fault
+// of the font) is logged once and left undrawn, not tried again every frame.
 TextPainter::Rendered* TextPainter::render(const TextItem& t, int pixelSize, int wrap) {
     Key key{t.text, pixelSize, wrap, static_cast<int>(t.align)};
     auto it = rendered_.find(key);
     if (it != rendered_.end()) return &it->second;
+    Rendered& r = rendered_.emplace(key, Rendered{}).first->second;
+    std::string excerpt = t.text.substr(0, 60) + (t.text.size() > 60 ? "..." : "");
+    if (t.cut)
+        log::warn("the text \"" + excerpt + "\" is longer than " +
+                  std::to_string(limits::kTextBytes) + " bytes or " +
+                  std::to_string(limits::kTextLines) + " lines; only that much is drawn");
     TTF_Font* f = font(pixelSize);
-    if (!f) return nullptr;
+    if (!f) return &r;
+    if (!fitsOnePicture(f, t.text, wrap)) {
+        log::warn("the text \"" + excerpt + "\" at " + std::to_string(pixelSize) +
+                  " pixels would be drawn larger than " + std::to_string(limits::kTextSide) +
+                  " pixels; it is not drawn");
+        return &r;
+    }
     TTF_SetFontWrappedAlign(f, wrapAlign(t.align));
     // White, tinted when drawn: one texture serves every colour and opacity.
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
         f, t.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
     if (!s) {
-        log::warn("cannot draw the text \"" + t.text + "\": " + TTF_GetError());
-        return nullptr;
+        log::warn("cannot draw the text \"" + excerpt + "\": " + TTF_GetError());
+        return &r;
     }
-    Rendered r;
     r.texture = SDL_CreateTextureFromSurface(renderer_, s);
     r.w = s->w;
     r.h = s->h;
     SDL_FreeSurface(s);
-    if (!r.texture) return nullptr;
+    if (!r.texture) {
+        log::warn("cannot draw the text \"" + excerpt + "\": " + SDL_GetError());
+        return &r;
+    }
     SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
-    return &rendered_.emplace(key, r).first->second;
+    return &r;
+}
+
+// Measured before it is drawn: its width unwrapped, so its lines once wrapped at `wrap`.
+bool TextPainter::fitsOnePicture(TTF_Font* f, const std::string& text, int wrap) {
+    int width = 0, height = 0;
+    if (TTF_SizeUTF8(f, text.c_str(), &width, &height) != 0) return false;
+    auto breaks = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    int lines = breaks + 1 + (wrap > 0 ? width / wrap : 0);
+    if (wrap <= 0 && breaks == 0 && width > limits::kTextSide) return false;
+    return wrap <= limits::kTextSide &&
+           static_cast<std::int64_t>(lines) * TTF_FontLineSkip(f) <= limits::kTextSide;
 }
 
 void TextPainter::draw(const TextItem& t, float screenHeight) {
@@ -121,7 +154,8 @@ void TextPainter::draw(const TextItem& t, float screenHeight) {
     int wrap = t.box.x > 0 ? static_cast<int>(std::lround(t.box.x)) : 0;
     Rendered* r = render(t, px, wrap);
     if (!r) return;
-    r->lastUsed = frame_;
+    r->lastUsed = frame_;  // a text that could not be drawn is not tried again while on show
+    if (!r->texture) return;
     SDL_SetTextureColorMod(r->texture, channel8(t.color.r), channel8(t.color.g),
                            channel8(t.color.b));
     SDL_SetTextureAlphaMod(r->texture, channel8(t.color.a));
@@ -137,7 +171,7 @@ void TextPainter::sweep() {
     ++frame_;
     for (auto it = rendered_.begin(); it != rendered_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = rendered_.erase(it);
         } else {
             ++it;

@@ -21,6 +21,7 @@ struct TextItem {
     TextAlign align = TextAlign::Center;
     Vec2 center, box;
     float rotationDeg = 0;
+    bool cut = false;  // the object's text was longer than what is drawn
     bool operator==(const TextItem&) const;
 };
 TextItem textItem(const DrawText& d);
@@ -48,6 +49,7 @@ class TextPainter {
     using Key = std::tuple<std::string, int, int, int>;  // text, pixel size, wrap width, align
     TTF_Font* font(int pixelSize);
     Rendered* render(const TextItem& t, int pixelSize, int wrap);
+    static bool fitsOnePicture(TTF_Font* f, const std::string& text, int wrap);
 
     SDL_Renderer* renderer_;
     bool started_ = false;

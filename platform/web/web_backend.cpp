@@ -13,6 +13,7 @@
 #include "platform/media_check.h"
 #include "platform/resources.h"
 #include "platform/sha256.h"
+#include "platform/text.h"
 #include "platform/web/vorbis.h"
 
 // clang-format off
@@ -460,7 +461,8 @@ void WebRenderer::polyline(const DrawPolyline& l) {
 
 void WebRenderer::text(const DrawText& d) {
     const Text& t = *d.text;
-    js_text(t.text.c_str(), d.center.x, h_ - d.center.y, d.box.x, d.pixelSize,
+    const std::string shown(shownText(t.text));  // a text past the limits is drawn cut
+    js_text(shown.c_str(), d.center.x, h_ - d.center.y, d.box.x, d.pixelSize,
             static_cast<int>(t.align), d.rotationDeg, t.color.r, t.color.g, t.color.b,
             t.color.a * d.opacity);
 }
@@ -556,11 +558,13 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* page) {
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* page) {
     if (e->hidden) queueOf(page).letGo();
+    if (auto& away = static_cast<WebPage*>(page)->onAway) away(e->hidden != 0);
     return EM_FALSE;
 }
 
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* page) {
     queueOf(page).letGo();
+    if (auto& lost = static_cast<WebPage*>(page)->onFocusLost) lost();
     return EM_FALSE;
 }
 

@@ -3,6 +3,7 @@
 // The browser backend: canvas 2D drawing, Web Audio, the page's pointer, touch, key, focus and
 // visibility events, and the browser's storage, behind the engine's interfaces.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -93,6 +94,9 @@ class WebPage : public ContentArrivals {
     WebTextures textures;
     WebAudio audio;
     WebRenderer renderer;
+    // Told when the page is hidden (true) and shown again (false), and when it loses the focus.
+    std::function<void(bool away)> onAway;
+    std::function<void()> onFocusLost;
 
   private:
     InputQueue input_;

@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "app/script_table.h"
 #include "platform/json.h"
@@ -91,6 +93,48 @@ TEST(WindowProgram, LivesThroughMinimiseRestoreAndUnmapMapStormsAndWindowManager
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
     int raw = ::pclose(p);
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out;
+}
+
+// A scene showing a text far past the limits still finishes its frames, so SIGTERM ends the app
+// (and the play clock's time is saved as it ends).
+TEST(WindowProgram, EndsOnSigtermWhateverTextItShows) {
+    fs::path dir = fs::path(::testing::TempDir()) / ("window_sigterm_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "content");
+    fs::copy(kSource + "/tests/fixtures/sdl", dir / "content", fs::copy_options::recursive);
+    std::string lines;
+    for (int i = 0; i < 100000; ++i) lines += "a line\\n";
+    std::ofstream(dir / "content/Scenes/Long.json")
+        << R"({"objects": [{"name": "Canvas", "canvas": {"size": [1280, 720]}, "children": [)"
+        << R"({"name": "many", "text": {"text": ")" << lines << R"(", "size": 40}},)"
+        << R"({"name": "wide", "text": {"text": ")" << std::string(50000, 'w')
+        << R"(", "size": 40, "box": [600, 400]}}]}]})";
+    pid_t app = ::fork();
+    ASSERT_GE(app, 0);
+    if (app == 0) {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        std::string content = (dir / "content").string();
+        ::execl(ALPHABET_BINARY, ALPHABET_BINARY, "--content", content.c_str(), "--scene", "Long",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::sleep(2);  // showing the scene
+    ::kill(app, SIGTERM);
+    int status = 0;
+    pid_t done = 0;
+    for (int k = 0; k < 100 && done == 0; ++k) {
+        done = ::waitpid(app, &status, WNOHANG);
+        if (done == 0) ::usleep(100000);
+    }
+    if (done == 0) {
+        ::kill(app, SIGKILL);
+        ::waitpid(app, &status, 0);
+    }
+    EXPECT_EQ(done, app) << "the app did not end within 10 s of SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    fs::remove_all(dir);
 }
 
 }  // namespace

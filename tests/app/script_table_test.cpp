@@ -9,6 +9,7 @@
 #include <set>
 
 #include "framework/parent_choices.h"
+#include "framework/play_clock.h"
 #include "framework/progress.h"
 #include "scenes/Gate.h"
 #include "tests/support/scene_harness.h"
@@ -36,7 +37,7 @@ std::pair<std::int64_t, double> playKept(const std::string& scene, double second
     run.engine().loadScene("Parents");
     run.frames(2);
     double record = Progress::of(run.engine()).minutesByDay(1).back() * 60;
-    return {run.engine().settings().getInt(kPlaySecondsKey, 0), record};
+    return {static_cast<std::int64_t>(PlayClock::of(run.engine()).playedToday()), record};
 }
 
 // Play is what a child plays or browses; the start, the grown-ups' pages and the rest are not.

@@ -1,7 +1,10 @@
 #include "framework/parent_choices.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,51 @@ TEST(ParentChoices, AValueThatCannotBeReadIsTheDefaultWithALogLine) {
         EXPECT_EQ(read.help, defaults.help);
         EXPECT_TRUE(logs.has(std::string("\"") + c.key + "\" cannot be read"));
     }
+}
+
+// A settings file as a hand, another program or a broken disk may leave it: each stored value
+// read as the area reads it, with a log line naming its key whenever the default stands in.
+TEST(ParentChoices, StoredValuesOfEveryKindReadAsTheirValueOrTheirDefaultNamingTheKey) {
+    struct Case {
+        const char* stored;  // the JSON value of voiceVolume or parentLang
+        const char* key;
+        const char* read;  // as choiceValue() gives it
+        bool logged;       // a line names the key
+    };
+    const Case cases[] = {
+        {"99.9", "voiceVolume", "100", true},
+        {"1e2", "voiceVolume", "100", false},
+        {"40.4", "voiceVolume", "40", true},
+        {"-0.2", "voiceVolume", "0", true},
+        {"70", "voiceVolume", "70", false},
+        {"true", "voiceVolume", "100", true},
+        {"false", "voiceVolume", "100", true},
+        {"null", "voiceVolume", "100", true},
+        {"[1]", "voiceVolume", "100", true},
+        {"{\"a\": 1}", "voiceVolume", "100", true},
+        {"\"50\"", "voiceVolume", "100", true},
+        {"250", "voiceVolume", "100", true},
+        {"-1", "voiceVolume", "100", true},
+        {"1e300", "voiceVolume", "100", true},
+        {"-1e400", "voiceVolume", "100", true},
+        {"99999999999999999999", "voiceVolume", "100", true},
+        {"\"ru\"", "parentLang", "ru", false},
+        {"\"xx\"", "parentLang", "device", true},
+        {"5", "parentLang", "device", true},
+        {"true", "parentLang", "device", true},
+        {"[\"ru\"]", "parentLang", "device", true},
+    };
+    std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                 ("abc-choices-" + std::to_string(::getpid()) + ".json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+        std::ofstream(file) << "{\"" << c.key << "\": " << c.stored << "}";
+        Logs logs;
+        Settings s(std::make_unique<FileSettingsStorage>(file.string()));
+        EXPECT_EQ(choiceValue(s, c.key), c.read);
+        EXPECT_EQ(logs.has("\"" + std::string(c.key) + "\""), c.logged);
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(ParentChoices, StoresOnlyTheAreasKeysAndValues) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace abc {
@@ -169,6 +170,21 @@ TEST(StrokeTracer, ALongScribbleDoesNotGrowTheInk) {
     EXPECT_TRUE(t.ink().front().finished);  // the finished bar is kept whole
     EXPECT_EQ(t.ink().front().points.size(), finishedPoints);
     t.release();
+}
+
+// Points from nowhere (no number, or past any float's range) move nothing and are no undefined
+// conversion of a distance to a count of steps.
+TEST(StrokeTracer, PointsThatAreNoNumberMoveNothing) {
+    const float kNan = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    for (Vec2 p : {Vec2{kNan, 0}, Vec2{0, kInf}, Vec2{-kInf, kInf}, Vec2{3e38f, -3e38f}}) {
+        StrokeTracer t = letterT();
+        t.press({-100, 100});
+        t.move(p);
+        t.move({-100, 100});
+        t.release();
+        EXPECT_FALSE(t.done());
+    }
 }
 
 TEST(StrokeTracer, EmptyStrokesAreLeftOut) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,6 +175,48 @@ TEST(InputQueue, StaysBoundedUnderAFloodOfClicksAndDrainsOneEdgeAFrame) {
     q.latch(in);
     EXPECT_TRUE(in.mouseWentDown);
     EXPECT_EQ(in.mousePos.x, 7);
+}
+
+}  // namespace
+}  // namespace abc
+
+namespace abc {
+namespace {
+
+// A point that is no number or far off any screen reaches no frame: a press, touch or move there
+// is dropped, and a release or lift there happens where the pointer was last, so nothing stays
+// held.
+TEST(InputQueue, DropsPointsThatAreNoNumberOrFarOffAnyScreen) {
+    const float kNan = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    const Vec2 bad[] = {{kNan, 10}, {10, kNan}, {kInf, 10}, {10, -kInf}, {3e30f, 10}, {10, -2e6f}};
+    for (Vec2 p : bad) {
+        SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+        InputQueue q;
+        InputState in;
+        q.mouseDown(p);
+        q.touchDown(1, p);
+        q.mouseMove(p);
+        q.touchMove(1, p);
+        EXPECT_FALSE(q.waiting()) << "nothing from nowhere";
+        q.mouseDown({5, 6});
+        q.mouseMove(p);
+        q.mouseUp(p);
+        q.touchDown(1, {7, 8});
+        q.touchMove(1, p);
+        q.touchUp(1, p);
+        for (int frame = 0; frame < 4; ++frame) {
+            q.latch(in);
+            EXPECT_TRUE(std::isfinite(in.mousePos.x) && std::isfinite(in.mousePos.y));
+            for (const Touch& t : in.touches)
+                EXPECT_TRUE(std::isfinite(t.pos.x) && std::isfinite(t.pos.y));
+            in.nextFrame();
+        }
+        EXPECT_FALSE(in.mouseHeld);
+        EXPECT_EQ(in.mousePos.x, 5);
+        EXPECT_FALSE(q.heldFinger().has_value());
+        EXPECT_GT(q.refused(), 0u);
+    }
 }
 
 }  // namespace

@@ -294,7 +294,8 @@ class RandomChild {
         return false;
     }
 
-    // Anywhere on the screen, on a picture, or off the screen altogether; off the buttons when
+    // Anywhere on the screen, on a picture, or off the screen altogether (now and then far off any
+    // screen, as a broken driver's point would be); off the buttons when
     // the mix says so.
     Vec2 point(SceneRun& run) {
         Vec2 p = anyPoint(run);
@@ -312,6 +313,8 @@ class RandomChild {
                 return {p.x + uniform(-40, 40), p.y + uniform(-40, 40)};
             }
         }
+        if (r == 9 && pick(10) == 0)
+            return {uniform(-1e38f, 1e38f), uniform(-1e38f, 1e38f)};  // a broken driver
         if (r == 9) return {uniform(-600, 1900), uniform(-600, 1300)};
         return {uniform(0, 1280), uniform(0, 720)};
     }

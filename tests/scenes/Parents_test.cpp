@@ -5,6 +5,7 @@
 #include <map>
 
 #include "framework/parent_choices.h"
+#include "framework/play_clock.h"
 #include "scenes/Gate.h"
 #include "tests/scenes/nav_support.h"
 #include "tests/support/scratch.h"
@@ -160,6 +161,28 @@ TEST(ParentArea, AChosenLanguageWinsOverTheDeviceAtEveryStart) {
             EXPECT_EQ(sceneNames(run).back(), c.menu);
         }
     }
+}
+
+// The menu's flags change the language for this visit only: the parent's choice stands, and the
+// next start opens in it with its flags.
+TEST(ParentArea, TheMenusFlagsChangeTheLanguageForThisVisitOnlyWhileAParentsChoiceStands) {
+    ASSERT_TRUE(contentGenerated());
+    auto file = (scratchDir() / "settings.json").string();
+    {
+        SceneRun run("content", device("English"), std::make_unique<FileSettingsStorage>(file));
+        run.engine().settings().setText("parentLang", "ru");
+        run.start("Splash");
+        run.run("wait 3");
+        ASSERT_EQ(sceneNames(run).back(), "ruMainmenu");
+        run.run("tap lang_en\nwait 2");
+        EXPECT_EQ(sceneNames(run).back(), "enMainmenu");
+        EXPECT_EQ(run.engine().settings().getText("parentLang", ""), "ru");
+    }
+    SceneRun run("content", device("English"), std::make_unique<FileSettingsStorage>(file));
+    run.start("Splash");
+    run.run("wait 3");
+    EXPECT_EQ(sceneNames(run).back(), "ruMainmenu");
+    EXPECT_TRUE(run.dump("lang_en")["active"].b()) << "the flags are still there";
 }
 
 // Every row of the table of choices, in both languages: labelled, its buttons labelled, each on
@@ -338,7 +361,7 @@ TEST(ParentArea, TheDailyLimitSendsTheChildToRestWhereOnlyTheGateGoesOn) {
     run.run("wait 10");
     ASSERT_EQ(sceneNames(run).back(), "Rest");
     EXPECT_EQ(run.sounds().back(), "en_rest_time");
-    EXPECT_GE(run.engine().settings().getInt("playSeconds", 0), 600);
+    EXPECT_GE(PlayClock::of(run.engine()).playedToday(), 600);
     run.run("wait 30");
     EXPECT_EQ(sceneNames(run).back(), "Rest");  // nothing plays on by itself
     openArea(run);
@@ -351,14 +374,12 @@ TEST(ParentArea, TheDailyLimitSendsTheChildToRestWhereOnlyTheGateGoesOn) {
 
 TEST(ParentArea, ANewDayStartsTheCountAgain) {
     ASSERT_TRUE(contentGenerated());
-    SceneRun run("content");
+    SceneRun run("content", onTestDay());
     run.engine().settings().setInt("timeLimit", 10);
-    run.engine().settings().setText("playDay", "2000-01-01");
-    run.engine().settings().setInt("playSeconds", 5000);
+    run.engine().record().add("played.2026-03-13", 5000);  // yesterday, far over the limit
     menu(run, "en").run("wait 5");
     EXPECT_EQ(sceneNames(run).back(), "enMainmenu");
-    EXPECT_EQ(run.engine().settings().getText("playDay", ""), run.engine().app().today);
-    run.engine().settings().setInt("playSeconds", 5000);  // today's play already over the limit
+    run.engine().record().add("played.2026-03-14", 5000);  // today's play already over the limit
     run.start("enMainmenu");
     run.run("wait 2");
     EXPECT_EQ(sceneNames(run).back(), "Rest");

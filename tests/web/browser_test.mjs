@@ -212,9 +212,11 @@ class App {
 // The margins beside the canvas of a screenshot against the scene's background continued as the
 // app continues it (its edge strips mirrored at the sides, its edge rows stretched above and
 // below): any object drawn there, or a bar left black, stands out.
-async function marginsShowOnlyTheBackground(app, background, what) {
+// A background goes on mirrored at the sides, or with its edge columns stretched (`mirrored`
+// false, as the scene file says for a painting with panels near its sides).
+async function marginsShowOnlyTheBackground(app, background, what, mirrored = true) {
   const png = (await app.page.screenshot()).toString('base64');
-  const r = await app.page.evaluate(async ({png, background}) => {
+  const r = await app.page.evaluate(async ({png, background, mirrored}) => {
     const load = async (blob) => createImageBitmap(blob);
     const shot = await load(await (await fetch('data:image/png;base64,' + png)).blob());
     const bg = await load(new Blob([Module.FS.readFile('/content/Pictures/UI/' + background + '.webp')], {type: 'image/webp'}));
@@ -230,7 +232,10 @@ async function marginsShowOnlyTheBackground(app, background, what) {
       const bw = bg.width, bh = bg.height;
       g.drawImage(bg, cx, cy, cw, ch);
       const m = Math.min(cx, cw);
-      if (m > 0) {
+      if (m > 0 && !mirrored) {
+        g.drawImage(bg, 0, 0, 1, bh, cx - m, cy, m, ch);
+        g.drawImage(bg, bw - 1, 0, 1, bh, cx + cw, cy, m, ch);
+      } else if (m > 0) {
         g.save(); g.translate(cx, 0); g.scale(-1, 1); g.drawImage(bg, 0, 0, bw * m / cw, bh, 0, cy, m, ch); g.restore();
         g.save(); g.translate(cx + cw, 0); g.scale(-1, 1); g.drawImage(bg, bw * (1 - m / cw), 0, bw * m / cw, bh, -m, cy, m, ch); g.restore();
       }
@@ -260,7 +265,7 @@ async function marginsShowOnlyTheBackground(app, background, what) {
       }
     }
     return {probes, off, black, margin: [Math.round(cx), Math.round(cy)]};
-  }, {png, background});
+  }, {png, background, mirrored});
   check(r.probes > 100 && r.off <= r.probes * 0.003 && r.black === 0,
         `${what}: the margins (${r.margin}) show only the background: ${r.off} of ${r.probes} probes differ, ${r.black} black`);
 }
@@ -626,8 +631,8 @@ try {
   }
 
   // A phone and a tablet: backgrounds fill the screen; nothing else is drawn in the margins.
-  for (const [width, height, item, sceneName, background] of [
-    [844, 390, 'item3', 'Words', 'bg_words'], [1024, 768, 'item4', 'Balloons', 'bg_balloons']]) {
+  for (const [width, height, item, sceneName, background, mirrored] of [
+    [844, 390, 'item3', 'Words', 'bg_words', false], [1024, 768, 'item4', 'Balloons', 'bg_balloons', true]]) {
     const app = await App.open(browser, {width, height, serviceWorkers: 'block'});
     await app.page.goto(url);
     await app.load();
@@ -635,7 +640,7 @@ try {
     if (await app.open(item, sceneName)) {
       await app.page.waitForTimeout(1500);
       await app.page.screenshot({path: path.join(shots, `browser-${width}x${height}.png`)});
-      await marginsShowOnlyTheBackground(app, background, `${width}x${height} ${sceneName}`);
+      await marginsShowOnlyTheBackground(app, background, `${width}x${height} ${sceneName}`, mirrored);
       if (sceneName === 'Balloons') await heldUpright(app);
     }
     await app.context.close();

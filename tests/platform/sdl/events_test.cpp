@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace abc {
 namespace {
 
@@ -193,6 +195,23 @@ TEST(SdlEvents, IgnoresButtonsOtherThanThePrimaryOne) {
     InputState s = f.next();
     EXPECT_FALSE(s.mouseWentDown || s.mouseWentUp);
     EXPECT_FALSE(f.queue.waiting());
+}
+
+// A driver's finger at no number or far off the window (a broken touch screen) reaches no frame.
+TEST(SdlEvents, DropsAFingerAtNoNumberOrFarOffTheWindow) {
+    const float kNan = std::numeric_limits<float>::quiet_NaN();
+    for (float bad : {kNan, std::numeric_limits<float>::infinity(), 1e30f}) {
+        Frames f;
+        f.push(fingerEvent(SDL_FINGERDOWN, 3, bad, 0.5f));
+        f.push(fingerEvent(SDL_FINGERMOTION, 3, 0.5f, bad));
+        EXPECT_FALSE(f.queue.waiting()) << bad;
+        f.push(fingerEvent(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
+        f.push(fingerEvent(SDL_FINGERUP, 3, bad, bad));
+        InputState began = f.next(), ended = f.next();
+        ASSERT_EQ(ended.touches.size(), 1u) << bad;
+        EXPECT_EQ(ended.touches[0].phase, TouchPhase::Ended);
+        EXPECT_FLOAT_EQ(ended.touches[0].pos.x, began.touches[0].pos.x) << "lifted where it was";
+    }
 }
 
 TEST(SdlEvents, LetsGoOfAHeldTouchAndButtonWhenTheWindowLosesFocusOrIsMinimisedOrHidden) {

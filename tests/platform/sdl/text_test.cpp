@@ -61,20 +61,67 @@ TEST(TextDrawing, DrawsEachTextInsideItsBoxInItsColourAndAlignment) {
     Pixels::Rgb darkest{255, 255, 255};
     for (int x = static_cast<int>(lx); x < static_cast<int>(lx + lw); ++x)
         for (int y = static_cast<int>(ly); y < static_cast<int>(ly + lh); ++y)
-            if (p.at(x, y).r + p.at(x, y).g + p.at(x, y).b < darkest.r + darkest.g + darkest.b) darkest = p.at(x, y);
+            if (p.at(x, y).r + p.at(x, y).g + p.at(x, y).b < darkest.r + darkest.g + darkest.b)
+                darkest = p.at(x, y);
     EXPECT_LT(darkest.r + darkest.g + darkest.b, 60) << "black letters";
 
     // Scaled twice by its object and wrapped at its box's width: red lines within 400 pixels.
     Json wrapped = run.dump("wrapped")["box"];
-    float wx = wrapped.at(0).f(), wy = wrapped.at(1).f(), ww = wrapped.at(2).f(), wh = wrapped.at(3).f();
+    float wx = wrapped.at(0).f(), wy = wrapped.at(1).f(), ww = wrapped.at(2).f(),
+          wh = wrapped.at(3).f();
     EXPECT_FLOAT_EQ(ww, 400);
     Ink red = inkIn(p, wx, wy, ww, wh);
     EXPECT_GT(red.count, 1500);
     EXPECT_EQ(inkIn(p, wx + ww + 2, wy, 60, wh).count, 0) << "wrapped text stays within its box";
 
     Json hidden = run.dump("hidden")["box"];
-    EXPECT_EQ(inkIn(p, hidden.at(0).f(), hidden.at(1).f(), hidden.at(2).f(), hidden.at(3).f()).count, 0);
+    EXPECT_EQ(
+        inkIn(p, hidden.at(0).f(), hidden.at(1).f(), hidden.at(2).f(), hidden.at(3).f()).count, 0);
     EXPECT_TRUE(run.logged("text align \"middle\" is not left, center or right"));
+}
+
+// Texts far past the limits: each is drawn cut (or not at all) and logged once however many
+// frames show it, and every frame finishes.
+TEST(TextDrawing, TextsPastTheLimitsAreDrawnBoundedAndLoggedOnce) {
+    auto video = SdlVideo::open({1280, 720, false, false});
+    ASSERT_TRUE(video);
+    SceneRun run("tests/fixtures/sdl", screen());
+    video->attach(run.engine());
+    run.start("Text");
+    run.frames(1);
+    std::string lines;
+    for (int i = 0; i < 100000; ++i) lines += "line\n";
+    const std::pair<const char*, std::string> texts[] = {
+        {"left", lines},                       // 100,000 lines
+        {"wrapped", std::string(50000, 'w')},  // 50,000 characters, wrapped
+        {"odd", std::string(3000, 'M')},       // one line wider than any picture
+    };
+    for (const auto& [name, text] : texts) {
+        Object* o = run.engine().get(run.engine().find(name));
+        ASSERT_TRUE(o && o->text);
+        o->text->text = text;
+    }
+    run.engine().get(run.engine().find("odd"))->text->size = 200;
+    auto show = [&](int frames) {
+        for (int k = 0; k < frames; ++k) {
+            run.frames(1);
+            video->renderer().present();
+        }
+    };
+    show(2);
+    std::size_t logged = run.logs.size();
+    for (const char* part : {"\"line\nline", "\"wwwwww", "\"MMMMMM"})
+        EXPECT_TRUE(run.logged(part)) << part;
+    EXPECT_TRUE(run.logged("would be drawn larger"));
+    // The scene moves, so each frame is drawn again.
+    Object* left = run.engine().get(run.engine().find("left"));
+    for (int k = 0; k < 60; ++k) {
+        left->localPos.x += 1;
+        show(1);
+    }
+    EXPECT_EQ(run.logs.size(), logged) << "each is logged once, not at every frame";
+    Pixels p = video->renderer().read().value_or(Pixels{});
+    EXPECT_EQ(p.width, 1280) << "the frame was drawn";
 }
 
 }  // namespace
