@@ -28,6 +28,10 @@ std::string localDate() {
     return buf;
 }
 
+std::string contentFont(const RunOptions& o) {
+    return o.content + "/Fonts/Andika-Bold.ttf";
+}
+
 std::string recordFile(const RunOptions& o) {
     if (!o.progressFile.empty() || o.settingsFile.empty()) return o.progressFile;
     return (std::filesystem::path(o.settingsFile).parent_path() / "progress.json").string();

@@ -18,6 +18,8 @@ std::uint64_t chooseSeed(const RunOptions& o);
 // Where the child's record is kept: --progress, else progress.json beside the settings file;
 // empty (in memory) when neither is given.
 std::string recordFile(const RunOptions& o);
+// The text's font in the content folder (the browser's page reads the same file).
+std::string contentFont(const RunOptions& o);
 
 int runHeadless(const Options& o);
 int runWindow(const Options& o);  // the desktop window, where this build has one

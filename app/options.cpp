@@ -3,6 +3,9 @@
 #include <charconv>
 #include <filesystem>
 
+// ALPHABET_DATA_FROM_BIN (where an installed program's content is, from its bin/ folder) and
+// ALPHABET_INSTALL_DATA (that folder under the prefix it was built for) come from CMakeLists.txt.
+
 namespace abc {
 namespace {
 bool toInt(const std::string& s, long long& out) {
@@ -19,45 +22,66 @@ bool isDate(const std::string& s) {
 
 const char* usage() {
     return "usage: alphabet [options]\n"
-           "  --headless              no window and no sound: virtual clock, scripted input, trace\n"
-           "  --content DIR           content folder (default: the built content)\n"
+           "  --headless              no window and no sound: virtual clock, scripted input, "
+           "trace\n"
+           "  --content DIR           content folder (default: the installed or built one)\n"
            "  --settings FILE         stored settings file (headless default: in memory; window:\n"
            "                          settings.json in the user's data folder)\n"
-           "  --progress FILE         the child's record (default: progress.json beside the settings\n"
+           "  --progress FILE         the child's record (default: progress.json beside the "
+           "settings\n"
            "                          file; in memory when the settings are)\n"
            "  --date YYYY-MM-DD       today's date (default: the device's)\n"
-           "  --device-language NAME  the system language, e.g. English, Russian (headless default:\n"
+           "  --device-language NAME  the system language, e.g. English, Russian (headless "
+           "default:\n"
            "                          English; window: the system's preferred language)\n"
            "  --seed N                random seed (printed in the first trace line)\n"
            "  --scene NAME            first scene (default Splash)\n"
            "  --script FILE|-         headless: the input script\n"
-           "  --trace FILE|-          the trace of what the app did (headless default: standard output;\n"
+           "  --trace FILE|-          the trace of what the app did (headless default: standard "
+           "output;\n"
            "                          window: none)\n"
            "  --fps N                 headless frame rate (default 60; the window keeps to 60)\n"
-           "  --screen WxH            screen size in pixels (default 1280x720; window: its first size)\n"
+           "  --screen WxH            screen size in pixels (default 1280x720; window: its first "
+           "size)\n"
            "  --log                   log lines (debug level included) as trace events (window\n"
            "                          without --trace: on standard error)\n"
-           "  --fullscreen            window: start full screen (F11 toggles; Escape is the back key)\n"
+           "  --fullscreen            window: start full screen (F11 toggles; Escape is the back "
+           "key)\n"
            "  --screenshot FILE       window: save the frame drawn --after SECONDS, then quit\n"
            "  --after SECONDS         see --screenshot (0: the first drawn frame)\n"
            "  --check-content [DIR]   check every document and scene file, report what is wrong\n"
            "  --help                  this text\n";
 }
 
-std::string defaultContentDir(const char* argv0) {
+std::string defaultContentDir(const std::filesystem::path& programFolder) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::is_directory(dir / "content" / "Scenes", ec)) return (dir / "content").string();
-        if (dir == dir.root_path()) break;
+    if (!programFolder.empty()) {
+        // Installed: PREFIX/bin/alphabet reads PREFIX/share/alphabet, wherever PREFIX was moved.
+        // A build folder of the checkout (build/, build-perf/) reads the checkout's content.
+        const fs::path candidates[] = {programFolder / ALPHABET_DATA_FROM_BIN,
+                                       programFolder / "content",
+                                       programFolder.parent_path() / "content"};
+        for (const fs::path& dir : candidates) {
+            std::error_code ec;
+            if (fs::is_directory(dir / "Scenes", ec)) return dir.lexically_normal().string();
+        }
     }
+    std::error_code ec;
+    if (fs::is_directory(fs::path(ALPHABET_INSTALL_DATA) / "Scenes", ec))
+        return ALPHABET_INSTALL_DATA;
     return "content";
+}
+
+std::filesystem::path programFolder() {
+    // The system's own record of the running file: argv[0] is whatever the starter chose.
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     Options o;
-    o.run.content = defaultContentDir(argc > 0 ? argv[0] : "alphabet");
+    o.run.content = defaultContentDir(programFolder());
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -105,7 +129,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.run.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--fps") {
             if (!value(v)) return std::nullopt;
-            if (!toInt(v, n) || n < 1 || n > 1000) return error = "--fps takes 1 to 1000", std::nullopt;
+            if (!toInt(v, n) || n < 1 || n > 1000)
+                return error = "--fps takes 1 to 1000", std::nullopt;
             o.run.fps = static_cast<int>(n);
         } else if (a == "--after") {
             if (!value(v)) return std::nullopt;
@@ -119,8 +144,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (!value(v)) return std::nullopt;
             auto x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 16 ||
-                h < 16 || w > 16384 || h > 16384)
+            if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) ||
+                w < 16 || h < 16 || w > 16384 || h > 16384)
                 return error = "--screen takes WxH, e.g. 1280x720", std::nullopt;
             o.run.width = static_cast<int>(w);
             o.run.height = static_cast<int>(h);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -29,7 +30,7 @@ struct Options {
     bool fullscreen = false;
     bool deviceLanguageGiven = false;  // window: else the system's preferred language
     bool traceGiven = false;           // window: else no trace
-    std::string screenshot;     // window: save the frame drawn at `after` seconds, then quit
+    std::string screenshot;            // window: save the frame drawn at `after` seconds, then quit
     double after = 0;
     std::optional<std::string> checkContent;  // the content checker, over this folder
 };
@@ -37,6 +38,10 @@ struct Options {
 // Nothing and a message for a bad command line.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
 const char* usage();
-std::string defaultContentDir(const char* argv0);
+// The content folder when no --content names it: beside the program (an installed prefix, then
+// a build folder's checkout), then under the prefix it was built for, else "content".
+std::string defaultContentDir(const std::filesystem::path& programFolder);
+// The running program's folder, as the system records it; empty where it does not say.
+std::filesystem::path programFolder();
 
 }  // namespace abc

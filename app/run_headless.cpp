@@ -59,7 +59,7 @@ int runHeadless(const Options& o) {
     std::unique_ptr<SdlVideo> video;
     auto isScreenshot = [](const ScriptCommand& c) { return c.verb == "screenshot"; };
     if (std::any_of(commands->begin(), commands->end(), isScreenshot))
-        video = SdlVideo::open({r.width, r.height, false, false});
+        video = SdlVideo::open({r.width, r.height, false, false, contentFont(r)});
 #endif
     HeadlessTextures textures;
     HeadlessAudio audio;

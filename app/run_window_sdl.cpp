@@ -152,8 +152,8 @@ int runInWindow(const Options& o, RunOptions r, Session& session, Clock::time_po
     std::unique_ptr<Engine> engine = makeEngine(r, windowSettings(r));
     engine->setWallClock([launched] { return secondsSince(launched); });
     // The first scene's pictures decode while the window, the renderer and the sound device open.
-    auto video =
-        SdlVideo::open({r.width, r.height, true, o.fullscreen}, engine->sceneFilesAhead(r.scene));
+    auto video = SdlVideo::open({r.width, r.height, true, o.fullscreen, contentFont(r)},
+                                engine->sceneFilesAhead(r.scene));
     if (!video) return 1;
     video->attach(*engine);
     engine->prefetchScene(r.scene);  // the same, with the screen's density now known

@@ -44,7 +44,7 @@ struct ParentChoices {
 // its default first. A number key reads any whole number in [min, max]; the area offers either
 // the numbers in `offers` as buttons or, with no offers, a - and + of `step`. The area shows the
 // rows in this table's order, a page at a time; each row's labels, in each language, are in the
-// area's document under "choices" (see README).
+// area's document under "choices" (see docs/parent-area.md).
 struct ChoiceKey {
     std::string_view key;
     std::span<const std::string_view> texts = {};  // empty for a number

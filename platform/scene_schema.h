@@ -15,7 +15,7 @@
 namespace abc {
 
 // The scene format, key by key: what the loader reads, what the content checker reports and
-// what README lists all come from this one table.
+// what docs/scene-format.md lists all come from this one table.
 
 enum class SceneType {
     Text,
@@ -69,7 +69,7 @@ constexpr SceneKey positive(std::string_view component, std::string_view key, Sc
 
 using enum SceneType;
 
-// The meanings are README's words for each key.
+// The meanings are docs/scene-format.md's words for each key.
 inline constexpr SceneKey kRows[] = {
     plain("scene", "objects", Objects, "the scene's objects; drawing follows this order"),
     plain("object", "name", Text, "found by scripts, script fields and buttons' `arg`"),
@@ -197,7 +197,7 @@ class FieldCheck : public FieldBinder {
     std::vector<SceneProblem> problems_;
 };
 
-// README's table of the keys, generated from sceneKeys().
+// docs/scene-format.md's table of the keys, generated from sceneKeys().
 std::string sceneKeysMarkdown();
 
 }  // namespace abc

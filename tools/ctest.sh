@@ -20,7 +20,7 @@ for case in tree.parse(sys.argv[1]).getroot().iter("testcase"):
 PY
 )
 if [[ -n $not_run ]]; then
-  echo "tests: FAILED: these tests did not run (a skip is a failure here; the README lists" \
+  echo "tests: FAILED: these tests did not run (a skip is a failure here; docs/running.md lists" \
     "what a machine may skip outside ./test):" >&2
   sed 's/^/  /' <<<"$not_run" >&2
   status=1

@@ -10,6 +10,7 @@ PACKAGES=(
   espeak-ng sox vorbis-tools librsvg2-bin fonts-sil-andika imagemagick
   xvfb xauth xdotool openbox x11-utils
   emscripten chromium webp fonttools
+  dpkg-dev debootstrap desktop-file-utils appstream
 )
 # Any node with npm serves (a machine may carry one from elsewhere than Debian).
 command -v node >/dev/null || PACKAGES+=(nodejs)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "platform/limits.h"
 #include "platform/log.h"
@@ -13,7 +14,8 @@ namespace {
 
 // A text not drawn for two seconds is rendered again if it returns.
 constexpr int kKeepFrames = 120;
-constexpr const char* kFontFiles[] = {
+// Where the content carries no font (an older content folder), the system's copy serves.
+constexpr const char* kSystemFontFiles[] = {
     "/usr/share/fonts/truetype/andika/Andika-Bold.ttf",
     "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
 };
@@ -60,19 +62,23 @@ TextItem textItem(const DrawText& d) {
     return t;
 }
 
-TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer) {
+TextPainter::TextPainter(SDL_Renderer* renderer, const std::string& fontFile)
+    : renderer_(renderer) {
     if (TTF_Init() != 0) {
         log::error(std::string("cannot start text drawing: ") + TTF_GetError());
         return;
     }
     started_ = true;
-    for (const char* f : kFontFiles)
-        if (std::error_code ec; std::filesystem::is_regular_file(f, ec)) {
+    std::vector<std::string> files{fontFile};
+    files.insert(files.end(), std::begin(kSystemFontFiles), std::end(kSystemFontFiles));
+    for (const std::string& f : files)
+        if (std::error_code ec; !f.empty() && std::filesystem::is_regular_file(f, ec)) {
             file_ = f;
             break;
         }
     if (file_.empty())
-        log::error("no font for text (Andika Bold, fonts-sil-andika): texts are not drawn");
+        log::error("no font for text (" + fontFile +
+                   ", nor Debian's fonts-sil-andika): texts are not drawn");
 }
 
 TextPainter::~TextPainter() {

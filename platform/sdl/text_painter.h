@@ -26,11 +26,12 @@ struct TextItem {
 };
 TextItem textItem(const DrawText& d);
 
-// Draws text with SDL2_ttf: the app's font (Andika Bold, as Debian's fonts-sil-andika installs
-// it), each size opened once, each text rendered once into a texture while it is on show.
+// Draws text with SDL2_ttf: the app's font (Andika Bold: the content's copy, else the one Debian's
+// fonts-sil-andika installs), each size opened once, each text rendered once into a texture while
+// it is on show.
 class TextPainter {
   public:
-    explicit TextPainter(SDL_Renderer* renderer);
+    TextPainter(SDL_Renderer* renderer, const std::string& fontFile);
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;

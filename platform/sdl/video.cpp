@@ -385,7 +385,7 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const Setup& setup,
     }
     SDL_SetRenderDrawBlendMode(v->renderer_, SDL_BLENDMODE_BLEND);
     v->textures_ = std::make_unique<SdlTextures>(v->renderer_, std::move(decoder));
-    v->drawing_ = std::make_unique<SdlRenderer>(v->renderer_, *v->textures_);
+    v->drawing_ = std::make_unique<SdlRenderer>(v->renderer_, *v->textures_, setup.font);
     return v;
 }
 

@@ -105,8 +105,8 @@ class SdlRenderer : public Renderer {
     };
     using Item = std::variant<DrawImage, FilledRect, Polyline, TextItem, Clip>;
 
-    SdlRenderer(SDL_Renderer* renderer, const SdlTextures& textures)
-        : renderer_(renderer), textures_(textures), texts_(renderer) {}
+    SdlRenderer(SDL_Renderer* renderer, const SdlTextures& textures, const std::string& fontFile)
+        : renderer_(renderer), textures_(textures), texts_(renderer, fontFile) {}
     void begin(Vec2 screen, const Color& clear) override;
     void clip(Vec2 min, Vec2 max) override;
     void image(const DrawImage& d) override;
@@ -161,6 +161,7 @@ class SdlVideo {
         bool window = true;  // false: hidden, for screenshots only, offscreen unless
                              // SDL_VIDEODRIVER says otherwise
         bool fullscreen = false;
+        std::string font = {};  // the text's font file (the content's); else the system's copy
     };
     // Nothing, with a log line, when no window or renderer can be made.
     // firstPictures: picture files to decode from the start, while the window and renderer are

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch.h"
 
 namespace abc {
 namespace {
@@ -68,6 +71,29 @@ TEST(Options, RefusesABadCommandLineSayingWhy) {
         EXPECT_FALSE(parse(c.args, error)) << c.args[0];
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+}
+
+TEST(Options, FindsTheContentBesideAnInstalledProgramWhereverItsPrefixIsOrInItsCheckout) {
+    namespace fs = std::filesystem;
+    fs::path root = testing::scratchDir();
+    for (const char* scenes : {"moved/prefix/share/alphabet/Scenes", "checkout/content/Scenes"})
+        fs::create_directories(root / scenes);
+    fs::create_directories(root / "checkout/build-perf/deeper");
+    fs::create_directories(root / "moved/prefix/bin");
+    struct Case {
+        const char* program;
+        std::string content;
+    };
+    for (const Case& c : {Case{"moved/prefix/bin", (root / "moved/prefix/share/alphabet").string()},
+                          Case{"checkout/build-perf", (root / "checkout/content").string()},
+                          Case{"checkout", (root / "checkout/content").string()}})
+        EXPECT_EQ(defaultContentDir(root / c.program), c.content) << c.program;
+    // No search further up: a folder deeper in the checkout, or no program folder at all, falls
+    // back to the build's prefix or the working folder, never to a folder found by walking up.
+    for (fs::path program : {root / "checkout/build-perf/deeper", fs::path()})
+        EXPECT_EQ(defaultContentDir(program).rfind(root.string(), 0), std::string::npos) << program;
+    // The tests' program sits beside the app's in the build folder.
+    EXPECT_EQ(programFolder(), fs::canonical(ALPHABET_BINARY).parent_path());
 }
 
 }  // namespace

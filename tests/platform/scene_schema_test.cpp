@@ -207,12 +207,13 @@ TEST(SceneSchema, ValidScenesOfTheAppAndTheFixturesHaveNoProblems) {
     }
 }
 
-TEST(SceneSchema, READMEListsTheKeysOfTheTable) {
-    auto readme = readFile(testing::sourcePath("README.md"));
-    ASSERT_TRUE(readme);
+TEST(SceneSchema, TheSceneFormatDocumentListsTheKeysOfTheTable) {
+    auto doc = readFile(testing::sourcePath("docs/scene-format.md"));
+    ASSERT_TRUE(doc);
     std::string table = sceneKeysMarkdown();
-    EXPECT_NE(readme->find(table), std::string::npos)
-        << "README's table of scene keys differs from the table in platform/scene_schema.h; "
+    EXPECT_NE(doc->find(table), std::string::npos)
+        << "docs/scene-format.md's table of scene keys differs from the table in "
+           "platform/scene_schema.h; "
            "its text should be:\n"
         << table;
 }
