@@ -54,8 +54,8 @@ constexpr Values kLetterVoices{
                pair{std::string_view("sounds"), LetterVoice::Sounds},
                pair{std::string_view("name_sound"), LetterVoice::NameThenSound}}};
 constexpr Values kHelps{std::array{pair{std::string_view("as_designed"), GameHelp::AsDesigned},
-                                    pair{std::string_view("after_miss"), GameHelp::AfterMiss},
-                                    pair{std::string_view("from_start"), GameHelp::FromStart}}};
+                                   pair{std::string_view("after_miss"), GameHelp::AfterMiss},
+                                   pair{std::string_view("from_start"), GameHelp::FromStart}}};
 // The former word-game key's texts, each beside the help text it now means.
 constexpr std::array<std::string_view, 3> kFormerWordsHelps{"off", "after_miss", "from_start"};
 

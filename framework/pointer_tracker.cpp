@@ -8,10 +8,14 @@ namespace abc {
 
 const char* clickStateName(ClickState s) {
     switch (s) {
-        case ClickState::None: return "None";
-        case ClickState::Began: return "Began";
-        case ClickState::Moved: return "Moved";
-        case ClickState::Ended: return "Ended";
+        case ClickState::None:
+            return "None";
+        case ClickState::Began:
+            return "Began";
+        case ClickState::Moved:
+            return "Moved";
+        case ClickState::Ended:
+            return "Ended";
     }
     return "None";
 }
@@ -23,7 +27,8 @@ void change(ClickState& click, ClickState to) {
 }
 }  // namespace
 
-void trackPointer(const InputState& in, const GuiEvent& event, bool& leftMouseDown, ClickState& click, Vec3& pos) {
+void trackPointer(const InputState& in, const GuiEvent& event, bool& leftMouseDown,
+                  ClickState& click, Vec3& pos) {
     Vec3 mouse{in.mousePos.x, in.mousePos.y, 0};
     if (in.mouseWentDown && click != ClickState::Began) {
         leftMouseDown = true;

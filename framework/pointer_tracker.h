@@ -13,7 +13,8 @@ const char* clickStateName(ClickState s);
 
 // The games' GUI-event step: turns mouse and touch input into one gesture state and one
 // screen position (origin bottom-left). The game's per-frame step consumes Began and Ended.
-void trackPointer(const InputState& input, const GuiEvent& event, bool& leftMouseDown, ClickState& click, Vec3& pos);
+void trackPointer(const InputState& input, const GuiEvent& event, bool& leftMouseDown,
+                  ClickState& click, Vec3& pos);
 
 // The pointer fields every game keeps, with their GUI-event step.
 struct Pointer {

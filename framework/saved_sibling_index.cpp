@@ -33,7 +33,8 @@ void moveInHierarchy(World& world, ObjectRef o, bool top) {
     int index = 0;
     auto [end, ec] = std::from_chars(saved.data(), saved.data() + saved.size(), index);
     if (ec != std::errc() || end != saved.data() + saved.size()) {
-        log::warn("saved sibling index \"" + saved + "\" is not a number; the held object stays on top");
+        log::warn("saved sibling index \"" + saved +
+                  "\" is not a number; the held object stays on top");
         return;
     }
     world.setSiblingIndex(o, index);

@@ -6,7 +6,7 @@ namespace abc {
 
 // Base of every scene script; its one job is to keep the engine's usage statistics off.
 class ScriptNoAnalitics : public Script {
-public:
+  public:
     // Runs once at start-up, before the first scene loads.
     static void OnRuntimeMethodLoad(UsageStatistics& statistics);
 };

@@ -7,14 +7,22 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kBackOvershoot = 1.70158f;
 
-float linear(float t) { return t; }
-float outQuad(float t) { return -t * (t - 2.0f); }
+float linear(float t) {
+    return t;
+}
+float outQuad(float t) {
+    return -t * (t - 2.0f);
+}
 float outCubic(float t) {
     t -= 1.0f;
     return t * t * t + 1.0f;
 }
-float outSine(float t) { return std::sin(t * kPi / 2.0f); }
-float inOutSine(float t) { return -0.5f * (std::cos(kPi * t) - 1.0f); }
+float outSine(float t) {
+    return std::sin(t * kPi / 2.0f);
+}
+float inOutSine(float t) {
+    return -0.5f * (std::cos(kPi * t) - 1.0f);
+}
 float inOutExpo(float t) {
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
@@ -43,7 +51,8 @@ float inOutBounce(float t) {
     return 0.5f * outBounce(2.0f * t - 1.0f) + 0.5f;
 }
 
-constexpr EaseFn kCurves[] = {linear, outQuad, outCubic, outSine, inOutSine, inOutExpo, outBack, inOutBounce};
+constexpr EaseFn kCurves[] = {linear,    outQuad,   outCubic, outSine,
+                              inOutSine, inOutExpo, outBack,  inOutBounce};
 static_assert(sizeof(kCurves) / sizeof(kCurves[0]) == static_cast<int>(Ease::Count));
 }  // namespace
 

@@ -10,10 +10,14 @@ Sink g_sink;
 
 const char* name(Level level) {
     switch (level) {
-        case Level::Debug: return "debug";
-        case Level::Info: return "info";
-        case Level::Warning: return "warning";
-        case Level::Error: return "error";
+        case Level::Debug:
+            return "debug";
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
     }
     return "info";
 }
@@ -27,8 +31,14 @@ void write(Level level, std::string_view text) {
     std::fprintf(stderr, "[%s] %.*s\n", name(level), static_cast<int>(text.size()), text.data());
 }
 
-void setDebug(bool on) { g_debug = on; }
-bool debugEnabled() { return g_debug; }
-void setSink(Sink sink) { g_sink = std::move(sink); }
+void setDebug(bool on) {
+    g_debug = on;
+}
+bool debugEnabled() {
+    return g_debug;
+}
+void setSink(Sink sink) {
+    g_sink = std::move(sink);
+}
 
 }  // namespace abc::log

@@ -36,10 +36,13 @@ struct Affine {
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y, t.z};
     }
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty, tz + o.tz};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty,
+                tz + o.tz};
     }
-    Vec3 apply(const Vec3& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz}; }
+    Vec3 apply(const Vec3& p) const {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz};
+    }
     float det() const { return a * d - b * c; }
     bool invertible() const { return std::fabs(det()) > 1e-12f; }
     Affine inverse() const {

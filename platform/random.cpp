@@ -8,7 +8,9 @@ std::uint64_t splitmix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::reseed(std::uint64_t seed) {
@@ -39,6 +41,8 @@ int Random::range(int min, int max) {
     return static_cast<int>(min + static_cast<std::int64_t>(v % span));
 }
 
-float Random::unit() { return static_cast<float>(next() >> 40) / static_cast<float>(1ULL << 24); }
+float Random::unit() {
+    return static_cast<float>(next() >> 40) / static_cast<float>(1ULL << 24);
+}
 
 }  // namespace abc

@@ -6,7 +6,7 @@ namespace abc {
 
 // Uniform integers from a small, fast generator whose sequence is the same on every platform.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed);
     std::uint64_t seed() const { return seed_; }
@@ -15,7 +15,7 @@ public:
     std::uint64_t next();
     float unit();  // [0, 1)
 
-private:
+  private:
     std::uint64_t seed_ = 1;
     std::uint64_t s_[4] = {};
 };

@@ -19,7 +19,7 @@ class FieldBinder;
 // A behaviour attached to a scene object. The engine calls its steps; the scene's buttons call
 // its handlers by name.
 class Script {
-public:
+  public:
     virtual ~Script() = default;
 
     virtual void bind(FieldBinder&) {}  // fields the scene file may set
@@ -47,7 +47,7 @@ public:
   protected:
     void onClick(std::string name, std::function<void(ObjectRef)> fn);
 
-private:
+  private:
     friend class Engine;
     friend class World;
     void endRoutines();  // when the script dies: its routines would resume on a dead object
@@ -58,7 +58,7 @@ private:
 
 // Reads a script's fields from its scene-file entry. Object fields name an object (or a path).
 class FieldBinder {
-public:
+  public:
     virtual ~FieldBinder() = default;
     virtual void ref(std::string_view key, ObjectRef& field) = 0;
     virtual void text(std::string_view key, std::string& field) = 0;

@@ -40,7 +40,7 @@ struct SceneScriptRow {
     using Ahead = std::function<std::vector<std::string>(Engine&)>;
     using Condition = std::function<bool(const Script&)>;
 
-    std::string name;  // as scene files name it
+    std::string name;                          // as scene files name it
     const std::type_info* typeInfo = nullptr;  // its class
     Factory make;
     std::vector<DocumentUse> documents;

@@ -21,7 +21,8 @@ AudioChannel& Sound::channel(ObjectRef r) {
 
 void Sound::play(AudioChannel& ch) {
     if (!ch.clip) return;
-    float volume = ch.volume * (volumeRule_ ? std::clamp(volumeRule_(ch.clip.name), 0.0f, 1.0f) : 1.0f);
+    float volume =
+        ch.volume * (volumeRule_ ? std::clamp(volumeRule_(ch.clip.name), 0.0f, 1.0f) : 1.0f);
     if (backend_.audio) backend_.audio->play(ch.id, ch.clip.id, volume);
     if (!backend_.events) return;
     Json f = Json::object();

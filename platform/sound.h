@@ -12,7 +12,7 @@ class World;
 
 // The audio channels of the scene objects and what plays on them.
 class Sound {
-public:
+  public:
     Sound(World& world, const Backend& backend) : world_(world), backend_(backend) {}
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
@@ -23,9 +23,11 @@ public:
     // Plays the channel's clip at its volume, replacing what it played, and reports it. The
     // volume rule scales every clip's volume by the clip's name (1 when there is no rule).
     void play(AudioChannel& ch);
-    void setVolumeRule(std::function<float(std::string_view clip)> rule) { volumeRule_ = std::move(rule); }
+    void setVolumeRule(std::function<float(std::string_view clip)> rule) {
+        volumeRule_ = std::move(rule);
+    }
 
-private:
+  private:
     friend class Engine;
     void silenceUnder(ObjectRef root);  // scene teardown: the channels of a doomed tree stop
 

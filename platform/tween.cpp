@@ -22,9 +22,11 @@ Tweener make(ObjectRef o, TweenProp prop, Vec3 to, float duration) {
 Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
     float t2 = t * t, t3 = t2 * t;
     auto axis = [&](float a, float b, float c, float d) {
-        return 0.5f * ((2 * b) + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (-a + 3 * b - 3 * c + d) * t3);
+        return 0.5f * ((2 * b) + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t2 +
+                       (-a + 3 * b - 3 * c + d) * t3);
     };
-    return {axis(p0.x, p1.x, p2.x, p3.x), axis(p0.y, p1.y, p2.y, p3.y), axis(p0.z, p1.z, p2.z, p3.z)};
+    return {axis(p0.x, p1.x, p2.x, p3.x), axis(p0.y, p1.y, p2.y, p3.y),
+            axis(p0.z, p1.z, p2.z, p3.z)};
 }
 
 // Point on the spline through `pts` at segment parameter u in [0, segments].
@@ -62,7 +64,8 @@ Vec3 pathAt(const Tweener& t, float progress) {
     if (total <= 0) return t.points.back();
     float want = std::clamp(progress, 0.0f, 1.0f) * total;
     auto it = std::lower_bound(t.arcLength.begin(), t.arcLength.end(), want);
-    std::size_t k = std::max<std::size_t>(1, std::min<std::size_t>(it - t.arcLength.begin(), t.arcLength.size() - 1));
+    std::size_t k = std::max<std::size_t>(
+        1, std::min<std::size_t>(it - t.arcLength.begin(), t.arcLength.size() - 1));
     float a = t.arcLength[k - 1], b = t.arcLength[k];
     float frac = b > a ? (want - a) / (b - a) : 0.0f;
     return splineAt(t.points, (static_cast<float>(k - 1) + frac) / kPathSubdivisions);
@@ -77,15 +80,22 @@ float shortWay(float from, float to) {
 
 Vec3 currentValue(const Tweener& t, const World& w, const Object& o) {
     switch (t.prop) {
-        case TweenProp::WorldMove: return w.worldPosition(o.self);
-        case TweenProp::LocalRotation: return {o.localRot, 0, 0};
-        case TweenProp::Scale: return o.localScale;
-        case TweenProp::Opacity: return {o.image ? o.image->color.a : 0.0f, 0, 0};
-        default: return o.localPos;
+        case TweenProp::WorldMove:
+            return w.worldPosition(o.self);
+        case TweenProp::LocalRotation:
+            return {o.localRot, 0, 0};
+        case TweenProp::Scale:
+            return o.localScale;
+        case TweenProp::Opacity:
+            return {o.image ? o.image->color.a : 0.0f, 0, 0};
+        default:
+            return o.localPos;
     }
 }
 
-float snapped(const Tweener& t, float v) { return t.snap ? std::round(v) : v; }
+float snapped(const Tweener& t, float v) {
+    return t.snap ? std::round(v) : v;
+}
 
 void apply(Tweener& t, World& w, Object& o, float progress) {
     if (!t.started) {
@@ -101,10 +111,15 @@ void apply(Tweener& t, World& w, Object& o, float progress) {
             o.localPos = {lerp(t.from.x, t.to.x), lerp(t.from.y, t.to.y), lerp(t.from.z, t.to.z)};
             break;
         case TweenProp::WorldMove:
-            w.setWorldPosition(o.self, {lerp(t.from.x, t.to.x), lerp(t.from.y, t.to.y), lerp(t.from.z, t.to.z)});
+            w.setWorldPosition(
+                o.self, {lerp(t.from.x, t.to.x), lerp(t.from.y, t.to.y), lerp(t.from.z, t.to.z)});
             break;
-        case TweenProp::LocalY: o.localPos.y = lerp(t.from.y, t.to.x); break;
-        case TweenProp::LocalRotation: o.localRot = lerp(t.from.x, t.to.x); break;
+        case TweenProp::LocalY:
+            o.localPos.y = lerp(t.from.y, t.to.x);
+            break;
+        case TweenProp::LocalRotation:
+            o.localRot = lerp(t.from.x, t.to.x);
+            break;
         case TweenProp::Scale: {
             float s = t.to.x;
             o.localScale = {lerp(t.from.x, s), lerp(t.from.y, s), lerp(t.from.z, s)};
@@ -123,12 +138,24 @@ void apply(Tweener& t, World& w, Object& o, float progress) {
 }  // namespace
 
 namespace tw {
-Tweener localMove(ObjectRef o, Vec3 to, float d) { return make(o, TweenProp::LocalMove, to, d); }
-Tweener move(ObjectRef o, Vec3 to, float d) { return make(o, TweenProp::WorldMove, to, d); }
-Tweener localY(ObjectRef o, float y, float d) { return make(o, TweenProp::LocalY, {y, 0, 0}, d); }
-Tweener rotate(ObjectRef o, float z, float d) { return make(o, TweenProp::LocalRotation, {z, 0, 0}, d); }
-Tweener scale(ObjectRef o, float s, float d) { return make(o, TweenProp::Scale, {s, 0, 0}, d); }
-Tweener fade(ObjectRef o, float a, float d) { return make(o, TweenProp::Opacity, {a, 0, 0}, d); }
+Tweener localMove(ObjectRef o, Vec3 to, float d) {
+    return make(o, TweenProp::LocalMove, to, d);
+}
+Tweener move(ObjectRef o, Vec3 to, float d) {
+    return make(o, TweenProp::WorldMove, to, d);
+}
+Tweener localY(ObjectRef o, float y, float d) {
+    return make(o, TweenProp::LocalY, {y, 0, 0}, d);
+}
+Tweener rotate(ObjectRef o, float z, float d) {
+    return make(o, TweenProp::LocalRotation, {z, 0, 0}, d);
+}
+Tweener scale(ObjectRef o, float s, float d) {
+    return make(o, TweenProp::Scale, {s, 0, 0}, d);
+}
+Tweener fade(ObjectRef o, float a, float d) {
+    return make(o, TweenProp::Opacity, {a, 0, 0}, d);
+}
 Tweener localPath(ObjectRef o, std::vector<Vec3> pts, float d) {
     Tweener t = make(o, TweenProp::LocalPath, {}, d);
     t.path = std::move(pts);
@@ -295,7 +322,8 @@ void Tweens::advance(double dt) {
         }
     }
     --depth_;
-    if (depth_ == 0) std::erase_if(running_, [](const std::unique_ptr<Sequence>& s) { return s->dead_; });
+    if (depth_ == 0)
+        std::erase_if(running_, [](const std::unique_ptr<Sequence>& s) { return s->dead_; });
 }
 
 std::size_t Tweens::count() const {
@@ -303,7 +331,8 @@ std::size_t Tweens::count() const {
 }
 
 bool Tweens::animating(ObjectRef target) const {
-    return std::any_of(running_.begin(), running_.end(), [&](auto& s) { return !s->dead_ && s->targets(target); });
+    return std::any_of(running_.begin(), running_.end(),
+                       [&](auto& s) { return !s->dead_ && s->targets(target); });
 }
 
 bool Tween::alive() const {

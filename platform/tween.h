@@ -45,8 +45,8 @@ Tweener localMove(ObjectRef o, Vec3 to, float duration);
 Tweener move(ObjectRef o, Vec3 to, float duration);  // world position
 Tweener localY(ObjectRef o, float y, float duration);
 Tweener rotate(ObjectRef o, float zDegrees, float duration);  // local rotation, the short way
-Tweener scale(ObjectRef o, float s, float duration);           // uniform
-Tweener fade(ObjectRef o, float opacity, float duration);      // image opacity
+Tweener scale(ObjectRef o, float s, float duration);          // uniform
+Tweener fade(ObjectRef o, float opacity, float duration);     // image opacity
 Tweener localPath(ObjectRef o, std::vector<Vec3> relativePoints, float duration);  // Catmull-Rom
 }  // namespace tw
 
@@ -57,7 +57,7 @@ class Sequence;
 // not alive once its tween has finished, been killed or completed, or died with its object or
 // owner. The building calls go to the tween while it is alive and do nothing after.
 class Tween {
-public:
+  public:
     Tween() = default;
     bool alive() const;
     void kill();      // stops where it is; no callbacks run
@@ -74,7 +74,7 @@ public:
 
     bool operator==(const Tween&) const = default;
 
-private:
+  private:
     friend class Tweens;
     Tween(Tweens* manager, std::uint64_t id) : manager_(manager), id_(id) {}
     Sequence* sequence() const;
@@ -86,7 +86,7 @@ private:
 // to the next, so one long frame finishes several steps in order. Made and driven only by the
 // manager, reached through a Tween handle.
 class Sequence {
-private:
+  private:
     friend class Tweens;
     friend class Tween;
     struct Step {
@@ -101,7 +101,7 @@ private:
     void appendInterval(float seconds);
     void appendCallback(std::function<void()> fn);
     bool advance(double dt, World& world);  // true when finished
-    bool finish(World& world);               // every step to its end; false when it died on the way
+    bool finish(World& world);              // every step to its end; false when it died on the way
     bool applyStep(Step& s, double t, World& world);
     bool removeTarget(ObjectRef target);  // true when nothing is left to drive
     bool targets(ObjectRef target) const;
@@ -120,7 +120,7 @@ private:
 // The one tween manager. Three verbs, never mixed: kill (no callbacks), complete (to the end,
 // with callbacks), and the quiet death of a tween whose object or owner is gone.
 class Tweens {
-public:
+  public:
     explicit Tweens(World& world) : world_(world) {}
     void setFrame(std::int64_t frame) { frame_ = frame; }
 
@@ -133,7 +133,7 @@ public:
     std::size_t count() const;
     bool animating(ObjectRef target) const;
 
-private:
+  private:
     friend class Tween;
     Sequence* find(std::uint64_t id) const;  // a live tween, or nothing
     void complete(Sequence& s);

@@ -14,7 +14,7 @@ class World;
 // The UI of the canvas: hit testing, the buttons' clicks and the GUI events with their drawing
 // pass.
 class Ui {
-public:
+  public:
     struct GuiRect {
         Vec2 min, max;  // screen pixels, origin bottom-left
         Color color;
@@ -38,7 +38,7 @@ public:
     void guiRect(Vec2 min, Vec2 max, const Color& c, float tintAlpha);
     const std::vector<GuiRect>& guiRects() const { return guiRects_; }
 
-private:
+  private:
     friend class Engine;
     void beginFrame() { guiRects_.clear(); }
     void handleClicks(const InputState& input);  // press and release on one button call its handler

@@ -6,7 +6,9 @@
 
 namespace abc {
 
-World::World() { slots_.emplace_back(); }  // slot 0 stays empty so index 0 never resolves
+World::World() {
+    slots_.emplace_back();
+}  // slot 0 stays empty so index 0 never resolves
 World::~World() {
     // Scripts may look objects up while they die; drop them first, then the objects.
     scripts_.clear();
@@ -239,7 +241,8 @@ ObjectRef World::find(std::string_view nameOrPath, bool activeOnly) const {
         if (activeOnly && !activeInHierarchy(o.self)) return;
         // The remaining parts must name the nearest ancestors, innermost last.
         Object* a = get(o.parent);
-        for (int i = static_cast<int>(parts.size()) - 2; i >= 0; --i, a = a ? get(a->parent) : nullptr)
+        for (int i = static_cast<int>(parts.size()) - 2; i >= 0;
+             --i, a = a ? get(a->parent) : nullptr)
             if (!a || a->name != parts[i]) return;
         found = o.self;
     });
@@ -248,7 +251,8 @@ ObjectRef World::find(std::string_view nameOrPath, bool activeOnly) const {
 
 std::string World::pathOf(ObjectRef ref) const {
     std::string path;
-    for (Object* o = get(ref); o; o = get(o->parent)) path = path.empty() ? o->name : o->name + "/" + path;
+    for (Object* o = get(ref); o; o = get(o->parent))
+        path = path.empty() ? o->name : o->name + "/" + path;
     return path;
 }
 

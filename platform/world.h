@@ -12,7 +12,7 @@ namespace abc {
 // Owns every scene object. Objects are referred to by generational handles; destruction asked
 // for during a frame happens at its end (flushDestroyed).
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -56,7 +56,7 @@ public:
     void forEach(const std::function<void(Object&)>& fn) const;
     void forEachUnder(ObjectRef root, const std::function<void(Object&)>& fn) const;
 
-private:
+  private:
     friend class Engine;
     void destroyNow(ObjectRef ref);  // scene teardown and the engine's end
 

@@ -21,7 +21,8 @@ void Splash::start() {
     MySceneScript::start();
     chooseLanguage();
     // A language the family chose wins over the device's at every start.
-    if (std::string chosen = ParentChoices::read(engine().settings()).lang; !chosen.empty()) lang = chosen;
+    if (std::string chosen = ParentChoices::read(engine().settings()).lang; !chosen.empty())
+        lang = chosen;
     Settings& s = engine().settings();
     s.setInt("disableLangSwitch", lang != "ru" ? 1 : 0);
     s.setText("lang", lang);

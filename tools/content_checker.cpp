@@ -32,8 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 
 class Checker {
-public:
-    Checker(const fs::path& root, const ScriptRegistry& scripts) : root_(root), res_(root), scripts_(scripts) {}
+  public:
+    Checker(const fs::path& root, const ScriptRegistry& scripts)
+        : root_(root), res_(root), scripts_(scripts) {}
 
     std::vector<ContentFault> run() {
         std::error_code ec;
@@ -48,7 +49,7 @@ public:
         return std::move(faults_);
     }
 
-private:
+  private:
     void fault(std::string file, std::string key, std::string what) {
         faults_.push_back({std::move(file), std::move(key), std::move(what)});
     }
@@ -69,10 +70,13 @@ private:
     }
 
     void picture(const std::string& path, const std::string& file, const std::string& key) {
-        if (path.empty() || !res_.exists(path, {".png"})) fault(file, key, "picture \"" + path + "\" does not exist");
+        if (path.empty() || !res_.exists(path, {".png"}))
+            fault(file, key, "picture \"" + path + "\" does not exist");
     }
 
-    static std::string idx(const std::string& key, std::size_t i) { return key + "[" + std::to_string(i) + "]"; }
+    static std::string idx(const std::string& key, std::size_t i) {
+        return key + "[" + std::to_string(i) + "]";
+    }
 
     // ---- scene files ----
 
@@ -83,21 +87,24 @@ private:
         checkSceneFormat(file, scene);
         std::vector<std::pair<Json, std::string>> work;
         Json roots = scene["objects"];
-        for (std::size_t i = 0; i < roots.size(); ++i) work.emplace_back(roots.at(i), idx("objects", i));
+        for (std::size_t i = 0; i < roots.size(); ++i)
+            work.emplace_back(roots.at(i), idx("objects", i));
         std::vector<std::pair<Json, std::string>> withScripts;
         std::vector<Json> all;
         while (!work.empty()) {
             auto [o, at] = work.back();
             work.pop_back();
             all.push_back(o);
-            if (Json img = o["image"]; img.isObject() && !img["src"].str().empty()) picture(img["src"].str(), file, at + ".image.src");
+            if (Json img = o["image"]; img.isObject() && !img["src"].str().empty())
+                picture(img["src"].str(), file, at + ".image.src");
             if (Json t = o["text"]; t.isObject() && !textFits(t["text"].str()))
                 fault(file, at + ".text.text",
                       "longer than " + std::to_string(limits::kTextBytes) + " bytes or " +
                           std::to_string(limits::kTextLines) + " lines: only that much is drawn");
             if (o["script"].isObject()) withScripts.emplace_back(o, at);
             Json kids = o["children"];
-            for (std::size_t i = 0; i < kids.size(); ++i) work.emplace_back(kids.at(i), at + "." + idx("children", i));
+            for (std::size_t i = 0; i < kids.size(); ++i)
+                work.emplace_back(kids.at(i), at + "." + idx("children", i));
         }
         for (auto& [o, at] : withScripts) {
             std::string cls = o["script"]["class"].str();
@@ -124,7 +131,8 @@ private:
     void checkScriptFields(const std::string& file, const SceneEntry& entry) {
         Json s = sceneValue(entry.desc, sceneKey("object", "script"));
         if (!s) return;
-        std::unique_ptr<Script> script = scripts_.make(sceneValue(s, sceneKey("script", "class")).str());
+        std::unique_ptr<Script> script =
+            scripts_.make(sceneValue(s, sceneKey("script", "class")).str());
         if (!script) return;  // an unknown class has its own finding
         FieldCheck check(sceneValue(s, sceneKey("script", "fields")), entry.at + ".script.fields",
                          entry.object);
@@ -250,7 +258,8 @@ private:
         }
     }
 
-    void checkScript(const std::string& cls, const std::string& scene, const Json& o, const std::vector<Json>& all, const std::string& file) {
+    void checkScript(const std::string& cls, const std::string& scene, const Json& o,
+                     const std::vector<Json>& all, const std::string& file) {
         const SceneScriptRow* row = scripts_.find(cls);
         if (!row) return;
         std::set<std::string> langs = languages_;
@@ -282,7 +291,8 @@ private:
     // The path of a document a script reads: the catalogue's, unless the scene's entry names the
     // script's own document (the first its row lists) itself: the board's "cfgName" field, the
     // letter page's user data.
-    static std::string documentPath(const SceneScriptRow& row, const DocumentUse& use, const Json& entry) {
+    static std::string documentPath(const SceneScriptRow& row, const DocumentUse& use,
+                                    const Json& entry) {
         if (&use != &row.documents.front()) return use.path;
         if (std::string cfg = entry["script"]["fields"]["cfgName"].str(); !cfg.empty()) return cfg;
         if (std::string data = entry["userdata"]["data"].str();
@@ -327,7 +337,8 @@ private:
             }
             int n = static_cast<int>(*parseDecimal(pieces[1]));
             if (n < 0 || n >= static_cast<int>(letters.size()))
-                fault(scene, nameKey, "letter number " + std::to_string(n) + " is outside the letter list");
+                fault(scene, nameKey,
+                      "letter number " + std::to_string(n) + " is outside the letter list");
         }
     }
 
@@ -339,8 +350,11 @@ private:
         const std::string f = cfg + ".json";
         Json containers = d["containers"];
         for (std::size_t i = 0; i < containers.size(); ++i)
-            if (!hasObject(all, containers.at(i).str())) fault(scene, idx("containers", i), "no object \"" + containers.at(i).str() + "\" in the scene");
-        for (const char* obj : {"sticker1", "sticker2", "sticker3", "title", "next", "play", "stop"})
+            if (!hasObject(all, containers.at(i).str()))
+                fault(scene, idx("containers", i),
+                      "no object \"" + containers.at(i).str() + "\" in the scene");
+        for (const char* obj :
+             {"sticker1", "sticker2", "sticker3", "title", "next", "play", "stop"})
             if (!hasObject(all, obj)) fault(scene, obj, "the letter page needs this object");
         Json list = d["list"];
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -348,7 +362,8 @@ private:
             for (std::size_t k = 0; k < items.size(); ++k) {
                 std::string pat = idx("list", i) + "." + idx("items", k);
                 std::string c = items.at(k)["container"].str();
-                if (!c.empty() && !hasObject(all, c)) fault(f, pat + ".container", "no object \"" + c + "\" in " + scene);
+                if (!c.empty() && !hasObject(all, c))
+                    fault(f, pat + ".container", "no object \"" + c + "\" in " + scene);
                 Json extra = items.at(k)["items"];
                 for (std::size_t x = 0; x < extra.size(); ++x) {
                     std::string c2 = extra.at(x)["container"].str();
@@ -497,17 +512,21 @@ private:
 
     // ---- pictures and sounds: the app's own verdict, then a whole decode ----
 
-    std::vector<fs::path> filesUnder(const char* folder, std::initializer_list<const char*> exts) const {
+    std::vector<fs::path> filesUnder(const char* folder,
+                                     std::initializer_list<const char*> exts) const {
         std::vector<fs::path> files;
         std::error_code ec;
-        for (fs::recursive_directory_iterator it(root_ / folder, ec), end; !ec && it != end; it.increment(ec))
+        for (fs::recursive_directory_iterator it(root_ / folder, ec), end; !ec && it != end;
+             it.increment(ec))
             for (const char* ext : exts)
                 if (it->path().extension() == ext) files.push_back(it->path());
         std::sort(files.begin(), files.end());
         return files;
     }
 
-    std::string relative(const fs::path& file) const { return file.lexically_relative(root_).generic_string(); }
+    std::string relative(const fs::path& file) const {
+        return file.lexically_relative(root_).generic_string();
+    }
 
     void checkPictureFiles() {
         for (const fs::path& file : filesUnder("Pictures", {".png"})) {
@@ -516,7 +535,8 @@ private:
                 fault(relative(file), "", "the app refuses this picture: " + v.fault);
                 continue;
             }
-            if (std::string why = decodePicture(file, v); !why.empty()) fault(relative(file), "", why);
+            if (std::string why = decodePicture(file, v); !why.empty())
+                fault(relative(file), "", why);
         }
     }
 
@@ -533,13 +553,15 @@ private:
     }
 
     // What only a whole decode shows (damaged compressed data); accepted pictures are bounded.
-    static std::string decodePicture([[maybe_unused]] const fs::path& file, [[maybe_unused]] const PictureVerdict& v) {
+    static std::string decodePicture([[maybe_unused]] const fs::path& file,
+                                     [[maybe_unused]] const PictureVerdict& v) {
 #if ALPHABET_HAVE_STB
         int w = 0, h = 0, channels = 0;
         unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 0);
         if (!pixels) {
             const char* reason = stbi_failure_reason();  // may be built without its texts
-            return std::string("the decoder rejects this picture") + (reason ? std::string(": ") + reason : "");
+            return std::string("the decoder rejects this picture") +
+                   (reason ? std::string(": ") + reason : "");
         }
         stbi_image_free(pixels);
         if (w != v.width || h != v.height) return "decodes to another size than its header says";
@@ -547,7 +569,8 @@ private:
         return {};
     }
 
-    static std::string decodeClip([[maybe_unused]] const fs::path& file, [[maybe_unused]] const ClipVerdict& v) {
+    static std::string decodeClip([[maybe_unused]] const fs::path& file,
+                                  [[maybe_unused]] const ClipVerdict& v) {
 #if ALPHABET_HAVE_STB
         int channels = 0, rate = 0;
         short* samples = nullptr;
@@ -556,8 +579,8 @@ private:
         if (frames < 0 || rate <= 0) return "the decoder rejects this sound";
         double seconds = static_cast<double>(frames) / rate;
         if (std::abs(seconds - v.length) > 0.05 + 0.02 * seconds)
-            return "decodes to " + std::to_string(seconds) + " s, not the " + std::to_string(v.length) +
-                   " s its pages claim";
+            return "decodes to " + std::to_string(seconds) + " s, not the " +
+                   std::to_string(v.length) + " s its pages claim";
 #endif
         return {};
     }
@@ -580,7 +603,8 @@ std::vector<ContentFault> checkContent(const fs::path& root, const ScriptRegistr
 int runContentCheck(const std::string& root, const ScriptRegistry& scripts) {
     auto faults = checkContent(root, scripts);
     for (const auto& f : faults)
-        std::printf("%s: %s%s%s\n", f.file.c_str(), f.key.c_str(), f.key.empty() ? "" : ": ", f.what.c_str());
+        std::printf("%s: %s%s%s\n", f.file.c_str(), f.key.c_str(), f.key.empty() ? "" : ": ",
+                    f.what.c_str());
     if (faults.empty())
         std::printf("content check: %s is fine\n", root.c_str());
     else

@@ -21,7 +21,8 @@ struct ContentFault {
 // script does not declare; scales and positions in documents no game could mean; letter sounds
 // that do not sound as their kind must (tools/letter_sound_check.h). This is for the people who
 // write content.
-std::vector<ContentFault> checkContent(const std::filesystem::path& root, const ScriptRegistry& scripts);
+std::vector<ContentFault> checkContent(const std::filesystem::path& root,
+                                       const ScriptRegistry& scripts);
 
 int runContentCheck(const std::string& root, const ScriptRegistry& scripts);
 

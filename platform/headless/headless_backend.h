@@ -9,24 +9,24 @@ namespace abc {
 
 // Pictures known by their size only, sounds by their length; nothing is drawn or heard.
 class HeadlessTextures : public TextureLoader {
-public:
+  public:
     std::optional<TextureInfo> load(const std::string& file) override;
     void release(int id) override { live_.erase(id); }
     std::size_t live() const { return live_.size(); }
 
-private:
+  private:
     std::map<int, std::string> live_;
     int next_ = 1;
 };
 
 class HeadlessAudio : public AudioOutput {
-public:
+  public:
     std::optional<ClipInfo> load(const std::string& file) override;
     void release(int id) override { live_.erase(id); }
     void play(int, int, float) override {}
     void stop(int) override {}
 
-private:
+  private:
     std::map<int, float> live_;
     int next_ = 1;
 };

@@ -410,7 +410,8 @@ Json textBox(const Engine& engine, const Object& o) {
     if (size.x <= 0) size.x = own.x * perUnit;
     size.y = std::max(size.y, own.y * perUnit);
     Json box = Json::array();
-    for (float v : {d.center.x - size.x / 2, d.center.y - size.y / 2, size.x, size.y}) box.push(Json::number(v));
+    for (float v : {d.center.x - size.x / 2, d.center.y - size.y / 2, size.x, size.y})
+        box.push(Json::number(v));
     return box;
 }
 

@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;
-    abc::Json v = abc::Json::parse(std::string_view(reinterpret_cast<const char*>(data), size), &error);
+    abc::Json v =
+        abc::Json::parse(std::string_view(reinterpret_cast<const char*>(data), size), &error);
     if (!v) return 0;
     abc::Json c = v.copy();
     std::string text = c.dump();

@@ -11,7 +11,8 @@
 namespace {
 std::filesystem::path contentDir() {
     static std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("scene-fuzz-" + std::to_string(::getpid()));
+        auto d =
+            std::filesystem::temp_directory_path() / ("scene-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d / "Scenes");
         return d;
     }();
@@ -21,7 +22,8 @@ std::filesystem::path contentDir() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     abc::log::setSink([](abc::log::Level, std::string_view) {});
-    std::ofstream(contentDir() / "Scenes" / "Fuzz.json", std::ios::binary).write(reinterpret_cast<const char*>(data), size);
+    std::ofstream(contentDir() / "Scenes" / "Fuzz.json", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), size);
     abc::ScriptRegistry none;
     abc::HeadlessTextures textures;  // outlive the engine, which gives its pictures back
     abc::HeadlessAudio audio;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -173,10 +173,11 @@ void writePng(const fs::path& file, int w, int h) {
     std::uint32_t a = 1, b = 0;
     for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
     z += be32((b << 16) | a);
-    std::string header = be32(std::uint32_t(w)) + be32(std::uint32_t(h)) + std::string{8, 0, 0, 0, 0};
+    std::string header =
+        be32(std::uint32_t(w)) + be32(std::uint32_t(h)) + std::string{8, 0, 0, 0, 0};
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) +
-                                                 chunk("IDAT", z) + chunk("IEND", "");
+    std::ofstream(file, std::ios::binary)
+        << "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", z) + chunk("IEND", "");
 }
 
 class CountingTextures : public HeadlessTextures {
@@ -201,9 +202,12 @@ TEST(Resources, SizeAPictureByItsListedSizeWhicheverFileTheScreenLoads) {
         const char* file;
         int w, h;
     } cases[] = {
-        {1, "Pictures/card", "card.png", 100, 120},    {2, "Pictures/card", "card@2x.png", 100, 120},
-        {1.2f, "Pictures/card", "card.png", 100, 120}, {1, "Pictures/plain", "plain.png", 64, 32},
-        {2, "Pictures/plain", "plain.png", 64, 32},     {2, "Pictures/sharp", "sharp@2x.png", 32, 16},
+        {1, "Pictures/card", "card.png", 100, 120},
+        {2, "Pictures/card", "card@2x.png", 100, 120},
+        {1.2f, "Pictures/card", "card.png", 100, 120},
+        {1, "Pictures/plain", "plain.png", 64, 32},
+        {2, "Pictures/plain", "plain.png", 64, 32},
+        {2, "Pictures/sharp", "sharp@2x.png", 32, 16},
     };
     for (const Case& c : cases) {
         CountingTextures textures;
@@ -220,7 +224,8 @@ TEST(Resources, SizeAPictureByItsListedSizeWhicheverFileTheScreenLoads) {
 
 TEST(Resources, StayUnderTheirLimitByHandingBackWhatTheCurrentSceneDoesNotUseLeastRecentFirst) {
     fs::path root = testing::scratchDir();
-    for (int k = 0; k < 40; ++k) writePng(root / ("Pictures/p" + std::to_string(k) + ".png"), 64, 64);
+    for (int k = 0; k < 40; ++k)
+        writePng(root / ("Pictures/p" + std::to_string(k) + ".png"), 64, 64);
     const std::size_t picture = 64 * 64 * 4;
     CountingTextures textures;
     Resources r(root);
@@ -239,7 +244,8 @@ TEST(Resources, StayUnderTheirLimitByHandingBackWhatTheCurrentSceneDoesNotUseLea
         EXPECT_EQ(textures.live(), r.textureCount());
     }
     EXPECT_EQ(textures.loads["p0.png"], 1);
-    for (int k = 1; k < 40; ++k) EXPECT_LE(textures.loads["p" + std::to_string(k) + ".png"], 6) << k;
+    for (int k = 1; k < 40; ++k)
+        EXPECT_LE(textures.loads["p" + std::to_string(k) + ".png"], 6) << k;
     // A picture an object still shows (a survivor of its scene) is not handed back.
     r.beginScene();
     int kept = r.texture("Pictures/p39").id;

@@ -1,11 +1,10 @@
 #include "tools/content_checker.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "app/script_table.h"
 #include "platform/resources.h"
@@ -24,8 +23,9 @@ const ScriptRegistry& knownScripts() {
 
 // A copy of the fixture with one file's text changed.
 fs::path brokenCopy(const std::string& file, const std::string& from, const std::string& to) {
-    fs::path dir = fs::temp_directory_path() / ("checker-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                "-" + std::to_string(std::hash<std::string>{}(file + from + to)));
+    fs::path dir = fs::temp_directory_path() /
+                   ("checker-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                    "-" + std::to_string(std::hash<std::string>{}(file + from + to)));
     fs::remove_all(dir);
     fs::copy(kFixture, dir, fs::copy_options::recursive);
     if (from.empty()) {
@@ -68,7 +68,8 @@ TEST_P(ContentCheckerFaults, ReportsEachSeededFaultWithFileAndKey) {
     auto faults = checkContent(dir, knownScripts());
     fs::remove_all(dir);
     bool found = false;
-    for (const auto& f : faults) found |= f.file == c.faultFile && f.key.find(c.faultKey) != std::string::npos;
+    for (const auto& f : faults)
+        found |= f.file == c.faultFile && f.key.find(c.faultKey) != std::string::npos;
     EXPECT_TRUE(found) << c.name << " not reported; got:\n" << describe(faults);
 }
 
@@ -81,8 +82,9 @@ TEST(ContentChecker, PassesOnTheRealContent) {
 
 // A copy of the fixture with one file's bytes replaced (or added).
 fs::path copyWith(const std::string& file, const std::string& bytes) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("checker-media-" + std::to_string(::getpid()) + "-" + std::to_string(std::hash<std::string>{}(file + bytes)));
+    fs::path dir =
+        fs::temp_directory_path() / ("checker-media-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(std::hash<std::string>{}(file + bytes)));
     fs::remove_all(dir);
     fs::copy(kFixture, dir, fs::copy_options::recursive);
     std::ofstream(dir / file, std::ios::binary) << bytes;
@@ -96,8 +98,10 @@ void putBe32(std::string& s, std::size_t at, std::uint32_t v) {
 // The fixture's picture with its picture data overwritten: every chunk still whole.
 std::string damagedPictureData(std::string png) {
     std::size_t idat = png.find("IDAT");
-    std::uint32_t len = (static_cast<unsigned char>(png[idat - 4]) << 24) | (static_cast<unsigned char>(png[idat - 3]) << 16) |
-                        (static_cast<unsigned char>(png[idat - 2]) << 8) | static_cast<unsigned char>(png[idat - 1]);
+    std::uint32_t len = (static_cast<unsigned char>(png[idat - 4]) << 24) |
+                        (static_cast<unsigned char>(png[idat - 3]) << 16) |
+                        (static_cast<unsigned char>(png[idat - 2]) << 8) |
+                        static_cast<unsigned char>(png[idat - 1]);
     for (std::uint32_t k = 2; k < len; ++k) png[idat + 4 + k] = '\xff';
     return png;
 }
@@ -105,7 +109,8 @@ std::string damagedPictureData(std::string png) {
 TEST(ContentChecker, ReportsPicturesAndSoundsTheDecodersRejectOrTheLimitsRefuse) {
     const std::string png = *readFile(kFixture / "Pictures/p.png");
     const std::string wav = *readFile(kFixture / "Sounds/s.wav");
-    const std::string ogg = *readFile(fs::path(ALPHABET_SOURCE_DIR) / "tests/fixtures/engine/Sounds/three.ogg");
+    const std::string ogg =
+        *readFile(fs::path(ALPHABET_SOURCE_DIR) / "tests/fixtures/engine/Sounds/three.ogg");
     auto claiming = [&](std::uint32_t w, std::uint32_t h) {
         std::string p = png;
         putBe32(p, 16, w);
@@ -115,7 +120,8 @@ TEST(ContentChecker, ReportsPicturesAndSoundsTheDecodersRejectOrTheLimitsRefuse)
     std::string slowWav = wav;
     for (int k = 0; k < 4; ++k) slowWav[24 + k] = slowWav[28 + k] = k == 0 ? '\1' : '\0';  // 1 Hz
     std::string endless = ogg;
-    for (int k = 0; k < 8; ++k) endless[endless.rfind("OggS") + 6 + k] = k == 7 ? '\x3f' : '\0';  // 2^62
+    for (int k = 0; k < 8; ++k)
+        endless[endless.rfind("OggS") + 6 + k] = k == 7 ? '\x3f' : '\0';  // 2^62
 
     struct Case {
         const char* what;
@@ -127,10 +133,13 @@ TEST(ContentChecker, ReportsPicturesAndSoundsTheDecodersRejectOrTheLimitsRefuse)
         {"zero-length picture", "Pictures/p.png", "", "refuses this picture: an empty file"},
         {"truncated picture", "Pictures/p.png", png.substr(0, png.size() / 2), "cut short"},
         {"header-only picture", "Pictures/L/en/a.png", png.substr(0, 33), "cut short"},
-        {"picture without data", "Pictures/p.png", png.substr(0, 33) + png.substr(png.size() - 12), "no picture data"},
+        {"picture without data", "Pictures/p.png", png.substr(0, 33) + png.substr(png.size() - 12),
+         "no picture data"},
         {"2^31 x 2^31", "Pictures/p.png", claiming(0x80000000u, 0x80000000u), "an impossible size"},
-        {"20000 x 20000", "Pictures/p.png", claiming(20000, 20000), "over the limit of 4096 x 4096"},
-        {"damaged picture data", "Pictures/p.png", damagedPictureData(png), "the decoder rejects this picture"},
+        {"20000 x 20000", "Pictures/p.png", claiming(20000, 20000),
+         "over the limit of 4096 x 4096"},
+        {"damaged picture data", "Pictures/p.png", damagedPictureData(png),
+         "the decoder rejects this picture"},
         {"1 Hz sound", "Sounds/s.wav", slowWav, "refuses this sound"},
         {"sound of 2^62 samples", "Sounds/extra.ogg", endless, "more than its"},
     };
@@ -139,7 +148,8 @@ TEST(ContentChecker, ReportsPicturesAndSoundsTheDecodersRejectOrTheLimitsRefuse)
         auto faults = checkContent(dir, knownScripts());
         fs::remove_all(dir);
         bool found = false;
-        for (const auto& f : faults) found |= f.file == c.file && f.what.find(c.fault) != std::string::npos;
+        for (const auto& f : faults)
+            found |= f.file == c.file && f.what.find(c.fault) != std::string::npos;
         EXPECT_TRUE(found) << c.what << " not reported; got:\n" << describe(faults);
     }
     fs::path dir = copyWith("Sounds/extra.ogg", ogg);
@@ -175,12 +185,16 @@ TEST(ContentChecker, ReportsFinishSoundsThatOutlastTheirPause) {
         fs::remove_all(dir);
         int puzzle = 0, words = 0;
         for (const auto& f : faults) {
-            puzzle += f.key == "sounds" && f.what == "the sounds of a finished task can last 2.55 s (s 2.55 s, 0.2 s "
-                                                      "apart), longer than the game's 2.5 s before the next title";
-            words += f.key == "sounds" && f.what.starts_with("the sounds of a finished word can last ") &&
+            puzzle += f.key == "sounds" &&
+                      f.what ==
+                          "the sounds of a finished task can last 2.55 s (s 2.55 s, 0.2 s "
+                          "apart), longer than the game's 2.5 s before the next title";
+            words += f.key == "sounds" &&
+                     f.what.starts_with("the sounds of a finished word can last ") &&
                      f.what.ends_with("longer than the game's 4.5 s before the next title");
         }
-        EXPECT_EQ(puzzle, c.puzzleOverruns ? 2 : 0) << c.seconds << " s clips:\n" << describe(faults);  // en and ru
+        EXPECT_EQ(puzzle, c.puzzleOverruns ? 2 : 0) << c.seconds << " s clips:\n"
+                                                    << describe(faults);  // en and ru
         EXPECT_EQ(words, c.wordsOverrun ? 2 : 0) << c.seconds << " s clips:\n" << describe(faults);
         EXPECT_EQ(static_cast<int>(faults.size()), puzzle + words) << describe(faults);
     }

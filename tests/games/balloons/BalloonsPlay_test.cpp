@@ -97,9 +97,10 @@ TEST(BalloonsPlay, OnAPhoneABalloonPopsAtItsDrawnEdgeAndNotJustOutside) {
         float beyond;
         bool pops;
     };
-    const Press presses[] = {{{1, 0}, -1.5f, true},  {{-1, 0}, -1.5f, true}, {{0, 1}, -1.5f, true},
-                             {{0, -1}, -1.5f, true}, {{1, 1}, -1.5f, true},  {{1, 0}, 1.5f, false},
-                             {{-1, 0}, 1.5f, false}, {{0, 1}, 1.5f, false},  {{0, -1}, 1.5f, false}};
+    const Press presses[] = {
+        {{1, 0}, -1.5f, true},  {{-1, 0}, -1.5f, true}, {{0, 1}, -1.5f, true},
+        {{0, -1}, -1.5f, true}, {{1, 1}, -1.5f, true},  {{1, 0}, 1.5f, false},
+        {{-1, 0}, 1.5f, false}, {{0, 1}, 1.5f, false},  {{0, -1}, 1.5f, false}};
     for (const Press& p : presses) {
         SCOPED_TRACE(std::to_string(p.at.x) + ", " + std::to_string(p.at.y) + " by " +
                      std::to_string(p.beyond));
@@ -112,8 +113,7 @@ TEST(BalloonsPlay, OnAPhoneABalloonPopsAtItsDrawnEdgeAndNotJustOutside) {
         Vec2 size = r.object(b).image->size;
         Vec2 half{size.x / 2, size.y / 2};
         Vec3 local{p.at.x * (half.x + p.beyond), p.at.y * (half.y + p.beyond), 0};
-        r.tap(r.engine().view().worldToScreen(
-            r.engine().world().worldMatrix(b).apply(local)));
+        r.tap(r.engine().view().worldToScreen(r.engine().world().worldMatrix(b).apply(local)));
         EXPECT_EQ(r.letterOf(b).empty(), p.pops);
         r.run.seconds(1.2);
     }

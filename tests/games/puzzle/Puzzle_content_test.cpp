@@ -61,8 +61,8 @@ TEST(PuzzleOnAppContent, OnAPhonePicturesAndLetterFramesAnswerAtTheirDrawnEdges)
         int slot = 1, target = p.targetOf(slot);
         Vec2 half = p.object(PuzzleRun::piece(slot)).image->size;
         half = {half.x / 2, half.y / 2};
-        Vec2 from = screenAt(p, PuzzleRun::piece(slot),
-                             {spot.x * (half.x - 2), spot.y * (half.y - 2), 0});
+        Vec2 from =
+            screenAt(p, PuzzleRun::piece(slot), {spot.x * (half.x - 2), spot.y * (half.y - 2), 0});
         Vec2 frame = p.object(PuzzleRun::target(target)).image->size;
         frame = {frame.x / 2, frame.y / 2};
         Vec2 to = screenAt(p, PuzzleRun::target(target),
