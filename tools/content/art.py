@@ -886,8 +886,59 @@ def igloo():
     return svg(300, 300, body, defs)
 
 
+def hamster():
+    """Хомяк: a plump golden hamster sitting up, cheeks full, a seed in its paws; no long tail, so
+    it reads as no mouse."""
+    defs = (vgrad("fur", "#f7c27a", "#e39a45")
+            + '<radialGradient id="belly" cx="0.5" cy="0.45" r="0.6"><stop offset="0" stop-color="#fff6e6"/>'
+            '<stop offset="1" stop-color="#fbe3bf"/></radialGradient>')
+    body = (
+        '<ellipse cx="150" cy="272" rx="96" ry="14" fill="#000000" opacity="0.12"/>'
+        '<circle cx="92" cy="82" r="30" fill="url(#fur)" stroke="#a8641f" stroke-width="6"/>'
+        '<circle cx="208" cy="82" r="30" fill="url(#fur)" stroke="#a8641f" stroke-width="6"/>'
+        '<circle cx="92" cy="84" r="15" fill="#f4a3a8"/><circle cx="208" cy="84" r="15" fill="#f4a3a8"/>'
+        '<ellipse cx="150" cy="180" rx="112" ry="100" fill="url(#fur)" stroke="#a8641f" stroke-width="7"/>'
+        '<ellipse cx="150" cy="200" rx="68" ry="66" fill="url(#belly)"/>'
+        '<ellipse cx="92" cy="160" rx="34" ry="28" fill="#fff3df"/><ellipse cx="208" cy="160" rx="34" ry="28" fill="#fff3df"/>'
+        '<circle cx="118" cy="128" r="11" fill="#2b1a10"/><circle cx="182" cy="128" r="11" fill="#2b1a10"/>'
+        '<circle cx="122" cy="124" r="4" fill="#ffffff"/><circle cx="186" cy="124" r="4" fill="#ffffff"/>'
+        '<ellipse cx="150" cy="150" rx="10" ry="7" fill="#e0707a"/>'
+        '<path d="M 150 157 Q 150 168 138 170 M 150 157 Q 150 168 162 170" fill="none" stroke="#7a4a20" stroke-width="4" stroke-linecap="round"/>'
+        '<ellipse cx="150" cy="212" rx="20" ry="26" fill="#c98a3a" stroke="#7a4a20" stroke-width="4"/>'
+        '<path d="M 140 196 Q 150 190 160 196" fill="none" stroke="#f0d08a" stroke-width="4"/>'
+        '<ellipse cx="122" cy="214" rx="16" ry="12" fill="#f6b3a0" stroke="#a8641f" stroke-width="4"/>'
+        '<ellipse cx="178" cy="214" rx="16" ry="12" fill="#f6b3a0" stroke="#a8641f" stroke-width="4"/>'
+        '<ellipse cx="108" cy="270" rx="26" ry="12" fill="#f6b3a0" stroke="#a8641f" stroke-width="4"/>'
+        '<ellipse cx="192" cy="270" rx="26" ry="12" fill="#f6b3a0" stroke="#a8641f" stroke-width="4"/>'
+    )
+    return svg(300, 300, body, defs)
+
+
+def commuter_train():
+    """Электричка: the green suburban electric train, its pantograph up to the wire overhead."""
+    defs = vgrad("car", "#5cc26b", "#2f8f44") + vgrad("glass", "#d6f0ff", "#7cc4f0")
+    windows = "".join(
+        f'<rect x="{x}" y="128" width="34" height="40" rx="6" fill="url(#glass)" stroke="#1f5a2c" stroke-width="4"/>'
+        for x in (118, 162, 206, 250)
+    )
+    body = (
+        '<line x1="0" y1="40" x2="300" y2="40" stroke="#4a4f57" stroke-width="5"/>'
+        '<path d="M 150 104 L 124 72 L 176 52 L 150 40" fill="none" stroke="#4a4f57" stroke-width="6" stroke-linejoin="round"/>'
+        '<line x1="134" y1="40" x2="166" y2="40" stroke="#22262b" stroke-width="8" stroke-linecap="round"/>'
+        '<path d="M 40 110 Q 40 104 46 104 L 300 104 L 300 236 L 30 236 Q 16 236 16 222 L 16 160 Q 16 110 40 110 Z" '
+        'fill="url(#car)" stroke="#1f5a2c" stroke-width="7" stroke-linejoin="round"/>'
+        '<path d="M 22 150 Q 26 122 50 120 L 92 120 L 92 172 L 22 172 Z" fill="url(#glass)" stroke="#1f5a2c" stroke-width="5"/>'
+        + windows
+        + '<rect x="16" y="188" width="284" height="18" fill="#e8463f"/>'
+        '<circle cx="40" cy="218" r="8" fill="#fff3b0" stroke="#c9a000" stroke-width="3"/>'
+        '<line x1="0" y1="272" x2="300" y2="272" stroke="#8a6a4a" stroke-width="8"/>'
+        + "".join(f'<circle cx="{x}" cy="250" r="18" fill="#6a7079" stroke="#22262b" stroke-width="6"/>' for x in (70, 120, 220, 270))
+    )
+    return svg(300, 300, body, defs)
+
+
 def word_pictures():
-    return {"popsicle": popsicle(), "entrance": entrance(), "excavator": excavator(), "igloo": igloo()}
+    return {"popsicle": popsicle(), "entrance": entrance(), "excavator": excavator(), "igloo": igloo(), "hamster": hamster(), "commuter_train": commuter_train()}
 
 
 # The parent area and its gate: calm colours, so that nothing here calls a child's eye.
