@@ -8,7 +8,12 @@ import json
 import math
 import re
 import subprocess
+import sys
 from collections import Counter, namedtuple
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "content"))
+from clip_loudness import loudness  # noqa: E402,F401  (the recipe's measure, for the checks)
 
 # WCAG contrast a letter needs against what is behind it: its outline draws the shape, its fill
 # must not melt into the ground either. A few pixels may fall short (an apple's stem, the rim
@@ -266,18 +271,6 @@ def _percentile(values):
 
 
 # ---- sound ----
-
-def loudness(file):
-    """Integrated loudness (LUFS) as tools/content/job.sh measures it, or None."""
-    try:
-        sox = subprocess.Popen(["sox", "-V1", str(file), "-t", "wav", "-", "repeat", "9"], stdout=subprocess.PIPE)
-        out = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-i", "-", "-af", "ebur128", "-f", "null", "-"],
-                             stdin=sox.stdout, capture_output=True, text=True).stderr
-        sox.wait()
-        found = re.search(r"Integrated loudness:\s*I:\s*(-?[0-9.]+) LUFS", out)
-        return float(found.group(1)) if found else None
-    except OSError:
-        return None
 
 
 def russian_texts(lex):

@@ -40,7 +40,7 @@ peak() {
 # Integrated loudness (EBU R128, LUFS) of a clip, measured by ffmpeg's ebur128 filter (the
 # measure of its loudnorm filter, without loudnorm's costly resampling) on the clip played ten
 # times over: the measure's 400 ms blocks would not fit a short word once.
-# tests/content/teach.py measures the same way.
+# tools/content/clip_loudness.py measures the same way, for the content test and the browser packs.
 loudness() {
   sox -V1 "$1" -t wav - repeat 9 |
     ffmpeg -hide_banner -nostats -i - -af ebur128 -f null - 2>&1 |

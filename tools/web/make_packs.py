@@ -66,6 +66,7 @@ def webp_options(rel):
 VOICE_OPTIONS = ["-Q", "-q", "-1"]
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "content"))
 import lexicon  # noqa: E402  (the loudness the recipe levels voices to)
+from clip_loudness import loudness  # noqa: E402  (and how it measures it)
 
 PEAK_LIMIT = 0.97  # as the recipe's encoding keeps its clips below full scale
 LENGTH_TOLERANCE = 0.01  # seconds a clip may change by
@@ -94,17 +95,6 @@ def to_webp(png, options, cache, version):
         subprocess.run(["cwebp", *options, str(png), "-o", tmp], check=True)
         os.replace(tmp, cached)  # whole or not at all, whatever runs alongside
     return cached
-
-
-def loudness(file):
-    """Integrated loudness (LUFS) measured as the content recipe measures it (tools/content/job.sh:
-    the clip ten times over, through ffmpeg's ebur128 filter), or None."""
-    sox = subprocess.Popen(["sox", "-V1", str(file), "-t", "wav", "-", "repeat", "9"], stdout=subprocess.PIPE)
-    out = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-i", "-", "-af", "ebur128", "-f", "null", "-"],
-                         stdin=sox.stdout, capture_output=True, text=True).stderr
-    sox.wait()
-    found = re.search(r"Integrated loudness:\s*I:\s*(-?[0-9.]+) LUFS", out)
-    return float(found.group(1)) if found else None
 
 
 def clip_facts(file):
