@@ -8,7 +8,8 @@
 # build, unless they already hold it. Run tools/content/install_deps.sh first.
 #
 # Environment: JOBS (parallel jobs, default nproc), ALPHABET_CACHE (default ~/.cache/alphabet),
-# ALPHABET_RU_VOICE (the Russian voice: festival, the default, or espeak to compare with).
+# ALPHABET_RU_VOICE (the Russian voice: festival, the default, or espeak to compare with),
+# ALPHABET_KEEP_BUILDS (cached builds kept, default 3).
 set -euo pipefail
 export PYTHONDONTWRITEBYTECODE=1
 
@@ -18,7 +19,7 @@ content="$root/content"
 cache="${ALPHABET_CACHE:-$HOME/.cache/alphabet}"
 emoji="$cache/npm/node_modules/fluentui-emoji/icons/modern"
 jobs="${JOBS:-$(nproc)}"
-keep_builds=3
+keep_builds="${ALPHABET_KEEP_BUILDS:-3}"
 start=$SECONDS
 
 say() { echo "[content] $*"; }
