@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "framework/languages.h"
 #include "framework/progress.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
@@ -92,6 +93,10 @@ Json MySceneScript::documentAhead(Engine& engine, const std::string& name) {
 
 LetterCase MySceneScript::chosenCase(Engine& engine) {
     return ParentChoices::read(engine.settings()).letters;
+}
+
+bool MySceneScript::sameLetter(std::string_view a, std::string_view b) const {
+    return Languages::of(engine()).cases(lang).same(a, b);
 }
 
 void MySceneScript::start() {

@@ -31,6 +31,8 @@ class MySceneScript : public ScriptNoAnalitics {
     static std::string shownLanguage(Engine& engine);
     static Json documentAhead(Engine& engine, const std::string& name);
     static LetterCase chosenCase(Engine& engine);  // the family's, as start() reads it
+    // Whether two letters are the same but for case, by the shown language's letter pages.
+    bool sameLetter(std::string_view a, std::string_view b) const;
     float PlayAudioFile(std::string_view filename);
     float PlayAudioFile(std::string_view filename, float vol);
     // `onClip`, when given, hears each sound name of the list as it starts (an empty piece too).

@@ -161,30 +161,6 @@ std::int64_t readNumber(const Settings& s, const ChoiceKey& k) {
     return k.fallback;
 }
 
-// One code point of UTF-8 text from `i`; a byte that starts no whole character stands alone.
-char32_t nextCodePoint(std::string_view s, std::size_t& i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char lead = byte(i);
-    std::size_t more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t c = more ? (lead & (0x3F >> more)) : lead;
-    for (std::size_t k = 1; k <= more; ++k) {
-        if (i + k >= s.size() || (byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return lead;
-        }
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    i += 1 + more;
-    return c;
-}
-
-char32_t toSmall(char32_t c) {
-    if (c >= U'A' && c <= U'Z') return c + 32;
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;  // А..Я
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;  // Ѐ..Џ, Ё among them
-    return c;
-}
-
 }  // namespace
 
 std::span<const ChoiceKey> choiceKeys() {
@@ -304,17 +280,6 @@ std::string letterPicture(std::string_view picture, LetterCase c, int inWord) {
     out += wanted;
     out += picture.substr(at + prefix.size());
     return out;
-}
-
-bool isVoiceClip(std::string_view clip) {
-    return clip.starts_with("en_") || clip.starts_with("ru_");
-}
-
-bool sameLetter(std::string_view a, std::string_view b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size())
-        if (toSmall(nextCodePoint(a, i)) != toSmall(nextCodePoint(b, j))) return false;
-    return i == a.size() && j == b.size();
 }
 
 }  // namespace abc

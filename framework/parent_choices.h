@@ -92,11 +92,4 @@ std::string_view letterCasePrefix(std::string_view picture);
 std::vector<std::string> letterClips(LetterVoice v, const std::string& name,
                                      const std::string& sound);
 
-// A voice is a clip named after one of the app's languages ("en_word_cat", "ru_praise_1");
-// everything else is an effect.
-bool isVoiceClip(std::string_view clip);
-
-// Letters compared as a child reads them: capitals and small letters alike (Latin and Cyrillic).
-bool sameLetter(std::string_view a, std::string_view b);
-
 }  // namespace abc

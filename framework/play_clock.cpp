@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/initiate.h"
+#include "framework/languages.h"
 #include "framework/parent_choices.h"
 #include "framework/progress.h"
 #include "platform/limits.h"
@@ -135,7 +136,9 @@ void PlayClock::restWhenTimeIsUp() {
 void installParentChoices(Engine& e) {
     e.sound().setVolumeRule([&e](std::string_view clip) {
         ParentChoices c = ParentChoices::read(e.settings());
-        return static_cast<float>(isVoiceClip(clip) ? c.voiceVolume : c.effectsVolume) / 100.0f;
+        return static_cast<float>(Languages::of(e).isVoiceClip(clip) ? c.voiceVolume
+                                                                     : c.effectsVolume) /
+               100.0f;
     });
     e.addFrameHook([&e] { PlayClock::of(e).step(); });
     e.addAwayHook([&e](bool away) { PlayClock::of(e).goesAway(away); });

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "framework/languages.h"
 #include "framework/my_scene_script.h"
 #include "framework/play_clock.h"
 #include "platform/limits.h"
@@ -64,29 +65,6 @@ std::string dateText(std::int64_t day) {
     return buf;
 }
 
-std::string letterKey(std::string_view letter) {
-    std::string out;
-    for (const std::string& c : utf8Characters(letter)) {
-        if (c.size() == 1 && c[0] >= 'a' && c[0] <= 'z') {
-            out += static_cast<char>(c[0] - 'a' + 'A');
-            continue;
-        }
-        if (c.size() == 2) {
-            unsigned cp = ((static_cast<unsigned char>(c[0]) & 0x1F) << 6) |
-                          (static_cast<unsigned char>(c[1]) & 0x3F);
-            if (cp >= 0x430 && cp <= 0x44F)
-                cp -= 0x20;
-            else if (cp == 0x451)
-                cp = 0x401;
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
 int weightedChoice(Random& random, const std::vector<double>& weights) {
     // Whole thousandths, so the draw is the engine's uniform integers and the same everywhere.
     std::vector<int> parts;
@@ -121,7 +99,9 @@ Progress::~Progress() {
 
 std::string Progress::key(std::string_view lang, std::string_view letter,
                           std::string_view what) const {
-    return std::string(lang) + "." + letterKey(letter) + "." + std::string(what);
+    // The letter in capitals, so a game's "a" and a page's "A" count together.
+    return std::string(lang) + "." + Languages::of(e_).cases(lang).capitals(letter) + "." +
+           std::string(what);
 }
 
 std::int64_t Progress::get(const std::string& key) const {

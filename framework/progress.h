@@ -36,8 +36,6 @@ struct LetterRecord {
 // Days since 1970-01-01 of a "YYYY-MM-DD" date; nothing when it is not one.
 std::optional<std::int64_t> dayNumber(std::string_view date);
 std::string dateText(std::int64_t day);
-// A letter as the record keys it: capitals, Latin and Cyrillic alike ("ё" is "Ё").
-std::string letterKey(std::string_view letter);
 
 // The child's record on this device (the engine's record store, progress.json beside the
 // settings or the page's storage): what each letter did in each game, the rounds of five tasks

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/initiate.h"
+#include "framework/languages.h"
 #include "framework/progress.h"
 #include "platform/log.h"
 
@@ -85,8 +86,8 @@ void Report::readAlphabet() {
             auto chars = utf8Characters(item["name"].str());
             std::string id = item["img"].str();
             if (chars.empty() || !id.starts_with("pair_")) continue;
-            letters_.push_back(
-                {letterKey(chars.front()), "Pictures/Letters/" + lang + "/upper_" + id.substr(5)});
+            letters_.push_back({Languages::of(engine()).cases(lang).capitals(chars.front()),
+                                "Pictures/Letters/" + lang + "/upper_" + id.substr(5)});
         }
     if (letters_.empty())
         log::warn("parent report: " + cfgName + " names no letters; the grid is empty");

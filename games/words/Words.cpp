@@ -93,13 +93,13 @@ int Words::drawWord(std::vector<int>& pool, const Json& cfg, Random& random,
 }
 
 // The task of word w: its picture and its letters, in the case chosen for their places.
-std::vector<std::string> Words::taskPictures(const Json& cfg, const std::string& path, int w,
-                                             LetterCase c) {
+std::vector<std::string> Words::taskPictures(const Json& cfg, const LetterCases& cases,
+                                             const std::string& path, int w, LetterCase c) {
     Json word = cfg["words"].at(static_cast<std::size_t>(w));
     std::vector<std::string> pictures{path + word["img"].str()};
     std::vector<std::string> chars = utf8Characters(word["text"].str());
     for (std::size_t i = 0; i < chars.size(); ++i)
-        if (Json d = findLetterIn(cfg, chars[i]))
+        if (Json d = findLetterIn(cfg, cases, chars[i]))
             pictures.push_back(letterPicture(path + d["img"].str(), c, static_cast<int>(i)));
     return pictures;
 }
@@ -110,7 +110,8 @@ void Words::prefetchNextTask() {
     Random peek = engine().random();
     std::vector<int> pool = al_nn;
     int next = drawWord(pool, cfg, peek, Progress::of(engine()), lang, hasWord_ ? word_n : -1);
-    engine().prefetchPictures(taskPictures(cfg, path, next, letterCase));
+    engine().prefetchPictures(
+        taskPictures(cfg, Languages::of(engine()).cases(lang), path, next, letterCase));
 }
 
 // The first task's, as the fade into the game starts: no word is used yet.
@@ -122,7 +123,8 @@ std::vector<std::string> Words::picturesAhead(Engine& engine) {
     std::string lang = shownLanguage(engine);
     std::string path = replaceAll(cfg["path"].str(), "{0}", lang);
     int first = drawWord(pool, cfg, peek, Progress::of(engine), lang, -1);
-    return withStripPictures(taskPictures(cfg, path, first, chosenCase(engine)));
+    return withStripPictures(
+        taskPictures(cfg, Languages::of(engine).cases(lang), path, first, chosenCase(engine)));
 }
 
 // Without words or apple layouts there is nothing to build; the scene stays empty.
@@ -264,13 +266,13 @@ void Words::layOutCard(int c, int n, const std::vector<std::string>& chars,
 }
 
 Json Words::findLetterJSON(std::string_view s) {
-    return findLetterIn(cfg, s);
+    return findLetterIn(cfg, Languages::of(engine()).cases(lang), s);
 }
 
-Json Words::findLetterIn(const Json& cfg, std::string_view s) {
+Json Words::findLetterIn(const Json& cfg, const LetterCases& cases, std::string_view s) {
     Json letters = cfg["letters"];
     for (std::size_t i = 0; i < letters.size(); ++i)
-        if (sameLetter(letters.at(i)["name"].str(), s)) return letters.at(i).copy();
+        if (cases.same(letters.at(i)["name"].str(), s)) return letters.at(i).copy();
     return {};
 }
 

@@ -8,6 +8,7 @@
 
 #include "framework/drag.h"
 #include "framework/hints.h"
+#include "framework/languages.h"
 #include "framework/my_scene_script.h"
 #include "framework/progress.h"
 #include "framework/round_strip.h"
@@ -101,9 +102,9 @@ class Words : public MySceneScript, private DragRules {
     bool documentHasTasks() const;
     static int drawWord(std::vector<int>& pool, const Json& cfg, Random& random,
                         const Progress& progress, std::string_view lang, int previous);
-    static std::vector<std::string> taskPictures(const Json& cfg, const std::string& path, int w,
-                                                 LetterCase c);
-    static Json findLetterIn(const Json& cfg, std::string_view s);
+    static std::vector<std::string> taskPictures(const Json& cfg, const LetterCases& cases,
+                                                 const std::string& path, int w, LetterCase c);
+    static Json findLetterIn(const Json& cfg, const LetterCases& cases, std::string_view s);
     Json currentWord() const;
     Json description(ObjectRef o) const;
     ObjectRef named(std::string_view name) const;

@@ -198,20 +198,5 @@ TEST(ParentChoices, ALetterIsSaidByTheChosenClipsOrByTheOneItHas) {
     EXPECT_EQ(letterClips(LetterVoice::Names, "", "s"), std::vector<std::string>{"s"});
 }
 
-TEST(ParentChoices, LettersCompareWithoutRegardToCase) {
-    EXPECT_TRUE(sameLetter("A", "a"));
-    EXPECT_TRUE(sameLetter("Ж", "ж"));
-    EXPECT_TRUE(sameLetter("Ё", "ё"));
-    EXPECT_TRUE(sameLetter("Я", "я"));
-    EXPECT_FALSE(sameLetter("A", "А"));  // Latin and Cyrillic look alike and are not the same
-    EXPECT_FALSE(sameLetter("Е", "Ё"));
-    EXPECT_FALSE(sameLetter("a", "ab"));
-    EXPECT_FALSE(sameLetter("\xD0", "\xD0\x90"));  // a broken byte is itself
-    EXPECT_TRUE(isVoiceClip("en_word_cat"));
-    EXPECT_TRUE(isVoiceClip("ru_praise_1"));
-    EXPECT_FALSE(isVoiceClip("correct"));
-    EXPECT_FALSE(isVoiceClip("fx_letter_a"));
-}
-
 }  // namespace
 }  // namespace abc

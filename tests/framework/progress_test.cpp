@@ -48,15 +48,8 @@ TEST(RecordDates, CountDaysAcrossMonthsYearsAndLeapDaysAndRefuseWhatIsNoDate) {
     }
 }
 
-TEST(RecordKeys, CapitalsOfBothAlphabetsKeyALetterAndYoKeepsItsOwn) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"a", "A"}, {"Z", "Z"}, {"я", "Я"}, {"Ж", "Ж"}, {"ё", "Ё"}, {"е", "Е"}, {"7", "7"},
-    };
-    for (auto [in, out] : cases) EXPECT_EQ(letterKey(in), out) << in;
-}
-
 TEST(RecordMastery, FollowsHeardWrittenFoundAndMissedAndPracticeWeighsMissesUp) {
-    SceneRun run("", on("2026-03-14"));
+    SceneRun run("content", on("2026-03-14"));  // its English letter pages pair "d" with "D"
     Progress& p = Progress::of(run.engine());
     p.heard("en", "B");
     p.came("en", Game{"words"}, "C");

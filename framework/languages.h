@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/engine.h"
+#include "platform/json.h"
+
+namespace abc {
+
+// The two forms of each letter of a language, as its letter pages pair them ("Aa", "Ёё"): the
+// case rules of the games and the record, for any alphabet the content brings.
+class LetterCases {
+  public:
+    LetterCases() = default;
+    // From a letter-page document: each page's letter, upper case first.
+    static LetterCases ofLetterPages(const Json& letters);
+
+    // Each character as its capital, where the language has one ("ёж" is "ЁЖ").
+    std::string capitals(std::string_view text) const;
+    // Whether two letters or words are the same but for case.
+    bool same(std::string_view a, std::string_view b) const;
+    bool empty() const { return capital_.empty(); }
+
+  private:
+    std::map<std::string, std::string, std::less<>> capital_;  // each form -> the capital
+};
+
+// The languages of the content: a two-letter code is one when the content holds its letter
+// pages (`JSON/<code>Letter`). Their letter cases are read once a run, as they are first asked.
+class Languages {
+  public:
+    explicit Languages(Engine& e) : e_(e) {}
+    static Languages& of(Engine& e) { return e.service<Languages>(); }
+
+    bool has(std::string_view code);
+    // The language's letter cases; empty for a code the content does not hold.
+    const LetterCases& cases(std::string_view code);
+    // A voice, not a sound effect: a clip named after a language of the content ("en_word_cat").
+    bool isVoiceClip(std::string_view clip);
+
+  private:
+    const LetterCases* find(std::string_view code);
+
+    Engine& e_;
+    std::map<std::string, LetterCases, std::less<>> read_;
+};
+
+}  // namespace abc
