@@ -81,7 +81,11 @@ void readCanvas(Object& o, const Json& d) {
 void readImage(Engine& e, ObjectRef ref, const Json& d) {
     Json img = sceneValue(d, sceneKey("object", "image"));
     if (!img) return;
-    e.setImage(ref, sceneValue(img, sceneKey("image", "src")).str());
+    // An empty picture holds a place whose picture the scene's script chooses as it starts.
+    if (std::string src = sceneValue(img, sceneKey("image", "src")).str(); src.empty())
+        e.get(ref)->image.emplace();
+    else
+        e.setImage(ref, src);
     Image& im = *e.get(ref)->image;
     if (Json size = sceneValue(img, sceneKey("image", "size")))
         im.size = {size.at(0).f(), size.at(1).f()};

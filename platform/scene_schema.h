@@ -90,7 +90,9 @@ inline constexpr SceneKey kRows[] = {
     plain("object", "children", Objects, "child objects, drawn after their parent"),
     positive("canvas", "size", Size, kMaxPixels, "canvas units (1280 x 720 by default)"),
     positive("canvas", "scale", Number, 100, "world units per canvas unit (0.01 by default)"),
-    plain("image", "src", Text, "picture path in the content folder, without \".png\""),
+    plain("image", "src", Text,
+          "picture path in the content folder, without \".png\"; \"\" holds a place whose picture "
+          "the scene's script sets"),
     ranged("image", "size", Size, 0, kMaxPixels, "local units; the picture's pixels by default"),
     ranged("image", "color", Color, 0, 1, "tint"),
     ranged("image", "opacity", Number, 0, 1, "replaces the colour's alpha"),
