@@ -39,7 +39,8 @@ constexpr bool eachOnce(const Values<E, N>& v) {
 }
 
 using std::pair;
-constexpr std::array<std::string_view, 3> kLangs{"device", "en", "ru"};
+// "device", or a language of the content by its code.
+constexpr std::array<std::string_view, 1> kLangs{"device"};
 constexpr Values kLangButtons{std::array{pair{std::string_view("auto"), LangButtons::Auto},
                                          pair{std::string_view("shown"), LangButtons::Shown},
                                          pair{std::string_view("hidden"), LangButtons::Hidden}}};
@@ -68,7 +69,9 @@ constexpr int kVolumeStep = 10;
 constexpr ChoiceKey kKeys[] = {
     {.key = "parentLang",
      .texts = kLangs,
-     .meaning = "the app's language: \"device\" (as the device), \"en\" or \"ru\""},
+     .meaning = "the app's language: \"device\" (as the device) or a language's code (\"en\", "
+                "\"ru\")",
+     .languages = true},
     {.key = "langButtons",
      .texts = kLangButtons.texts,
      .meaning = "the main menu's language buttons: \"auto\" (shown for Russian only), \"shown\" "
@@ -143,9 +146,11 @@ std::string_view readText(const Settings& s, const ChoiceKey& k) {
             if (k.formerTexts[i] == *text) return k.texts[i];
     }
     if (it == s.values().end()) return k.defaultText();
-    if (auto* text = std::get_if<std::string>(&it->second))
+    if (auto* text = std::get_if<std::string>(&it->second)) {
         for (std::string_view v : k.texts)
             if (v == *text) return v;
+        if (k.languages && isLanguageCode(*text)) return *text;
+    }
     log::warn("stored setting \"" + std::string(k.key) + "\" cannot be read; using \"" +
               std::string(k.defaultText()) + "\"");
     return k.defaultText();
@@ -162,6 +167,11 @@ std::int64_t readNumber(const Settings& s, const ChoiceKey& k) {
 }
 
 }  // namespace
+
+bool isLanguageCode(std::string_view text) {
+    auto small = [](char c) { return c >= 'a' && c <= 'z'; };
+    return text.size() == 2 && small(text[0]) && small(text[1]);
+}
 
 std::span<const ChoiceKey> choiceKeys() {
     return kKeys;
@@ -204,6 +214,10 @@ bool storeChoice(Settings& s, std::string_view assignment) {
                 s.setText(k->key, v);
                 return true;
             }
+        if (k->languages && isLanguageCode(value)) {
+            s.setText(k->key, value);
+            return true;
+        }
     } else {
         std::int64_t n = 0;
         auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), n);

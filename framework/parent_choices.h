@@ -56,6 +56,8 @@ struct ChoiceKey {
     // values' order, while the key itself is absent.
     std::string_view formerKey = {};
     std::span<const std::string_view> formerTexts = {};
+    // Besides its texts, any language code ("en"): the area offers the content's languages.
+    bool languages = false;
     bool isText() const { return !texts.empty(); }
     std::string_view defaultText() const {
         return texts.empty() ? std::string_view() : texts.front();
@@ -65,6 +67,8 @@ struct ChoiceKey {
 };
 
 std::span<const ChoiceKey> choiceKeys();
+// Two small Latin letters, as the content names its languages ("en", "ru").
+bool isLanguageCode(std::string_view text);
 const ChoiceKey* findChoiceKey(std::string_view key);
 
 // Stores "key=value" when the key is the area's and the value one it can read; false (with a

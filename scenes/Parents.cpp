@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/initiate.h"
+#include "framework/languages.h"
 #include "framework/parent_choices.h"
 #include "framework/play_clock.h"
 #include "platform/log.h"
@@ -145,6 +146,9 @@ void Parents::buildRow(const ChoiceKey& k, ObjectRef row) {
     }
 
     std::vector<std::string> values = k.buttonValues();
+    if (k.languages)  // the languages the document names that the content holds, in its order
+        for (const std::string& code : labels["values"].keys())
+            if (isLanguageCode(code) && Languages::of(engine()).has(code)) values.push_back(code);
     if (values.empty()) {
         for (const char* part : {"minus", "value", "plus"}) {
             ObjectRef o = copyTemplate(part, key + "_" + part, row);
@@ -335,7 +339,8 @@ void Parents::onHomeClick() {
 // the splash would decide, and this page shown again in it.
 void Parents::applyLanguage() {
     std::string chosen = ParentChoices::read(engine().settings()).lang;
-    std::string code = chosen.empty() ? deviceLanguage() : chosen;
+    std::string code =
+        chosen.empty() || !Languages::of(engine()).has(chosen) ? deviceLanguage() : chosen;
     Settings& s = engine().settings();
     s.setText("lang", code);
     s.setInt("disableLangSwitch", code != "ru" ? 1 : 0);

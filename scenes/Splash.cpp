@@ -1,6 +1,7 @@
 #include "scenes/Splash.h"
 
 #include "framework/initiate.h"
+#include "framework/languages.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -21,8 +22,13 @@ void Splash::start() {
     MySceneScript::start();
     chooseLanguage();
     // A language the family chose wins over the device's at every start.
-    if (std::string chosen = ParentChoices::read(engine().settings()).lang; !chosen.empty())
-        lang = chosen;
+    if (std::string chosen = ParentChoices::read(engine().settings()).lang; !chosen.empty()) {
+        if (Languages::of(engine()).has(chosen))
+            lang = chosen;
+        else
+            log::warn("the chosen language \"" + chosen + "\" is not in the content; keeping \"" +
+                      lang + "\"");
+    }
     Settings& s = engine().settings();
     s.setInt("disableLangSwitch", lang != "ru" ? 1 : 0);
     s.setText("lang", lang);

@@ -453,10 +453,11 @@ class Checker {
             Json choice = d["choices"][k.key];
             if (choice["label"].str().empty())
                 fault(f, at + ".label", "the parent area has no label for this choice");
-            for (std::string_view v : k.texts)
+            std::vector<std::string> values(k.texts.begin(), k.texts.end());
+            if (k.languages) values.insert(values.end(), languages_.begin(), languages_.end());
+            for (const std::string& v : values)
                 if (choice["values"][v].str().empty())
-                    fault(f, at + ".values." + std::string(v),
-                          "the parent area has no label for this value");
+                    fault(f, at + ".values." + v, "the parent area has no label for this value");
         }
     }
 

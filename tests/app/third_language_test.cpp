@@ -204,6 +204,20 @@ TEST(ThirdLanguage, IsPlayedThroughEveryScene) {
     for (const std::string& line : w.run.logs) EXPECT_FALSE(line.starts_with("error")) << line;
 }
 
+// A language chosen in the parent area that the content does not hold (after an update that
+// dropped it, say) leaves the device's language in place.
+TEST(ThirdLanguage, AChosenLanguageTheContentLacksGivesWayToTheDevices) {
+    RunOptions o = onTestDay();
+    o.deviceLanguage = "Unknown";
+    SceneRun run(kContent, o);
+    run.engine().settings().setText("parentLang", "en");
+    run.start("Splash");
+    run.seconds(3.5);
+    ASSERT_FALSE(run.of("scene").empty());
+    EXPECT_EQ(run.of("scene").back()["name"].str(), "qaMainmenu");
+    EXPECT_TRUE(run.logged("the chosen language \"en\" is not in the content"));
+}
+
 // The content checker knows the language from its files alone, and finds nothing wrong.
 TEST(ThirdLanguage, IsFineByTheContentChecker) {
     for (const ContentFault& f : checkContent(sourcePath(kContent), sceneScripts()))

@@ -46,7 +46,7 @@ TEST(ParentChoices, AValueThatCannotBeReadIsTheDefaultWithALogLine) {
         Settings::Value stored;
     };
     const Case cases[] = {
-        {"parentLang", std::string("de")},    {"parentLang", std::int64_t{1}},
+        {"parentLang", std::string("DE")},    {"parentLang", std::int64_t{1}},
         {"letterCase", std::string("UPPER")}, {"voiceVolume", std::int64_t{101}},
         {"voiceVolume", std::string("50")},   {"timeLimit", std::int64_t{-10}},
         {"backKey", std::string("")},         {"letterVoice", std::string("loud")},
@@ -100,7 +100,8 @@ TEST(ParentChoices, StoredValuesOfEveryKindReadAsTheirValueOrTheirDefaultNamingT
         {"-1e400", "voiceVolume", "100", true},
         {"99999999999999999999", "voiceVolume", "100", true},
         {"\"ru\"", "parentLang", "ru", false},
-        {"\"xx\"", "parentLang", "device", true},
+        {"\"xx\"", "parentLang", "xx", false},  // a code; the splash asks the content for it
+        {"\"xxx\"", "parentLang", "device", true},
         {"5", "parentLang", "device", true},
         {"true", "parentLang", "device", true},
         {"[\"ru\"]", "parentLang", "device", true},
@@ -126,8 +127,8 @@ TEST(ParentChoices, StoresOnlyTheAreasKeysAndValues) {
     EXPECT_TRUE(storeChoice(s, "voiceVolume=0"));
     EXPECT_TRUE(storeChoice(s, "letterVoice=name_sound"));
     EXPECT_TRUE(storeChoice(s, "gameHelp=from_start"));
-    for (const char* bad :
-         {"parentLang=de", "timeLimit=31", "timeLimit=1x", "voiceVolume=", "lang=ru", "letterCase"})
+    for (const char* bad : {"parentLang=deu", "timeLimit=31", "timeLimit=1x",
+                            "voiceVolume=", "lang=ru", "letterCase"})
         EXPECT_FALSE(storeChoice(s, bad)) << bad;
     EXPECT_FALSE(s.has("lang"));
     ParentChoices c = ParentChoices::read(s);
