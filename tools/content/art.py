@@ -363,6 +363,14 @@ def tile(fill, stroke, content, size=260):
 # The menu tiles that show letters, in each language's own alphabet.
 TILE_LETTERS = {"en": "ABC", "ru": "АБВ"}
 TILE_WORD = {"en": "CAT", "ru": "КОТ"}
+# Each language's own pictures besides its tiles: its button in the menu (text, fill, stroke),
+# its logo (text, size, letter spacing) and the banner of a page with no words (text, size).
+LANGUAGE_ART = {
+    "en": {"button": ("EN", "#4d96ff", "#1b4fb3"), "logo": ("ABC", 200, 0.7),
+           "no_words": ("No word starts with this letter", 36)},
+    "ru": {"button": ("РУ", "#ff5a5f", "#b3202a"), "logo": ("Азбука", 130, 0.64),
+           "no_words": ("С этой буквы слова не начинаются", 31)},
+}
 
 
 def item_alphabet(lang):
@@ -1055,14 +1063,8 @@ def pictures():
         "UI/prev": button_arrow(-1),
         "UI/play": button_play(),
         "UI/stop": button_stop(),
-        "UI/lang_en": button_lang("EN", "#4d96ff", "#1b4fb3"),
-        "UI/lang_ru": button_lang("РУ", "#ff5a5f", "#b3202a"),
         "UI/lang_ring": lang_ring(),
-        "UI/en/item_alphabet": item_alphabet("en"),
-        "UI/ru/item_alphabet": item_alphabet("ru"),
         "UI/item_puzzle": item_puzzle(),
-        "UI/en/item_words": item_words("en"),
-        "UI/ru/item_words": item_words("ru"),
         "UI/item_balloons": item_balloons(),
         "UI/card_board": card_board(),
         "UI/apple": apple(),
@@ -1074,10 +1076,6 @@ def pictures():
         "UI/sticker1": sticker_star(),
         "UI/sticker2": sticker_heart(),
         "UI/sticker3": sticker_sun(),
-        "UI/en/title_no_words": title_banner("No word starts with this letter", 36),
-        "UI/ru/title_no_words": title_banner("С этой буквы слова не начинаются", 31),
-        "UI/en/logo": logo("ABC", 200, 0.7),
-        "UI/ru/logo": logo("Азбука", 130, 0.64),
         "UI/icon": icon(),
         "UI/particle": particle(),
         "Balloons/cloud": cloud(),
@@ -1105,6 +1103,12 @@ def pictures():
         pics[f"Balloons/b{k + 1}"] = balloon_picture(k)
     for d in "0123456789":
         pics[f"UI/digit_{d}"] = report_digit(d)
+    for lang, own in LANGUAGE_ART.items():
+        pics[f"UI/lang_{lang}"] = button_lang(*own["button"])
+        pics[f"UI/{lang}/logo"] = logo(*own["logo"])
+        pics[f"UI/{lang}/title_no_words"] = title_banner(*own["no_words"])
+        pics[f"UI/{lang}/item_alphabet"] = item_alphabet(lang)
+        pics[f"UI/{lang}/item_words"] = item_words(lang)
     for lang in REPORT_TEXT:
         pics[f"UI/{lang}/report_legend"] = report_legend(lang)
         pics[f"UI/{lang}/report_caption"] = report_caption(lang)

@@ -662,7 +662,14 @@ PARENT_FORMATS = {
     "ru": {"minutes": "{0} мин", "percent": "{0} %", "page": "{0} / {1}"},
 }
 
-LANGS = ("en", "ru")
+# The languages, in the order the content is made: a language is its entries in these tables,
+# keyed by its two-letter code, starting with its alphabet.
+LANGS = tuple(ALPHABETS)
+# The device languages that start the app in each language, its own name first; a device of any
+# other starts it in the first language.
+DEVICE_LANGUAGES = {"en": ("English",), "ru": ("Russian", "Ukrainian", "Belarusian")}
+# Languages whose texts mark their stress ("сло+во"), read for the voice by stress.py.
+STRESS_MARKED = {"ru"}
 EFFECTS = ("crystal", "correct", "wrong", "ballhlop", "fanfare", "trace_off")
 
 # Stickers a finished round earns, in album order: sticker name -> fluentui-emoji "modern" artwork.

@@ -24,7 +24,6 @@ SYSTEM_LANGUAGES = (
     "SerboCroatian Slovak Slovenian Spanish Swedish Thai Turkish Ukrainian Vietnamese "
     "ChineseSimplified ChineseTraditional Unknown"
 ).split()
-RUSSIAN_SPEAKING = {"Russian", "Ukrainian", "Belarusian"}
 
 # Letter pictures are 320 px squares, word pictures 300 px (see README.md).
 PUZZLE_LETTER_SCALE = 0.47  # a letter fills ~150 px of its 220 px frame
@@ -63,7 +62,10 @@ def starts_with(word, letter):
 
 
 def splash():
-    return {"langs": {n: "ru" if n in RUSSIAN_SPEAKING else "en" for n in SYSTEM_LANGUAGES}}
+    def language(device):
+        return next((lang for lang in L.LANGS if device in L.DEVICE_LANGUAGES.get(lang, ())), L.LANGS[0])
+
+    return {"langs": {n: language(n) for n in SYSTEM_LANGUAGES}}
 
 
 def mainmenu():
@@ -307,7 +309,7 @@ def word_tables():
         game = set(L.GAME_WORDS[lang])
         lines += [
             "",
-            f"{'English' if lang == 'en' else 'Russian'} ({lang}):",
+            f"{L.DEVICE_LANGUAGES[lang][0]} ({lang}):",
             "",
             "| word | picture | clip | letter page | words game |",
             "|---|---|---|---|---|",

@@ -216,7 +216,7 @@ class Plan:
     def spoken(self, lang, clip, text):
         """A clip of the voice of `lang` saying `text`; a Russian text is read as marked."""
         voice = lang
-        if lang == "ru":
+        if lang in L.STRESS_MARKED:
             self.russian.append((clip, text))
             text, voice = russian_reading(text, self.ru_voice)
         src = self.source(f"{clip}.txt", text + "\n")
@@ -234,7 +234,7 @@ class Plan:
                     self.job("voices", "letter_sound", lang, phones, kind, self.out(f"Sounds/{clip}.ogg"),
                              L.VOICE_LOUDNESS)
                 first = L.WORDS[lang][L.LETTER_PAGES[lang][letter.id][0]]
-                if lang == "ru":
+                if lang in L.STRESS_MARKED:
                     first = first._replace(say=stress.stressed_alone(first.say))
                 self.spoken(lang, f"{lang}_isfor_{first.id}", L.is_for_line(lang, letter, first))
 
@@ -306,8 +306,8 @@ def main(argv):
         print(f"ALPHABET_RU_VOICE: no voice {ru_voice!r} (one of {', '.join(RU_VOICES)})", file=sys.stderr)
         return 2
     plan = Plan(Path(argv[1]), Path(argv[2]), ru_voice)
-    plan.letters("en")
-    plan.letters("ru")
+    for lang in L.LANGS:
+        plan.letters(lang)
     plan.word_pictures()
     plan.stickers()
     plan.interface()

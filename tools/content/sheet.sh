@@ -14,7 +14,7 @@ out=${1:-$root/content/Sheets}
 font=$(fc-match -f '%{file}' 'Andika:bold')
 mkdir -p "$out"
 
-for lang in en ru; do
+for lang in $(PYTHONPATH="$here" python3 -c 'import lexicon; print(*lexicon.LANGS)'); do
   list=$(mktemp)
   # One line per word: its picture file, then its label.
   PYTHONPATH="$here" python3 - "$lang" "$root/content" >"$list" <<'EOF'
