@@ -321,6 +321,16 @@ class Checker {
         if (&schema == &schemas::balloons()) checkBalloons(d, lang, f, scene);
         if (&schema == &schemas::tracing()) checkTracing(d, f, scene);
         if (&schema == &schemas::parents()) checkChoiceLabels(d, f);
+        if (&schema == &schemas::splash()) checkDeviceLanguages(d, f);
+    }
+
+    // Each device language starts in a language the content holds: another would find no menu.
+    void checkDeviceLanguages(const Json& d, const std::string& f) {
+        for (const std::string& device : d["langs"].keys()) {
+            Json code = d["langs"][device];
+            if (!code.isText() || !languages_.count(code.str()))
+                fault(f, "langs." + device, code.dump() + " is not a language of the content");
+        }
     }
 
     // Every board card names a letter of its language's letter pages.

@@ -19,6 +19,7 @@ HERE = Path(__file__).resolve().parent
 CONTENT = HERE.parents[1] / "content"
 RECIPE = HERE.parents[1] / "tools" / "content"
 CHECKER = HERE / "check_assets.py"
+APP = Path(os.environ.get("ALPHABET_APP") or HERE.parents[1] / "build" / "alphabet")
 EMOJI = Path(os.environ.get("ALPHABET_CACHE") or Path.home() / ".cache/alphabet") / "npm/node_modules/fluentui-emoji/icons/modern"
 
 
@@ -225,6 +226,33 @@ RECIPE_CASES = [
 ]
 
 
+def missing_clip(*path):
+    """Names a clip that does not exist at this place of a document."""
+    def change(d):
+        for key in path[:-1]:
+            d = d[key]
+        d[path[-1]] = "no_such_clip"
+    return change
+
+
+# A fault in each kind of document the app reads, in its own file.
+DOCUMENT_KINDS = [
+    ("Splash", lambda d: d["langs"].update(English=5)),
+    ("Mainmenu", lambda d: None),  # made a list below
+    ("enAlphabet", missing_clip("sounds", "titles", 0)),
+    ("ruLetter", missing_clip("list", 0, "items", 0, "snd")),
+    ("enPuzzle", missing_clip("items", 0, "letter", "snd")),
+    ("ruWords", missing_clip("words", 0, "snd")),
+    ("enBalloons", missing_clip("sounds", "valid", 0)),
+    ("Stickers", missing_clip("sounds", "round")),
+    ("ruTracing", missing_clip("sounds", "done")),
+    ("enStrokes", lambda d: d["letters"][0].update(strokes=5)),
+    ("ruGate", lambda d: d["digits"].pop()),
+    ("enParents", lambda d: d["choices"].pop("timeLimit")),
+    ("ruRest", missing_clip("sounds", "titles", 0)),
+]
+
+
 def run_checker(root, recipe=RECIPE):
     return subprocess.run([sys.executable, str(CHECKER), str(root), "--lexicon", str(recipe)],
                           capture_output=True, text=True)
@@ -273,6 +301,24 @@ class CheckAssets(unittest.TestCase):
         for name, _, fault in RECIPE_CASES:
             with self.subTest(f"recipe: {name}"):
                 self.assertIn(fault, plan.stderr)
+
+    def test_the_app_and_this_test_find_a_broken_document_of_every_kind(self):
+        # This test runs the app's checker (--app) for the rules their schemas share, so the two
+        # agree whatever this test checks on its own; each must name every broken document.
+        self.assertTrue(APP.is_file(), f"no app at {APP} (ALPHABET_APP): build it first")
+        root = self.copy("kinds")
+        for name, change in DOCUMENT_KINDS:
+            edit_json(root, name, change)
+        replace(root / "JSON/Mainmenu.json", b"[]")
+        app = subprocess.run([str(APP), "--check-content", str(root)], capture_output=True, text=True)
+        test = subprocess.run([sys.executable, str(CHECKER), str(root), "--app", str(APP)],
+                              capture_output=True, text=True)
+        self.assertEqual((app.returncode, test.returncode), (1, 1), app.stdout + test.stdout)
+        for name, _ in DOCUMENT_KINDS:
+            with self.subTest(name):
+                self.assertIn(f"JSON/{name}.json: ", app.stdout)
+                self.assertIn(f"JSON/{name}.json: ", test.stdout)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
