@@ -8,11 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <thread>
 
 #include "platform/resources.h"
 #include "tests/support/scene_harness.h"
@@ -172,10 +169,22 @@ TEST(RecordPlayTime, MinutesOfPlayAreKeptByDayAndTheStartIsNoPlay) {
 }
 
 // Counts the record's "came" of A on and on, each change written with a few others, as a long
-// game does; the count read back only ever grows.
-[[noreturn]] void playForever(const std::string& file) {
+// game does, until it stops itself at `step` of its `save`-th save of the record (saying so on
+// `ready`) to be killed there.
+[[noreturn]] void playUntil(const std::string& file, int save, FileSettingsStorage::Step step,
+                            int ready) {
     log::setSink([](log::Level, std::string_view) {});
     SceneRun run("", on("2026-03-14", file));
+    auto storage = std::make_unique<FileSettingsStorage>(file);
+    int saves = 0;
+    storage->onStep([&](FileSettingsStorage::Step s) {
+        if (s == FileSettingsStorage::Step::Locked) ++saves;
+        if (saves != save || s != step) return;
+        char c = 1;
+        if (::write(ready, &c, 1) != 1) ::_exit(3);
+        ::raise(SIGSTOP);
+    });
+    run.engine().openRecord(std::move(storage));
     Progress& p = Progress::of(run.engine());
     for (;;) {
         for (const char* l : {"A", "B", "C", "D"}) p.came("en", Game{"words"}, l);
@@ -184,29 +193,48 @@ TEST(RecordPlayTime, MinutesOfPlayAreKeptByDayAndTheStartIsNoPlay) {
     }
 }
 
+// The app killed at each step of its first and of a later save of the record, each time going
+// on from what the last one left: the record always reads back whole, nothing stored is lost
+// and no task is torn apart.
 TEST(RecordFile, AKilledAppAlwaysLeavesARecordThatReadsBackWithNothingLost) {
+    using Step = FileSettingsStorage::Step;
     std::string file = (scratchDir() / "progress.json").string();
-    std::mt19937 rng(2026);
     std::int64_t last = 0;
-    int readBack = 0;
-    for (int k = 0; k < 120; ++k) {
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) playForever(file);
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 10000));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        auto text = readFile(file);
-        if (!text) continue;  // killed before the first write
-        Json doc = Json::parse(*text);
-        ASSERT_TRUE(doc.isObject()) << "kill " << k << " left " << *text;
-        std::int64_t came = doc["en.A.words.came"].i();
-        ASSERT_GE(came, last) << "kill " << k << " lost what was stored";
-        ASSERT_EQ(doc["en.D.words.came"].i(), came) << "kill " << k << " tore a task apart";
-        last = came;
-        ++readBack;
-    }
-    EXPECT_GT(readBack, 100);
+    for (int save : {1, 4})
+        for (Step step : {Step::Locked, Step::ReadBack, Step::TemporaryMade, Step::HalfWritten,
+                          Step::Written, Step::Renamed, Step::Synced}) {
+            std::string what =
+                "save " + std::to_string(save) + ", step " + std::to_string(static_cast<int>(step));
+            int fds[2];
+            ASSERT_EQ(::pipe(fds), 0);
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(fds[0]);
+                playUntil(file, save, step, fds[1]);
+            }
+            ::close(fds[1]);
+            char c = 0;
+            bool stopped = ::read(fds[0], &c, 1) == 1;
+            ::close(fds[0]);
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            ASSERT_TRUE(stopped) << what;
+            auto text = readFile(file);
+            if (!text) {  // killed before the first record was in place
+                EXPECT_TRUE(save == 1 && step < Step::Renamed && last == 0) << what;
+                continue;
+            }
+            Json doc = Json::parse(*text);
+            ASSERT_TRUE(doc.isObject()) << what << " left " << *text;
+            std::int64_t came = doc["en.A.words.came"].i();
+            EXPECT_GE(came, last) << what << " lost what was stored";
+            EXPECT_EQ(doc["en.D.words.came"].i(), came) << what << " tore a task apart";
+            if (step >= Step::Renamed) {
+                EXPECT_GT(came, last) << what << ": its save is in place";
+            }
+            last = came;
+        }
     EXPECT_GT(last, 0);
 }
 
