@@ -1,6 +1,7 @@
 #include "framework/languages.h"
 
 #include "framework/my_scene_script.h"
+#include "framework/parent_choices.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -32,26 +33,26 @@ bool LetterCases::same(std::string_view a, std::string_view b) const {
     return capitals(a) == capitals(b);
 }
 
-const LetterCases* Languages::find(std::string_view code) {
-    if (auto it = read_.find(code); it != read_.end()) return &it->second;
-    if (code.size() != 2) return nullptr;
-    std::string name = "JSON/" + std::string(code) + "Letter";
-    auto text = e_.resources().text(name);
-    if (!text) return nullptr;
-    std::string error;
-    Json doc = Json::parse(*text, &error);
-    if (!doc) log::warn("document " + name + " is unreadable: " + error);
-    return &read_.emplace(std::string(code), LetterCases::ofLetterPages(doc)).first->second;
-}
-
 bool Languages::has(std::string_view code) {
-    return find(code) != nullptr;
+    if (held_.count(code)) return true;
+    if (!isLanguageCode(code) ||
+        !e_.resources().exists("Scenes/" + std::string(code) + "Mainmenu", {".json"}))
+        return false;
+    held_.emplace(code);
+    return true;
 }
 
 const LetterCases& Languages::cases(std::string_view code) {
     static const LetterCases kNone;
-    const LetterCases* c = find(code);
-    return c ? *c : kNone;
+    if (auto it = cases_.find(code); it != cases_.end()) return it->second;
+    if (!has(code)) return kNone;
+    std::string name = "JSON/" + std::string(code) + "Letter";
+    auto text = e_.resources().text(name);
+    if (!text) return kNone;
+    std::string error;
+    Json doc = Json::parse(*text, &error);
+    if (!doc) log::warn("document " + name + " is unreadable: " + error);
+    return cases_.emplace(std::string(code), LetterCases::ofLetterPages(doc)).first->second;
 }
 
 bool Languages::isVoiceClip(std::string_view clip) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,24 +28,24 @@ class LetterCases {
     std::map<std::string, std::string, std::less<>> capital_;  // each form -> the capital
 };
 
-// The languages of the content: a two-letter code is one when the content holds its letter
-// pages (`JSON/<code>Letter`). Their letter cases are read once a run, as they are first asked.
+// The languages of the content: a two-letter code is one when the content holds its main menu
+// (`Scenes/<code>Mainmenu`, which the browser's first pack brings), its letter cases from its
+// letter pages (`JSON/<code>Letter`, in the language's own pack), read once they are there.
 class Languages {
   public:
     explicit Languages(Engine& e) : e_(e) {}
     static Languages& of(Engine& e) { return e.service<Languages>(); }
 
     bool has(std::string_view code);
-    // The language's letter cases; empty for a code the content does not hold.
+    // The language's letter cases; empty while its letter pages are not in the content.
     const LetterCases& cases(std::string_view code);
     // A voice, not a sound effect: a clip named after a language of the content ("en_word_cat").
     bool isVoiceClip(std::string_view clip);
 
   private:
-    const LetterCases* find(std::string_view code);
-
     Engine& e_;
-    std::map<std::string, LetterCases, std::less<>> read_;
+    std::set<std::string, std::less<>> held_;
+    std::map<std::string, LetterCases, std::less<>> cases_;
 };
 
 }  // namespace abc
