@@ -56,6 +56,9 @@ struct ChoiceKey {
     // values' order, while the key itself is absent.
     std::string_view formerKey = {};
     std::span<const std::string_view> formerTexts = {};
+    // Each child has their own value (stored as framework/profiles.h says); otherwise the
+    // choice is the device's, whoever plays.
+    bool perChild = false;
     bool isText() const { return !texts.empty(); }
     std::string_view defaultText() const {
         return texts.empty() ? std::string_view() : texts.front();
@@ -65,6 +68,8 @@ struct ChoiceKey {
 };
 
 std::span<const ChoiceKey> choiceKeys();
+// Where the value of `k` is stored for the profile that plays now.
+std::string storedKey(const Settings& s, const ChoiceKey& k);
 const ChoiceKey* findChoiceKey(std::string_view key);
 
 // Stores "key=value" when the key is the area's and the value one it can read; false (with a

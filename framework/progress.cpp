@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "framework/my_scene_script.h"
+#include "framework/parent_choices.h"
 #include "framework/play_clock.h"
 #include "platform/limits.h"
 #include "platform/log.h"
@@ -248,7 +249,7 @@ int Progress::practiceWord(std::string_view lang, const Json& words, int previou
 }
 
 bool Progress::practiceOn() const {
-    return e_.settings().getInt(kPracticeKey, 0) == 1;
+    return choiceIs(e_.settings(), kPracticeKey, "1");
 }
 
 // ---- Rounds and stickers ----

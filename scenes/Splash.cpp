@@ -1,6 +1,7 @@
 #include "scenes/Splash.h"
 
 #include "framework/initiate.h"
+#include "framework/profiles.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -50,7 +51,9 @@ void Splash::chooseLanguage() {
 
 Routine Splash::WaitASec(float waitTime) {
     co_await seconds(waitTime);
-    Initiate::Fade(engine(), lang + "Mainmenu", kBlack, 10);
+    // Two children or more: who plays, first.
+    bool ask = Profiles::of(engine()).askWhoPlays();
+    Initiate::Fade(engine(), ask ? "Chooser" : lang + "Mainmenu", kBlack, 10);
 }
 
 }  // namespace abc
