@@ -95,8 +95,11 @@ class WordsRun {
         run.start("Words");
         run.frames(1);  // frame 0: the scene is built and the first task laid out
     }
-    // The game on another content folder (a real one, say) with these run options.
-    WordsRun(const std::string& contentFolder, RunOptions o) : run(contentFolder, std::move(o)) {
+    // The game on another content folder (a real one, say) with these run options (and stored
+    // settings).
+    WordsRun(const std::string& contentFolder, RunOptions o,
+             std::unique_ptr<SettingsStorage> storage = nullptr)
+        : run(contentFolder, std::move(o), std::move(storage)) {
         run.start("Words");
         run.frames(1);
     }
