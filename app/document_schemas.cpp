@@ -128,9 +128,9 @@ const DocumentSchema& gate() {
 }
 
 const DocumentSchema& parents() {
-    static const DocumentSchema s =
-        make("parents", {object("texts", {}), object("choices", {}), object("profiles", {}),
-                         text("minutes"), text("percent"), text("page")});
+    static const DocumentSchema s = make(
+        "parents", {object("texts", {}), object("choices", {}), optional(object("profiles", {})),
+                    text("minutes"), text("percent"), text("page")});
     return s;
 }
 

@@ -13,8 +13,8 @@ std::string childPrefix(int n) {
     return "profile." + std::to_string(n) + ".";
 }
 
-// A card's tile is the report's (96 px), its picture a sticker's (130 px).
-constexpr float kTilePixels = 96, kPictureShare = 0.8f, kPicturePixels = 130;
+// A card is its tile (240 units) with a sticker's picture (150) on three quarters of it.
+constexpr float kTilePixels = 240, kPictureShare = 0.75f, kPicturePixels = 150;
 
 }  // namespace
 
@@ -218,7 +218,7 @@ std::string ProfileArt::freePicture(const Profiles& p, std::string_view after, i
 ObjectRef profileCard(Engine& e, const ProfileArt& art, int n, ObjectRef parent,
                       const std::string& name, Vec2 at, float size, const std::string& handler) {
     ObjectRef card = e.create(name, parent);
-    e.setImage(card, "Pictures/UI/report_tile");
+    e.setImage(card, "Pictures/UI/profile_tile");
     Object* c = e.get(card);
     c->localPos = {at.x, at.y, 0};
     c->localScale = {size / kTilePixels, size / kTilePixels, 1};
