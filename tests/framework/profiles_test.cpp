@@ -25,18 +25,6 @@ Json readJson(const fs::path& file) {
     return Json::parse(readText(file));
 }
 
-// Time passes until the next word is laid out, its letters free to take.
-void nextWord(WordsRun& w) {
-    auto freeLetters = [&] {
-        for (const auto& l : w.letters())
-            if (!w.json(l)["blocked"].b()) return true;
-        return false;
-    };
-    for (int f = 0; f < 20 * 60 && freeLetters(); ++f) w.run.frames(1);
-    for (int f = 0; f < 20 * 60 && !freeLetters(); ++f) w.run.frames(1);
-    ASSERT_TRUE(freeLetters()) << "no next word came";
-}
-
 // What one child did: how often each letter came in their words, and the seconds they played.
 struct Played {
     std::map<std::string, int> letters;
@@ -78,7 +66,7 @@ TEST(Profiles, TwoChildrenPlayFiveWordsEachAndARestartKeepsEachOnesRecordSticker
                 w.settle();
                 w.playWord();
                 w.run.frames(1);
-                nextWord(w);
+                w.nextWord();
                 laidOut(child);
             }
             played[child].seconds = e.wallTime() - from;

@@ -184,6 +184,18 @@ class WordsRun {
     // Time passes until the row of cards has arrived (the next button then works).
     void settle() { run.seconds(2.0); }
 
+    // Time passes until the next word is laid out, its letters free to take.
+    void nextWord() {
+        auto freeLetters = [&] {
+            for (const auto& l : letters())
+                if (!json(l)["blocked"].b()) return true;
+            return false;
+        };
+        for (int f = 0; f < 20 * 60 && freeLetters(); ++f) run.frames(1);
+        for (int f = 0; f < 20 * 60 && !freeLetters(); ++f) run.frames(1);
+        ASSERT_TRUE(freeLetters()) << "no next word came";
+    }
+
     std::vector<Json> soundsFrom(std::size_t first) {
         auto all = run.of("sound");
         return {all.begin() + static_cast<std::ptrdiff_t>(std::min(first, all.size())), all.end()};
