@@ -1,6 +1,8 @@
 // Who plays, on the real content: the chooser after the splash only where children share the
 // device, chosen by a tap, on the command line, or again from the menus' badge; and the parent
 // area's rows that add, show, rename, start afresh and remove a child.
+#include <cmath>
+
 #include "framework/profiles.h"
 #include "framework/progress.h"
 #include "scenes/Report.h"
@@ -77,6 +79,48 @@ TEST(Chooser, TheBadgeAsksAgainAndTheBackKeyGoesOnAsTheChildWhoPlayed) {
     EXPECT_EQ(profiles.active(), 3);
     run.run("tap profile_badge\nwait 1\ntap profile_2\nwait 1");
     EXPECT_EQ(badgePicture(run), "Pictures/Stickers/lion");
+}
+
+// On a phone eight cards fit the screen side by side, each far larger than a fingertip, and the
+// menu's badge is as large as a fingertip wants.
+TEST(Chooser, OnAPhoneEveryCardAndTheBadgeAreLargeEnoughAndOnTheScreen) {
+    ASSERT_TRUE(contentGenerated());
+    SceneRun run("content", onTestDay());
+    Engine& e = run.engine();
+    e.view().screen = {844, 390};
+    e.view().pixelsPerPoint = 1;
+    while (Profiles::of(e).count() < Profiles::kMost) Profiles::of(e).add("");
+    e.settings().setText("lang", "en");
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    auto boxOf = [&](const std::string& name) {
+        Object* o = e.get(e.world().find(name, false));
+        Affine m = e.world().worldMatrix(o->self);
+        float k = e.view().pixelsPerWorldUnit();
+        float w = o->image->size.x * std::hypot(m.a, m.b) * k,
+              h = o->image->size.y * std::hypot(m.c, m.d) * k;
+        Vec2 c = e.view().worldToScreen(e.world().worldPosition(o->self));
+        return Box{c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
+    };
+    auto fits = [](const Box& b, float least) {
+        return b.x1 - b.x0 >= least && b.y1 - b.y0 >= least && b.x0 >= 0 && b.y0 >= 0 &&
+               b.x1 <= 844 && b.y1 <= 390;
+    };
+    run.start("Chooser");
+    run.run("wait 1");
+    std::vector<Box> cards;
+    for (int n = 1; n <= Profiles::kMost; ++n) {
+        cards.push_back(boxOf("profile_" + std::to_string(n)));
+        EXPECT_TRUE(fits(cards.back(), 88)) << "card " << n;
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        for (std::size_t j = i + 1; j < cards.size(); ++j)
+            EXPECT_FALSE(cards[i].x0 < cards[j].x1 && cards[j].x0 < cards[i].x1 &&
+                         cards[i].y0 < cards[j].y1 && cards[j].y0 < cards[i].y1)
+                << i + 1 << " overlaps " << j + 1;
+    run.run("tap profile_8\nwait 1");
+    EXPECT_TRUE(fits(boxOf("profile_badge"), 44));
 }
 
 // The tile colours of a report, by letter.
