@@ -49,7 +49,7 @@ std::string format(const Json& pattern, int n, int m = 0) {
 constexpr float kCardBeside = 70, kCardAbove = 100, kCardGap = 16;
 constexpr float kCardFromOption = 60;  // the first card's left edge is the first option's
 constexpr Color kOtherCard{1, 1, 1, 0.45f};
-constexpr Vec2 kShownAt{-240, 300};  // beside the title
+constexpr Vec2 kShownAt{-310, 300};  // beside the title, clear of it in every language
 
 }  // namespace
 
