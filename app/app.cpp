@@ -6,6 +6,7 @@
 
 #include "app/script_table.h"
 #include "framework/play_clock.h"
+#include "framework/profiles.h"
 #include "framework/script_no_analitics.h"
 
 namespace abc {
@@ -37,6 +38,14 @@ std::string recordFile(const RunOptions& o) {
     return (std::filesystem::path(o.settingsFile).parent_path() / "progress.json").string();
 }
 
+void choosePlayer(Profiles& profiles, int n) {
+    if (!profiles.exists(n)) {
+        for (int k = 2; k <= n; ++k)
+            if (!profiles.exists(k)) profiles.add("");
+    }
+    profiles.choose(n);
+}
+
 std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<SettingsStorage> storage) {
     return makeEngine(o, std::move(storage), sceneScripts());
 }
@@ -50,8 +59,12 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
     Engine* engine = e.get();
     e->app().today = o.date.empty() ? localDate() : o.date;
     if (o.date.empty()) e->app().deviceDate = localDate;
+    Profiles& profiles = Profiles::of(*e);
     if (std::string file = recordFile(o); !file.empty())
-        e->openRecord(std::make_unique<FileSettingsStorage>(file));
+        profiles.setRecordStore([file](int n) {
+            return std::make_unique<FileSettingsStorage>(profileRecordFile(file, n));
+        });
+    if (o.profile > 0) choosePlayer(profiles, o.profile);
     e->addStartupHook(
         [engine] { ScriptNoAnalitics::OnRuntimeMethodLoad(engine->app().statistics); });
     installParentChoices(*e);

@@ -7,6 +7,8 @@
 
 namespace abc {
 
+class Profiles;
+
 // The engine set up as every backend wants it: the scene scripts, stored settings, the device
 // language, the seed and the start-up hook.
 std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<SettingsStorage> storage);
@@ -15,6 +17,8 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
 std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<SettingsStorage> storage,
                                    const ScriptRegistry& scripts);
 std::uint64_t chooseSeed(const RunOptions& o);
+// Profile n plays, made first (with those before it that are missing) when it is not there.
+void choosePlayer(Profiles& profiles, int n);
 // Where the child's record is kept: --progress, else progress.json beside the settings file;
 // empty (in memory) when neither is given.
 std::string recordFile(const RunOptions& o);

@@ -128,9 +128,16 @@ const DocumentSchema& gate() {
 }
 
 const DocumentSchema& parents() {
-    static const DocumentSchema s =
-        make("parents", {object("texts", {}), object("choices", {}), text("minutes"),
-                         text("percent"), text("page")});
+    static const DocumentSchema s = make(
+        "parents", {object("texts", {}), object("choices", {}), optional(object("profiles", {})),
+                    text("minutes"), text("percent"), text("page")});
+    return s;
+}
+
+const DocumentSchema& profiles() {
+    static const DocumentSchema s = make(
+        "profiles",
+        {list("pictures", 1, {text("name"), picture("img")}), listOf("colours", Shape::List, 1)});
     return s;
 }
 

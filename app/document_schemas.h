@@ -22,5 +22,6 @@ const DocumentSchema& strokes();
 const DocumentSchema& gate();
 const DocumentSchema& parents();
 const DocumentSchema& rest();
+const DocumentSchema& profiles();
 
 }  // namespace abc::schemas

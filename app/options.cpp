@@ -31,6 +31,8 @@ const char* usage() {
            "settings\n"
            "                          file; in memory when the settings are)\n"
            "  --date YYYY-MM-DD       today's date (default: the device's)\n"
+           "  --profile N             the child who plays, 1 to 8 (made when missing; no one is "
+           "asked)\n"
            "  --device-language NAME  the system language, e.g. English, Russian (headless "
            "default:\n"
            "                          English; window: the system's preferred language)\n"
@@ -127,6 +129,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (!value(v)) return std::nullopt;
             if (!toInt(v, n) || n < 0) return error = "--seed takes a whole number", std::nullopt;
             o.run.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--profile") {
+            if (!value(v)) return std::nullopt;
+            if (!toInt(v, n) || n < 1 || n > 8)
+                return error = "--profile takes 1 to 8", std::nullopt;
+            o.run.profile = static_cast<int>(n);
         } else if (a == "--fps") {
             if (!value(v)) return std::nullopt;
             if (!toInt(v, n) || n < 1 || n > 1000)

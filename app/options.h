@@ -13,6 +13,7 @@ struct RunOptions {
     std::string settingsFile;  // empty: settings in memory
     std::string progressFile;  // the child's record; empty: progress.json beside the settings
     std::string date;          // "YYYY-MM-DD" for today; empty: the device's date
+    int profile = 0;           // the profile that plays (made when missing); 0: as stored
     std::string deviceLanguage = "English";
     std::optional<std::uint64_t> seed;
     std::string scene = "Splash";

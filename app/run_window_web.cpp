@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/session.h"
+#include "framework/profiles.h"
 #include "platform/headless/runner.h"
 #include "platform/web/web_backend.h"
 
@@ -104,7 +105,11 @@ int runWindow(const Options& o) {
     // A hidden page may be ended without another word: what it keeps is saved as it hides.
     page.onAway = [engine = app.engine.get()](bool away) { engine->setAway(away); };
     page.onFocusLost = [engine = app.engine.get()] { engine->keepNow(); };
-    app.engine->openRecord(std::make_unique<WebSettings>("alphabet.progress"));
+    // The first child's record under the key the app always used, another's beside it.
+    Profiles::of(*app.engine).setRecordStore([](int n) {
+        return std::make_unique<WebSettings>(n == 1 ? std::string("alphabet.progress")
+                                                    : "alphabet.progress-" + std::to_string(n));
+    });
     // A phone's browser tab is given little memory: pictures the scene on show does not use go
     // once more than a little is kept, and the next visit decodes them again from their packs.
     app.engine->resources().setTextureLimit(kWebTextureLimit);

@@ -6,6 +6,7 @@
 #include "games/words/Words.h"
 #include "scenes/Album.h"
 #include "scenes/Alphabet.h"
+#include "scenes/Chooser.h"
 #include "scenes/Gate.h"
 #include "scenes/Letter.h"
 #include "scenes/Mainmenu.h"
@@ -42,6 +43,7 @@ const ScriptRegistry& sceneScripts() {
                   .counts(PlayTime::NotPlay));
         r.add(Row::of<Mainmenu>("Mainmenu")
                   .reads("JSON/Mainmenu", schemas::menu())
+                  .mayRead("JSON/Profiles", schemas::profiles())
                   .counts(PlayTime::Play)
                   .namedPerLanguage());
         r.add(Row::of<Alphabet>("Alphabet")
@@ -87,6 +89,7 @@ const ScriptRegistry& sceneScripts() {
                   .counts(PlayTime::Play));
         r.add(Row::of<Report>("Report")
                   .reads("JSON/{%LANG%}Letter", schemas::letters())
+                  .mayRead("JSON/Profiles", schemas::profiles())
                   .counts(PlayTime::NotPlay));
         r.add(Row::of<Gate>("Gate")
                   .reads("JSON/{%LANG%}Gate", schemas::gate())
@@ -94,6 +97,10 @@ const ScriptRegistry& sceneScripts() {
         r.add(Row::of<Parents>("Parents")
                   .reads("JSON/{%LANG%}Parents", schemas::parents())
                   .reads("JSON/Splash", schemas::splash())
+                  .mayRead("JSON/Profiles", schemas::profiles())
+                  .counts(PlayTime::NotPlay));
+        r.add(Row::of<Chooser>("Chooser")
+                  .reads("JSON/Profiles", schemas::profiles())
                   .counts(PlayTime::NotPlay));
         r.add(Row::of<Rest>("Rest")
                   .reads("JSON/{%LANG%}Rest", schemas::rest())

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "framework/profiles.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -79,7 +80,8 @@ constexpr ChoiceKey kKeys[] = {
     {.key = "letterCase",
      .texts = kLetters.texts,
      .meaning = "letters shown as \"scene\" (each scene's own), \"upper\", \"lower\" or "
-                "\"both\""},
+                "\"both\"",
+     .perChild = true},
     {.key = "voiceVolume",
      .max = 100,
      .fallback = 100,
@@ -96,11 +98,13 @@ constexpr ChoiceKey kKeys[] = {
     {.key = "timeLimit",
      .max = 30,
      .offers = kLimits,
-     .meaning = "minutes of play a day, 0 for no limit (the area offers 10, 20, 30)"},
+     .meaning = "minutes of play a day, 0 for no limit (the area offers 10, 20, 30)",
+     .perChild = true},
     {.key = "letterVoice",
      .texts = kLetterVoices.texts,
      .meaning = "a letter said by its name (\"names\"), its sound (\"sounds\") or both "
-                "(\"name_sound\")"},
+                "(\"name_sound\")",
+     .perChild = true},
     {.key = "gameHelp",
      .texts = kHelps.texts,
      .meaning = "help in the games: \"as_designed\" (none beyond each game's own), "
@@ -108,11 +112,13 @@ constexpr ChoiceKey kKeys[] = {
                 "the word game's faint letters after a miss) or \"from_start\" (the faint letters "
                 "from the start)",
      .formerKey = "wordsHelp",
-     .formerTexts = kFormerWordsHelps},
+     .formerTexts = kFormerWordsHelps,
+     .perChild = true},
     {.key = "practice",
      .max = 1,
      .offers = kPractice,
-     .meaning = "how the games choose: 0 at random, 1 more often the letters the child misses"},
+     .meaning = "how the games choose: 0 at random, 1 more often the letters the child misses",
+     .perChild = true},
 };
 
 static_assert(eachOnce(kLangButtons) && eachOnce(kLetters) && eachOnce(kBackKey) &&
@@ -137,9 +143,9 @@ consteval const ChoiceKey& row(std::string_view key) {
 // The stored text of a text key, or its default with a log line when the stored value is of the
 // wrong kind or not one of its values.
 std::string_view readText(const Settings& s, const ChoiceKey& k) {
-    auto it = s.values().find(k.key);
+    auto it = s.values().find(storedKey(s, k));
     if (it == s.values().end() && !k.formerKey.empty()) {
-        auto former = s.values().find(k.formerKey);
+        auto former = s.values().find(k.perChild ? childKey(s, k.formerKey) : k.formerKey);
         auto* text =
             former == s.values().end() ? nullptr : std::get_if<std::string>(&former->second);
         for (std::size_t i = 0; text && i < k.formerTexts.size() && i < k.texts.size(); ++i)
@@ -157,7 +163,7 @@ std::string_view readText(const Settings& s, const ChoiceKey& k) {
 }
 
 std::int64_t readNumber(const Settings& s, const ChoiceKey& k) {
-    auto it = s.values().find(k.key);
+    auto it = s.values().find(storedKey(s, k));
     if (it == s.values().end()) return k.fallback;
     if (auto* n = std::get_if<std::int64_t>(&it->second); n && *n >= k.min && *n <= k.max)
         return *n;
@@ -175,6 +181,10 @@ bool isLanguageCode(std::string_view text) {
 
 std::span<const ChoiceKey> choiceKeys() {
     return kKeys;
+}
+
+std::string storedKey(const Settings& s, const ChoiceKey& k) {
+    return k.perChild ? childKey(s, k.key) : std::string(k.key);
 }
 
 const ChoiceKey* findChoiceKey(std::string_view key) {
@@ -211,7 +221,7 @@ bool storeChoice(Settings& s, std::string_view assignment) {
     if (k->isText()) {
         for (std::string_view v : k->texts)
             if (v == value) {
-                s.setText(k->key, v);
+                s.setText(storedKey(s, *k), v);
                 return true;
             }
         if (k->languages && isLanguageCode(value)) {
@@ -223,7 +233,7 @@ bool storeChoice(Settings& s, std::string_view assignment) {
         auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), n);
         if (err == std::errc() && end == value.data() + value.size() && n >= k->min &&
             n <= k->max) {
-            s.setInt(k->key, n);
+            s.setInt(storedKey(s, *k), n);
             return true;
         }
     }
@@ -253,9 +263,9 @@ bool choiceIs(const Settings& s, std::string_view key, std::string_view value) {
 void resetChoices(Settings& s) {
     for (const ChoiceKey& k : kKeys) {
         if (k.isText())
-            s.setText(k.key, k.defaultText());
+            s.setText(storedKey(s, k), k.defaultText());
         else
-            s.setInt(k.key, k.fallback);
+            s.setInt(storedKey(s, k), k.fallback);
     }
 }
 

@@ -58,6 +58,9 @@ struct ChoiceKey {
     std::span<const std::string_view> formerTexts = {};
     // Besides its texts, any language code ("en"): the area offers the content's languages.
     bool languages = false;
+    // Each child has their own value (stored as framework/profiles.h says); otherwise the
+    // choice is the device's, whoever plays.
+    bool perChild = false;
     bool isText() const { return !texts.empty(); }
     std::string_view defaultText() const {
         return texts.empty() ? std::string_view() : texts.front();
@@ -69,6 +72,8 @@ struct ChoiceKey {
 std::span<const ChoiceKey> choiceKeys();
 // Two small Latin letters, as the content names its languages ("en", "ru").
 bool isLanguageCode(std::string_view text);
+// Where the value of `k` is stored for the profile that plays now.
+std::string storedKey(const Settings& s, const ChoiceKey& k);
 const ChoiceKey* findChoiceKey(std::string_view key);
 
 // Stores "key=value" when the key is the area's and the value one it can read; false (with a

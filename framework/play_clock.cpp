@@ -75,6 +75,14 @@ void PlayClock::save() {
     e_.record().commit();
 }
 
+void PlayClock::recordChanged() {
+    account();
+    unsaved_ = 0;
+    sinceSave_ = 0;
+    sceneChange_ = static_cast<std::size_t>(-1);
+    sent_ = false;
+}
+
 void PlayClock::goesAway(bool away) {
     if (away == away_) return;
     if (away)

@@ -45,6 +45,9 @@ class PlayClock {
     void stage();
     // ... and written, with the date read again first.
     void save();
+    // The record is another child's now (saved first): nothing of the last one's play is left
+    // to count into it, and its own limit is read again.
+    void recordChanged();
 
   private:
     bool counts() const;

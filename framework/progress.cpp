@@ -7,6 +7,7 @@
 
 #include "framework/languages.h"
 #include "framework/my_scene_script.h"
+#include "framework/parent_choices.h"
 #include "framework/play_clock.h"
 #include "platform/limits.h"
 #include "platform/log.h"
@@ -228,7 +229,7 @@ int Progress::practiceWord(std::string_view lang, const Json& words, int previou
 }
 
 bool Progress::practiceOn() const {
-    return e_.settings().getInt(kPracticeKey, 0) == 1;
+    return choiceIs(e_.settings(), kPracticeKey, "1");
 }
 
 // ---- Rounds and stickers ----

@@ -123,6 +123,12 @@ class SettingsStorage {
     // could be written; what was stored is then kept as it was.
     virtual bool update(const Merge& merge, std::string* fault) = 0;
     virtual void setAside() = 0;  // a text that does not parse is kept under another name
+    // The stored text removed, as a store no one has written; false, with `*fault` saying why,
+    // when it is still there.
+    virtual bool remove(std::string* fault) {
+        *fault = "this store cannot be removed";
+        return false;
+    }
     // Whether another copy of the app has written since this one last read or wrote.
     virtual bool changedElsewhere() { return false; }
     virtual std::string describe() const = 0;

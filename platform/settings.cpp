@@ -161,6 +161,7 @@ std::string Settings::merge(const StoredText& now) {
         for (const auto& key : unsaved_)
             if (auto it = values_.find(key); it != values_.end() && !increments_.count(key))
                 entries.insert_or_assign(key, toJson(it->second));
+        for (const auto& key : erased_) entries.erase(key);
         // A count is what is stored now grown by this run's increment since its last save.
         mergedCounts_.clear();
         for (const auto& [key, by] : increments_) {
@@ -193,6 +194,7 @@ bool Settings::save(std::string* fault) {
         return false;
     unsaved_.clear();
     increments_.clear();
+    erased_.clear();
     // The counts as stored now, with what other copies of the app added meanwhile.
     for (auto& [key, count] : mergedCounts_) values_.insert_or_assign(key, count);
     mergedCounts_.clear();
@@ -206,16 +208,28 @@ void Settings::set(std::string_view key, Value v) {
 
 void Settings::stage(std::string_view key, Value v) {
     increments_.erase(std::string(key));
+    erased_.erase(std::string(key));
     assign(key, std::move(v));
 }
 
 void Settings::add(std::string_view key, std::int64_t by) {
+    erased_.erase(std::string(key));
     std::int64_t now = std::clamp<std::int64_t>(getInt(key, 0), 0, limits::kCountMax);
     values_.insert_or_assign(std::string(key),
                              std::clamp<std::int64_t>(now + by, 0, limits::kCountMax));
     if (!storage_) return;
     auto [it, _] = increments_.try_emplace(std::string(key), 0);
     it->second = std::clamp<std::int64_t>(it->second + by, -limits::kCountMax, limits::kCountMax);
+    unsaved_.emplace(key);
+}
+
+void Settings::erase(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    increments_.erase(std::string(key));
+    if (!storage_) return;
+    erased_.emplace(key);
     unsaved_.emplace(key);
 }
 
@@ -232,6 +246,7 @@ bool Settings::assign(std::string_view key, Value v) {
     bool unchanged = it != values_.end() && it->second == v && !unsaved_.count(key) &&
                      (!storage_ || !storage_->changedElsewhere());
     values_.insert_or_assign(std::string(key), std::move(v));
+    erased_.erase(std::string(key));
     if (!storage_ || unchanged) return false;
     unsaved_.emplace(key);
     return true;
@@ -422,6 +437,26 @@ void FileSettingsStorage::removeStaleTemporaries() {
         std::string name = it->path().filename().string();
         if (name.rfind(prefix, 0) == 0) fs::remove(it->path(), removeEc);
     }
+}
+
+// Under the lock, so no copy of the app is between its read and its rename meanwhile.
+bool FileSettingsStorage::remove(std::string* fault) {
+    std::error_code ec;
+    auto dir = std::filesystem::path(file_).parent_path();
+    if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) return true;  // never written
+    FileLock lock(file_ + ".lock");
+    if (!lock.held()) {
+        *fault = lock.fault();
+        return false;
+    }
+    removeStaleTemporaries();
+    if (::unlink(file_.c_str()) != 0 && errno != ENOENT) {
+        *fault = "cannot remove it: " + errnoText();
+        return false;
+    }
+    syncDirectory(std::filesystem::path(file_).parent_path());
+    seen_ = current();
+    return true;
 }
 
 void FileSettingsStorage::setAside() {

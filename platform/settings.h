@@ -40,6 +40,8 @@ class Settings {
     // (or set) as an increment: the save adds it to the count stored at that moment, so two
     // copies counting at once both keep every step. The observer is not told of counts.
     void add(std::string_view key, std::int64_t by);
+    // A key gone, from memory and, at the next commit (or set), from what is stored.
+    void erase(std::string_view key);
     bool commit();  // false when the save failed (a log line and the failure observer say why)
     bool has(std::string_view key) const { return values_.count(key) > 0; }
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
@@ -58,6 +60,7 @@ class Settings {
     std::set<std::string, std::less<>> unsaved_;  // changed here and not yet written
     std::map<std::string, std::int64_t, std::less<>> increments_;    // of counts, not yet written
     std::map<std::string, std::int64_t, std::less<>> mergedCounts_;  // as the last merge wrote them
+    std::set<std::string, std::less<>> erased_;  // gone here and not yet from what is stored
     std::string unusable_;  // why the storage is not used in this run (it could not be read)
     Observer observer_;
     FailureObserver failureObserver_;
@@ -75,6 +78,7 @@ class FileSettingsStorage : public SettingsStorage {
     StoredText read() override;
     bool update(const Merge& merge, std::string* fault) override;
     void setAside() override;
+    bool remove(std::string* fault) override;
     bool changedElsewhere() override;
     std::string describe() const override { return file_; }
 

@@ -1,6 +1,7 @@
 #include "scenes/Mainmenu.h"
 
 #include "framework/initiate.h"
+#include "framework/profiles.h"
 #include "platform/log.h"
 #include "scenes/Gate.h"
 
@@ -12,6 +13,10 @@ const std::string& nameOf(Engine& e, ObjectRef o) {
     Object* obj = e.get(o);
     return obj ? obj->name : none;
 }
+
+// The badge of who plays: in the corner below the lock, as large as the album's button.
+constexpr Vec2 kBadgeAt{-575, -295};
+constexpr float kBadgeSize = 100;
 
 // The scene a menu tile opens, as the catalogue's row says, in the menu's language.
 std::string tileScene(const SceneScriptRow& row, const std::string& lang) {
@@ -25,12 +30,28 @@ Mainmenu::Mainmenu() {
     onClick("onLangChangeClick", [this](ObjectRef o) { onLangChangeClick(o); });
     onClick("onLogoClick", [this](ObjectRef) { onLogoClick(); });
     onClick("onAlbumClick", [this](ObjectRef) { onAlbumClick(); });
+    onClick("onProfileBadgeClick", [this](ObjectRef) { onProfileBadgeClick(); });
 }
 
 void Mainmenu::start() {
     cfgName = "JSON/Mainmenu";
     MySceneScript::start();
     if (languageButtonsHidden()) hideLanguageButtons();
+    showWhoPlays();
+}
+
+// With two children or more, the one playing shows in a corner; a tap asks again.
+void Mainmenu::showWhoPlays() {
+    Profiles& profiles = Profiles::of(engine());
+    if (profiles.count() < 2) return;
+    ProfileArt art = ProfileArt::read(loadCfgFile("JSON/Profiles"));
+    profileCard(engine(), art, profiles.active(), engine().mainCanvas(), "profile_badge", kBadgeAt,
+                kBadgeSize, "onProfileBadgeClick");
+}
+
+void Mainmenu::onProfileBadgeClick() {
+    logCall("onProfileBadgeClick");
+    Initiate::Fade(engine(), "Chooser", kBlack, 6);
 }
 
 // As the splash decided, unless the family chose to show or hide them.

@@ -17,9 +17,11 @@ class Mainmenu : public MySceneScript {
     void onLangChangeClick(ObjectRef o);
     void onAlbumClick();
     void onLogoClick();
+    void onProfileBadgeClick();
     void onDestroy() override;
 
   private:
+    void showWhoPlays();
     bool languageButtonsHidden() const;
     void hideLanguageButtons();
 };

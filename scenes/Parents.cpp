@@ -46,10 +46,11 @@ std::string format(const Json& pattern, int n, int m = 0) {
     return replaceAll(replaceAll(p, "{0}", std::to_string(n)), "{1}", std::to_string(m));
 }
 
-int pageCount(const Parents::Layout& l) {
-    int n = static_cast<int>(choiceKeys().size());
-    return std::max(1, (n + l.rowsPerPage - 1) / l.rowsPerPage);
-}
+// The profiles' cards, as large as the layout's buttons and a little apart.
+constexpr float kCardBeside = 70, kCardAbove = 100, kCardGap = 16;
+constexpr float kCardFromOption = 60;  // the first card's left edge is the first option's
+constexpr Color kOtherCard{1, 1, 1, 0.45f};
+constexpr Vec2 kShownAt{-310, 300};  // beside the title, clear of it in every language
 
 }  // namespace
 
@@ -58,6 +59,9 @@ Parents::Parents() {
     onClick("onStepClick", [this](ObjectRef o) { onStepClick(o); });
     onClick("onPageClick", [this](ObjectRef o) { onPageClick(o); });
     onClick("onResetClick", [this](ObjectRef) { onResetClick(); });
+    onClick("onProfileClick", [this](ObjectRef o) { onProfileClick(o); });
+    onClick("onProfileAddClick", [this](ObjectRef) { onProfileAddClick(); });
+    onClick("onProfileActionClick", [this](ObjectRef o) { onProfileActionClick(o); });
     onClick("onResetYesClick", [this](ObjectRef) { onResetYesClick(); });
     onClick("onResetNoClick", [this](ObjectRef) { onResetNoClick(); });
     onClick("onHomeClick", [this](ObjectRef) { onHomeClick(); });
@@ -75,10 +79,16 @@ void Parents::start() {
     if (cfgName.empty()) cfgName = "JSON/{%LANG%}Parents";
     MySceneScript::start();
     if (Object* c = engine().get(confirm)) c->active = false;
+    art = ProfileArt::read(loadCfgFile("JSON/Profiles"));
     chooseLayout();
     fillTexts();
     buildRows();
     showPage(0);
+}
+
+int Parents::pageCount() const {
+    int n = static_cast<int>(rowObjects.size());
+    return std::max(1, (n + layout->rowsPerPage - 1) / layout->rowsPerPage);
 }
 
 // The option template's height on this screen, in points, decides.
@@ -121,14 +131,89 @@ void Parents::buildRows() {
         log::warn("parent area: the scene has no rows or no templates; no choices shown");
         return;
     }
-    int place = 0;
+    buildProfileRows();
     for (const ChoiceKey& k : choiceKeys()) {
         ObjectRef row = engine().create(std::string(k.key), rows);
-        engine().get(row)->localPos = {
-            0, -layout->rowStep * static_cast<float>(place++ % layout->rowsPerPage), 0};
         buildRow(k, row);
         rowObjects.push_back(row);
     }
+    for (std::size_t i = 0; i < rowObjects.size(); ++i)
+        engine().get(rowObjects[i])->localPos = {
+            0, -layout->rowStep * static_cast<float>(static_cast<int>(i) % layout->rowsPerPage), 0};
+}
+
+// First, the children: a row of their cards (the one chosen full, the others faint) and a +,
+// then what can be done to the chosen one. The rows of the choices each child has their own of
+// show that child's.
+void Parents::buildProfileRows() {
+    Json texts = cfg["profiles"];
+    auto label = [&](ObjectRef row, const std::string& name, const std::string& fallback) {
+        if (Object* o = engine().get(copyTemplate("label", name, row)); o && o->text) {
+            o->text->text = texts[name].isText() ? texts[name].str() : fallback;
+            o->localPos.y = layout->labelY;
+        }
+    };
+    profileRow = engine().create("profiles", rows);
+    label(profileRow, "label", "Child");
+    rowObjects.push_back(profileRow);
+
+    ObjectRef actions = engine().create("profile_actions", rows);
+    label(actions, "actions_label", "");
+    const char* kActions[] = {"picture", "reset", "remove"};
+    for (std::size_t i = 0; i < std::size(kActions); ++i) {
+        std::string what = kActions[i];
+        ObjectRef b = copyTemplate("option", "profile_" + what, actions);
+        Object* o = engine().get(b);
+        if (!o) continue;
+        o->localPos.x += kOptionStep * layout->spread * static_cast<float>(i);
+        o->button = Button{"onProfileActionClick", {}};
+        engine().userData(b).data = what;
+        if (o->text) o->text->text = texts[what].isText() ? texts[what].str() : what;
+        if (what == "remove") removeButton = b;
+    }
+    rowObjects.push_back(actions);
+    showProfiles();
+}
+
+void Parents::showProfiles() {
+    Object* row = engine().get(profileRow);
+    if (!row) return;
+    std::vector<ObjectRef> old;
+    for (ObjectRef c : row->children)
+        if (Object* o = engine().get(c); o && o->name.starts_with("profile_")) old.push_back(c);
+    for (ObjectRef c : old) {
+        engine().world().setParent(c, {}, false);
+        engine().destroy(c);
+    }
+    Profiles& profiles = Profiles::of(engine());
+    float size = layout == &kBeside ? kCardBeside : kCardAbove;
+    float x = kFirstControlX + layout->controlsX - kCardFromOption + size / 2;
+    for (int n : profiles.numbers()) {
+        ObjectRef card = profileCard(engine(), art, n, profileRow, "profile_" + std::to_string(n),
+                                     {x, layout->controlsY}, size, "onProfileClick");
+        if (n != profiles.active())
+            for (Object* o : {engine().get(card), engine().get(engine().get(card)->children[0])})
+                if (o && o->image)
+                    o->image->color = {o->image->color.r * kOtherCard.r,
+                                       o->image->color.g * kOtherCard.g,
+                                       o->image->color.b * kOtherCard.b, kOtherCard.a};
+        x += size + kCardGap;
+    }
+    if (profiles.count() < Profiles::kMost) {
+        ObjectRef add = engine().create("profile_add", profileRow);
+        engine().setImage(add, "Pictures/UI/plus");
+        Object* a = engine().get(add);
+        a->localPos = {x, layout->controlsY, 0};
+        float scale = size / (a->image ? std::max(1.0f, a->image->size.x) : size);
+        a->localScale = {scale, scale, 1};
+        a->button = Button{"onProfileAddClick", {}};
+    }
+    if (Object* r = engine().get(removeButton)) r->active = profiles.active() != 1;
+    // On every page, whose choices and progress these are.
+    engine().destroy(canvasObject("profile_shown"));
+    if (profiles.count() >= 2)
+        profileCard(engine(), art, profiles.active(), engine().mainCanvas(), "profile_shown",
+                    kShownAt, kCardBeside);
 }
 
 // A row is its label, then a button per value, or a - and + around the value. A row without
@@ -205,15 +290,15 @@ ObjectRef Parents::copyTemplate(std::string_view name, std::string objectName, O
 }
 
 void Parents::showPage(int p) {
-    page = std::clamp(p, 0, pageCount(*layout) - 1);
+    page = std::clamp(p, 0, pageCount() - 1);
     for (std::size_t i = 0; i < rowObjects.size(); ++i)
         if (Object* o = engine().get(rowObjects[i]))
             o->active = static_cast<int>(i) / layout->rowsPerPage == page;
     // The page buttons only where there is somewhere to go.
-    bool paged = pageCount(*layout) > 1;
+    bool paged = pageCount() > 1;
     for (std::string_view name : {"page_prev", "page_next", "page_label"})
         if (Object* o = engine().get(canvasObject(name))) o->active = paged;
-    setText("page_label", format(cfg["page"], page + 1, pageCount(*layout)));
+    setText("page_label", format(cfg["page"], page + 1, pageCount()));
     showChoices();
 }
 
@@ -303,20 +388,83 @@ void Parents::onPageClick(ObjectRef o) {
     bool back = b && b->userData && b->userData->data == "-";
     logCall(back ? "onPageClick -" : "onPageClick +");
     // Round from the last page to the first, so one button alone reaches every page.
-    int pages = pageCount(*layout);
+    int pages = pageCount();
     showPage((page + (back ? pages - 1 : 1)) % pages);
 }
 
 void Parents::onResetClick() {
     logCall("onResetClick");
+    ask(Asked::ResetChoices);
+}
+
+// The second question, in the words of what it asks about.
+void Parents::ask(Asked what) {
+    asked = what;
+    Json texts = what == Asked::ResetChoices ? cfg["texts"] : cfg["profiles"];
+    const char* question = what == Asked::ResetChoices   ? "confirm_text"
+                           : what == Asked::ResetProfile ? "confirm_reset"
+                                                         : "confirm_remove";
+    const char* yes = what == Asked::ResetChoices   ? "confirm_yes"
+                      : what == Asked::ResetProfile ? "yes_reset"
+                                                    : "yes_remove";
+    if (texts[question].isText()) setText("confirm_text", texts[question].str());
+    if (texts[yes].isText()) setText("confirm_yes", texts[yes].str());
     if (Object* c = engine().get(confirm)) c->active = true;
+}
+
+// The rows below show the chosen child's choices, and the report that child's progress.
+void Parents::onProfileClick(ObjectRef o) {
+    Object* card = engine().get(o);
+    int n = card && card->userData ? card->userData->data_i : 0;
+    logCall("onProfileClick " + std::to_string(n));
+    if (!Profiles::of(engine()).choose(n)) return;
+    showProfiles();
+    showChoices();
+}
+
+void Parents::onProfileAddClick() {
+    logCall("onProfileAddClick");
+    Profiles& profiles = Profiles::of(engine());
+    int n = profiles.add(art.freePicture(profiles));
+    if (n == 0) return;
+    profiles.choose(n);
+    showProfiles();
+    showChoices();
+}
+
+void Parents::onProfileActionClick(ObjectRef o) {
+    Object* b = engine().get(o);
+    std::string what = b && b->userData ? b->userData->data : "";
+    logCall("onProfileActionClick " + what);
+    Profiles& profiles = Profiles::of(engine());
+    int n = profiles.active();
+    if (what == "picture") {
+        profiles.setPicture(n, art.freePicture(profiles, art.nameOf(profiles, n), n));
+        showProfiles();
+    } else if (what == "reset") {
+        ask(Asked::ResetProfile);
+    } else if (what == "remove" && n != 1) {
+        ask(Asked::RemoveProfile);
+    }
 }
 
 void Parents::onResetYesClick() {
     logCall("onResetYesClick");
-    resetChoices(engine().settings());
     if (Object* c = engine().get(confirm)) c->active = false;
-    applyLanguage();
+    Profiles& profiles = Profiles::of(engine());
+    switch (asked) {
+        case Asked::ResetChoices:
+            resetChoices(engine().settings());
+            applyLanguage();
+            break;
+        case Asked::ResetProfile:
+            profiles.reset(profiles.active());
+            break;
+        case Asked::RemoveProfile:
+            profiles.remove(profiles.active());
+            break;
+    }
+    showProfiles();
     showChoices();
 }
 

@@ -5,6 +5,7 @@
 
 #include "framework/initiate.h"
 #include "framework/languages.h"
+#include "framework/profiles.h"
 #include "framework/progress.h"
 #include "platform/log.h"
 
@@ -66,10 +67,21 @@ void Report::start() {
     // Under the chart's days, inside the panel.
     image(engine().mainCanvas(), "caption", "Pictures/UI/" + lang + "/report_caption", {338, -288},
           0.8f);
+    showWhose();
     readAlphabet();
     layOutGrid();
     drawChart();
     showCounts(0);
+}
+
+// Where children share the device, whose report this is: the card of the child chosen in the
+// parent area, beside the back button.
+void Report::showWhose() {
+    Profiles& profiles = Profiles::of(engine());
+    if (profiles.count() < 2) return;
+    ProfileArt art = ProfileArt::read(loadCfgFile("JSON/Profiles"));
+    profileCard(engine(), art, profiles.active(), engine().mainCanvas(), "profile_badge",
+                {-470, 300}, 90);
 }
 
 // The back key leaves the report, as its button does.

@@ -35,6 +35,7 @@ class Report : public MySceneScript {
     const std::vector<Letter>& letters() const { return letters_; }
 
   private:
+    void showWhose();
     void readAlphabet();
     ObjectRef placeTile(int k);
     void placeNumber(ObjectRef parent, std::int64_t n, Vec2 at, float scale, bool centred);

@@ -2,6 +2,7 @@
 
 #include "framework/initiate.h"
 #include "framework/languages.h"
+#include "framework/profiles.h"
 #include "platform/log.h"
 
 namespace abc {
@@ -56,7 +57,9 @@ void Splash::chooseLanguage() {
 
 Routine Splash::WaitASec(float waitTime) {
     co_await seconds(waitTime);
-    Initiate::Fade(engine(), lang + "Mainmenu", kBlack, 10);
+    // Two children or more: who plays, first.
+    bool ask = Profiles::of(engine()).askWhoPlays();
+    Initiate::Fade(engine(), ask ? "Chooser" : lang + "Mainmenu", kBlack, 10);
 }
 
 }  // namespace abc

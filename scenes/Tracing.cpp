@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "framework/initiate.h"
+#include "framework/profiles.h"
 #include "framework/progress.h"
 #include "platform/input_queue.h"
 #include "platform/log.h"
@@ -139,7 +140,7 @@ Tracing::Place Tracing::storedPlace(Engine& engine, const Json& cfg, const std::
     Place at;
     at.page = static_cast<int>(engine.settings().getInt("trace_page", -1));
     if (at.page >= count) at.page = -1;
-    at.walk = static_cast<int>(engine.settings().getInt(walkKey(lang), 0));
+    at.walk = static_cast<int>(engine.settings().getInt(walkKey(engine.settings(), lang), 0));
     if (at.walk < 0 || at.walk >= 2 * count) at.walk = 0;
     if (!writes(letters, at.walk % 2 == 1)) at.walk ^= 1;  // the same letter in the chosen case
     at.step = writes(letters, false) ? 0 : 1;
@@ -728,13 +729,13 @@ bool Tracing::writes(LetterCase letters, bool small) {
     return true;
 }
 
-// Each alphabet keeps its own place in the walk.
+// Each alphabet keeps its own place in the walk, and each child theirs.
 std::string Tracing::walkKey() const {
-    return walkKey(lang);
+    return walkKey(engine().settings(), lang);
 }
 
-std::string Tracing::walkKey(const std::string& lang) {
-    return "trace_walk_" + lang;
+std::string Tracing::walkKey(const Settings& s, const std::string& lang) {
+    return childKey(s, "trace_walk_" + lang);
 }
 
 std::string Tracing::returnScene() const {

@@ -108,7 +108,7 @@ class Tracing : public MySceneScript {
     static bool writes(LetterCase letters, bool small);
     int neediestLetter(int current, std::set<int>& walked) const;
     std::string walkKey() const;
-    static std::string walkKey(const std::string& lang);
+    static std::string walkKey(const Settings& s, const std::string& lang);
     std::string returnScene() const;
     float letterWidth() const;
     Color inkColor() const;

@@ -342,6 +342,10 @@ EM_JS(void, js_settings_aside, (const char* key), {
     } catch (e) {}
 });
 
+EM_JS(int, js_settings_remove, (const char* key), {
+    try { localStorage.removeItem(UTF8ToString(key)); return 1; } catch (e) { return 0; }
+});
+
 EM_JS(int, js_scene_ready, (const char* scene), {
     return !Module.alphabetSceneReady || Module.alphabetSceneReady(UTF8ToString(scene)) ? 1 : 0;
 });
@@ -564,6 +568,12 @@ bool WebSettings::update(const Merge& merge, std::string* fault) {
 
 void WebSettings::setAside() {
     js_settings_aside(key_.c_str());
+}
+
+bool WebSettings::remove(std::string* fault) {
+    if (js_settings_remove(key_.c_str()) != 0) return true;
+    *fault = "the browser's storage is blocked";
+    return false;
 }
 
 namespace {

@@ -73,6 +73,7 @@ class WebSettings : public SettingsStorage {
     StoredText read() override;
     bool update(const Merge& merge, std::string* fault) override;
     void setAside() override;
+    bool remove(std::string* fault) override;
     std::string describe() const override { return "the browser's storage (" + key_ + ")"; }
 
   private:

@@ -21,10 +21,10 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& error) 
 TEST(Options, ReadsEveryHeadlessOption) {
     std::string error;
     auto o =
-        parse({"--headless", "--content", "c",       "--settings", "s.json", "--device-language",
-               "Russian",    "--seed",    "42",      "--scene",    "Words",  "--script",
-               "-",          "--trace",   "t.jsonl", "--fps",      "30",     "--screen",
-               "800x600",    "--log"},
+        parse({"--headless", "--content", "c",         "--settings", "s.json", "--device-language",
+               "Russian",    "--seed",    "42",        "--scene",    "Words",  "--script",
+               "-",          "--trace",   "t.jsonl",   "--fps",      "30",     "--screen",
+               "800x600",    "--log",     "--profile", "3"},
               error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -39,6 +39,7 @@ TEST(Options, ReadsEveryHeadlessOption) {
     EXPECT_EQ(o->run.width, 800);
     EXPECT_EQ(o->run.height, 600);
     EXPECT_TRUE(o->run.log);
+    EXPECT_EQ(o->run.profile, 3);
 }
 
 TEST(Options, DefaultsToTheFirstSceneAt60FramesOnA1280By720ScreenWithAFreshSeed) {
@@ -66,7 +67,8 @@ TEST(Options, RefusesABadCommandLineSayingWhy) {
           Case{{"--seed", "1.5"}, "--seed"}, Case{{"--screen", "1280"}, "--screen"},
           Case{{"--screen", "8x8"}, "--screen"}, Case{{"--screen", "99999x720"}, "--screen"},
           Case{{"--what"}, "--what"}, Case{{"--trace"}, "--trace needs a value"},
-          Case{{"--after", "-1"}, "--after"}}) {
+          Case{{"--after", "-1"}, "--after"}, Case{{"--profile", "0"}, "--profile"},
+          Case{{"--profile", "9"}, "--profile"}}) {
         std::string error;
         EXPECT_FALSE(parse(c.args, error)) << c.args[0];
         EXPECT_NE(error.find(c.says), std::string::npos) << error;

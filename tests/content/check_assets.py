@@ -57,6 +57,7 @@ SIZES = [
     (r"UI/mark_(empty|full)", 48, 48),
     (r"UI/album", 96, 96),
     (r"UI/report_tile", 96, 96),
+    (r"UI/profile_tile", 240, 240),
     (r"UI/report_bar", 32, 32),
     (r"UI/digit_[0-9]", 36, 52),
     (r"UI/(en|ru)/report_legend", 640, 56),
@@ -92,7 +93,7 @@ SIZES = [
 ]
 REQUIRED_PICTURES = (
     [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons album tracing".split()]
-    + [f"UI/{n}" for n in "mark_empty mark_full album confetti report_tile report_bar".split()]
+    + [f"UI/{n}" for n in "mark_empty mark_full album confetti report_tile report_bar profile_tile".split()]
     + [f"UI/digit_{d}" for d in range(10)]
     + [f"UI/{lang}/report_{n}" for lang in ALPHABETS for n in ("legend", "caption", "counts")]
     + [f"UI/{n}" for n in "home next prev play stop lang_en lang_ru hand card_board apple slot "

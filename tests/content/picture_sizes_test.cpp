@@ -81,6 +81,8 @@ TEST(PictureSizes, EveryPictureIsStoredAtTheLargestSizeAnySceneDrawsIt) {
     std::ostringstream tooSmall;
     for (const auto& [name, size] : drawn) {
         Vec2 s = stored[name];
+        // A swatch of one colour (the shades' white) is stretched on purpose: no size blurs it.
+        if (s.x <= 8 && s.y <= 8) continue;
         // The recipe stores a full-screen painting at half its size only where that, drawn back
         // up, measured no loss (tools/content/drawn.py): it may be drawn at twice its pixels.
         float up = s.x * 2 == 1280 && s.y * 2 == 720 ? 2.0f : 1.0f;

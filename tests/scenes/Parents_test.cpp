@@ -6,6 +6,7 @@
 
 #include "framework/parent_choices.h"
 #include "framework/play_clock.h"
+#include "framework/profiles.h"
 #include "scenes/Gate.h"
 #include "tests/scenes/nav_support.h"
 #include "tests/support/scratch.h"
@@ -47,6 +48,19 @@ SceneRun& menu(SceneRun& run, const std::string& lang) {
     run.start(lang + "Mainmenu");
     run.run("wait 1");
     return run;
+}
+
+// Every row of the area: the profiles' two, then the choices.
+std::vector<std::string> rowNames() {
+    std::vector<std::string> out{"profiles", "profile_actions"};
+    for (const ChoiceKey& k : choiceKeys()) out.emplace_back(k.key);
+    return out;
+}
+
+// The area turned to the page that shows `row`, whichever it is.
+void pageTo(SceneRun& run, const std::string& row) {
+    for (int k = 0; k < 8 && !run.dump(row)["active"].b(); ++k) run.run("tap page_next\nframes 1");
+    ASSERT_TRUE(run.dump(row)["active"].b()) << row;
 }
 
 void openArea(SceneRun& run) {
@@ -325,7 +339,10 @@ TEST(ParentArea, VolumesScaleEveryVoiceAndEffectInTheTrace) {
     run.start("Parents");
     run.run("wait 1");
     run.clearEvents();
-    run.run("tap voiceVolume_minus\ntap voiceVolume_minus\ntap effectsVolume_minus\nwait 1");
+    pageTo(run, "voiceVolume");
+    run.run("tap voiceVolume_minus\ntap voiceVolume_minus");
+    pageTo(run, "effectsVolume");
+    run.run("tap effectsVolume_minus\nwait 1");
     auto sounds = run.of("sound");
     ASSERT_EQ(sounds.size(), 3u);
     EXPECT_EQ(sounds[0]["clip"].str(), "en_praise_1");
@@ -366,7 +383,8 @@ TEST(ParentArea, TheDailyLimitSendsTheChildToRestWhereOnlyTheGateGoesOn) {
     EXPECT_EQ(sceneNames(run).back(), "Rest");  // nothing plays on by itself
     openArea(run);
     EXPECT_EQ(run.dump("played_value")["text"].str(), "10 min");
-    run.run("tap page_next\ntap timeLimit_20\ntap home\nwait 1");
+    pageTo(run, "timeLimit");
+    run.run("tap timeLimit_20\ntap home\nwait 1");
     EXPECT_EQ(sceneNames(run).back(), "enMainmenu");
     run.run("wait 5");
     EXPECT_EQ(sceneNames(run).back(), "enMainmenu");
@@ -390,9 +408,13 @@ TEST(ParentArea, ResetAsksASecondTimeThenRestoresEveryDefault) {
     SceneRun run("content");
     run.engine().settings().setText("lang", "en");
     run.start("Parents");
-    run.run(
-        "wait 1\ntap letterCase_lower\ntap backKey_gate\ntap page_next\ntap timeLimit_30\ntap "
-        "page_prev\ntap voiceVolume_minus");
+    run.run("wait 1");
+    for (const char* choice :
+         {"letterCase_lower", "backKey_gate", "timeLimit_30", "voiceVolume_minus"}) {
+        pageTo(run, std::string(choice).substr(0, std::string(choice).find('_')));
+        run.run(std::string("tap ") + choice);
+    }
+    pageTo(run, "letterCase");
     EXPECT_EQ(run.dump("letterCase_lower")["image"].str(), "Pictures/UI/option_on");
     run.run("tap reset");
     EXPECT_TRUE(run.dump("confirm")["active"].b());
@@ -418,7 +440,8 @@ TEST(ParentArea, StoresHowLettersAreSaidAndHowTheGamesHelp) {
     run.engine().settings().setText("lang", "en");
     run.engine().settings().setText("wordsHelp", "from_start");
     run.start("Parents");
-    run.run("wait 1\ntap page_next\nwait 0.5\n");
+    run.run("wait 1");
+    pageTo(run, "gameHelp");
     EXPECT_EQ(run.dump("gameHelp_from_start")["image"].str(), "Pictures/UI/option_on");
     EXPECT_EQ(run.dump("gameHelp_as_designed")["image"].str(), "Pictures/UI/option");
     run.run("tap letterVoice_sounds\ntap gameHelp_after_miss\n");
@@ -451,6 +474,9 @@ TEST(ParentArea, OnAPhoneEveryButtonAndWordIsLargeEnoughAndEveryChoiceOnAPage) {
         e.view().screen = sc.pixels;
         e.view().pixelsPerPoint = sc.pixelsPerPoint;
         e.settings().setText("lang", "en");
+        // Seven children: the row of cards at its widest, with the + for an eighth.
+        for (int n = 2; n <= 7; ++n) Profiles::of(e).add("");
+        Profiles::of(e).choose(3);  // the remove button shows
         run.start("Parents");
         run.run("wait 1");
         float pointsPerUnit = e.view().pixelsPerWorldUnit() / sc.pixelsPerPoint;
@@ -460,9 +486,8 @@ TEST(ParentArea, OnAPhoneEveryButtonAndWordIsLargeEnoughAndEveryChoiceOnAPage) {
              pages == 0 || run.dump("page_label")["text"].str() != first; ++pages) {
             ASSERT_LT(pages, 8);
             int rows = 0;
-            for (const ChoiceKey& k : choiceKeys())
-                if (run.dump(std::string(k.key))["active"].b())
-                    ++shownOn[std::string(k.key)], ++rows;
+            for (const std::string& row : rowNames())
+                if (run.dump(row)["active"].b()) ++shownOn[row], ++rows;
             EXPECT_LE(rows, sc.rowsPerPage);
             // What a finger taps and what a parent reads, in points, on this page.
             struct Box {
@@ -508,8 +533,8 @@ TEST(ParentArea, OnAPhoneEveryButtonAndWordIsLargeEnoughAndEveryChoiceOnAPage) {
             run.run("tap page_next\nframes 1");
         }
         EXPECT_EQ(pages,
-                  static_cast<int>((choiceKeys().size() + sc.rowsPerPage - 1) / sc.rowsPerPage));
-        for (const ChoiceKey& k : choiceKeys()) EXPECT_EQ(shownOn[std::string(k.key)], 1) << k.key;
+                  static_cast<int>((rowNames().size() + sc.rowsPerPage - 1) / sc.rowsPerPage));
+        for (const std::string& row : rowNames()) EXPECT_EQ(shownOn[row], 1) << row;
         // The rows still answer: a touch on a phone's option stores it.
         run.run("tap page_prev\nframes 1");
         EXPECT_FALSE(logged(run, "parent area:"));

@@ -100,6 +100,19 @@ class App {
     return true;
   }
 
+  // A pixel of a report's tile, as drawn, inside its corner clear of its letter.
+  async tileColour(name) {
+    const d = await this.dump(name);
+    if (!check(d !== null, `the report shows ${name}`)) return null;
+    const p = this.toPage(d.screen);
+    return this.page.evaluate(([x, y]) => Array.from(Module.canvas.getContext('2d').getImageData(x, y, 1, 1).data),
+                              [Math.round(p.x - 30), Math.round(p.y - 30)]);
+  }
+
+  async storedRecord(key) {
+    return JSON.parse(await this.page.evaluate((k) => localStorage.getItem(k), key) || '{}');
+  }
+
   async drag(from, to) {
     const cdp = await this.context.newCDPSession(this.page);
     const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: p ? [{x: p.x, y: p.y}] : []});
@@ -270,12 +283,13 @@ async function marginsShowOnlyTheBackground(app, background, what, mirrored = tr
         `${what}: the margins (${r.margin}) show only the background: ${r.off} of ${r.probes} probes differ, ${r.black} black`);
 }
 
-// The parent area: the lock held for two seconds by touch, the digits tapped in order; the
-// report shows the letter heard as met; the parent chooses Russian and the next start on this
-// English device is in Russian.
-async function parentArea(app) {
+// A report tile's colour: a letter met is blue, one never met grey.
+const isMet = (c) => c && c[2] > 230 && c[0] < 190;
+const isNotMet = (c) => c && Math.abs(c[0] - c[2]) < 20 && c[0] > 200;
+
+// The lock held for two seconds by touch, then the question's digits tapped in order.
+async function throughGate(app) {
   const {page} = app;
-  await app.toMenu();
   const lock = await app.dump('lock');
   if (check(lock && lock.active, 'the menu shows the lock')) {
     const cdp = await app.context.newCDPSession(page);
@@ -293,6 +307,15 @@ async function parentArea(app) {
       await page.waitForTimeout(250);
     }
   }
+}
+
+// The parent area: the lock held for two seconds by touch, the digits tapped in order; the
+// report shows the letter heard as met; the parent chooses Russian and the next start on this
+// English device is in Russian.
+async function parentArea(app) {
+  const {page} = app;
+  await app.toMenu();
+  await throughGate(app);
   await waitFor(() => app.scene('Parents'), 10000, 'the right digits open the parent area');
   await page.waitForTimeout(1200);  // the cover lifts
   const title = await app.dump('title');
@@ -314,13 +337,6 @@ async function parentArea(app) {
   await app.tap('report');
   await waitFor(() => app.scene('Report'), 10000, 'a touch on Progress opens the report');
   await page.waitForTimeout(1200);
-  const tileColour = async (name) => {
-    const d = await app.dump(name);
-    if (!check(d !== null, `the report shows ${name}`)) return null;
-    const p = app.toPage(d.screen);
-    return page.evaluate(([x, y]) => Array.from(Module.canvas.getContext('2d').getImageData(x, y, 1, 1).data),
-                         [Math.round(p.x - 30), Math.round(p.y - 30)]);
-  };
   // The never-met letter is one the record holds nothing of: the games played before this
   // count every letter of the words they chose, and those words are random.
   const record = JSON.parse(await page.evaluate(() => localStorage.getItem('alphabet.progress')) || '{}');
@@ -333,9 +349,9 @@ async function parentArea(app) {
   const metLetter = [...'CABDEFGHIJKLMNOPQRSTUVWXYZ'].find(
       (l) => keys(l).length > 0 && count(l, '.missed') === 0 && count(l, '.first') < 3);
   check(metLetter !== undefined, 'the record holds a letter met and neither missed nor known');
-  const met = await tileColour(`tile_${metLetter}`), notMet = await tileColour(`tile_${unmet}`);
-  check(met && met[2] > 230 && met[0] < 190, `the heard letter's tile (${metLetter}) is blue (${met})`);
-  check(notMet && Math.abs(notMet[0] - notMet[2]) < 20 && notMet[0] > 200, `a letter never met (${unmet}) is grey (${notMet})`);
+  const met = await app.tileColour(`tile_${metLetter}`), notMet = await app.tileColour(`tile_${unmet}`);
+  check(isMet(met), `the heard letter's tile (${metLetter}) is blue (${met})`);
+  check(isNotMet(notMet), `a letter never met (${unmet}) is grey (${notMet})`);
   await page.screenshot({path: path.join(shots, 'browser-report.png')});
   await app.tap('back');
   await waitFor(() => app.visits('Parents') >= 2, 10000, 'the report goes back to the area');
@@ -356,6 +372,63 @@ async function parentArea(app) {
   await waitFor(() => app.scene('Splash'), 60000, 'the page starts again');
   await waitFor(() => app.scene('ruMainmenu'), 15000, 'after a reload the app starts in Russian');
   check(!app.scene('enMainmenu'), 'the English menu is not shown after the reload');
+}
+
+// Two children in turn, by touch: the parent area adds the second, each child hears a letter page
+// of their own, the menu's badge and the chooser change who plays, and the report shows each
+// child's letters.
+async function twoChildren() {
+  const app = await App.open(browser, {serviceWorkers: 'block'});
+  const {page} = app;
+  await page.goto(url);
+  await app.load();
+  check(await app.dump('profile_badge') === null, 'one child: the menu shows no badge');
+  const into = async (sceneName, button, label) => {
+    const before = app.visits(sceneName);
+    await app.tap(button);
+    await waitFor(() => app.visits(sceneName) > before, 10000, `${label}${button} leads to ${sceneName}`);
+    await page.waitForTimeout(1200);
+  };
+  const toArea = async (label) => {
+    const areas = app.visits('Parents');
+    await throughGate(app);
+    await waitFor(() => app.visits('Parents') > areas, 10000, label + 'the gate opens the parent area');
+    await page.waitForTimeout(1200);
+  };
+  const hear = async (card, label) => {
+    await app.open('item1', 'enAlphabet');
+    await into('enLetter', card, label);
+    await into('enAlphabet', 'home', label);
+    await into('enMainmenu', 'home', label);
+  };
+  await hear('card_2', 'the first child: ');
+  await toArea('');
+  await app.tap('profile_add');
+  await page.waitForTimeout(600);
+  check(await app.dump('profile_2') !== null, 'a touch on + adds a second child');
+  await page.screenshot({path: path.join(shots, 'browser-profiles-area.png')});
+  await into('enMainmenu', 'home', '');
+  check(await app.dump('profile_badge') !== null, 'two children: the menu shows who plays');
+  await hear('card_4', 'the second child: ');
+  await into('Chooser', 'profile_badge', '');
+  await page.screenshot({path: path.join(shots, 'browser-chooser.png')});
+  await into('enMainmenu', 'profile_1', 'the chooser: ');
+  const heard = (r) => Object.keys(r).filter((k) => k.endsWith('.heard')).map((k) => k.split('.')[1]);
+  const first = heard(await app.storedRecord('alphabet.progress'));
+  const second = heard(await app.storedRecord('alphabet.progress-2'));
+  check(first.join() === 'C' && second.length === 1 && second[0] !== 'C',
+        `each child's record holds their own letter (${first} / ${second})`);
+  await toArea('again: ');
+  for (const [n, mine, theirs] of [[1, first[0], second[0]], [2, second[0], first[0]]]) {
+    await app.tap('profile_' + n);
+    await page.waitForTimeout(600);
+    await into('Report', 'report', `child ${n}: `);
+    const met = await app.tileColour(`tile_${mine}`), other = await app.tileColour(`tile_${theirs}`);
+    check(isMet(met) && isNotMet(other),
+          `child ${n}'s report: their ${mine} met (${met}), the other's ${theirs} not (${other})`);
+    await into('Parents', 'back', `child ${n}: `);
+  }
+  await app.context.close();
 }
 
 // The test's own server (tests/web/test_server.py) on a port of its own: a paced link, or packs
@@ -605,6 +678,8 @@ try {
     await parentArea(app);
     await app.context.close();
   }
+
+  await twoChildren();
 
   // A phone's link and a failing server, side by side (each waits on its link, not the processor).
   await Promise.all([pacedFirstVisit(), failingPacks()]);

@@ -756,6 +756,12 @@ def report_tile():
                '<rect x="4" y="2" width="88" height="88" rx="18" fill="#ffffff"/>')
 
 
+def profile_tile():
+    """A child's card: white with a soft shadow, so the app tints it in the profile's colour."""
+    return svg(240, 240, '<rect x="8" y="16" width="224" height="220" rx="44" fill="#000000" opacity="0.12"/>'
+               '<rect x="8" y="6" width="224" height="220" rx="44" fill="#ffffff"/>')
+
+
 def report_bar():
     return svg(32, 32, '<rect width="32" height="32" rx="6" fill="#ffffff"/>')
 
@@ -1045,6 +1051,7 @@ def bg_rest():
 def pictures():
     pics = {
         "UI/report_tile": report_tile(),
+        "UI/profile_tile": profile_tile(),
         "UI/report_bar": report_bar(),
         "UI/mark_empty": round_mark(False),
         "UI/mark_full": round_mark(True),

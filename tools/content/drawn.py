@@ -6,6 +6,8 @@ picture at the largest size any scene draws it on a 1280 x 720 canvas, and at tw
 
 import json
 import re
+
+import lexicon
 import subprocess
 import sys
 from pathlib import Path
@@ -39,6 +41,9 @@ DRAWN_SCALE = [
     (r"UI/word_pill", 1.35),  # stretched to the word's width
     (r"UI/report_tile", 1.5),  # the report's chosen letter
     (r"UI/mark_full", 1.5),  # a round's mark pops as it fills
+    (r"UI/profile_tile", 1.15),  # a child's card in the chooser, bouncing as it is chosen
+    # The animals children are shown by: a chooser card's picture, 172 px, bouncing.
+    (r"Stickers/(%s)" % "|".join(lexicon.PROFILE_PICTURES), 1.35),
 ]
 
 

@@ -657,6 +657,31 @@ PARENT_CHOICES = {
         "practice": {"label": "Игры выбирают", "values": {"0": "Случайно", "1": "Трудные чаще"}},
     },
 }
+# The parent area's rows of the children's profiles: who is chosen, and what to do with them.
+PARENT_PROFILE_TEXTS = {
+    "en": {
+        "label": "Child",
+        "actions_label": "This child",
+        "picture": "New picture",
+        "reset": "Start again",
+        "remove": "Remove",
+        "confirm_reset": "Start this child's progress again?",
+        "confirm_remove": "Remove this child and their progress?",
+        "yes_reset": "Yes, start again",
+        "yes_remove": "Yes, remove",
+    },
+    "ru": {
+        "label": "Ребёнок",
+        "actions_label": "Этот ребёнок",
+        "picture": "Картинка",
+        "reset": "Заново",
+        "remove": "Удалить",
+        "confirm_reset": "Начать успехи этого ребёнка заново?",
+        "confirm_remove": "Удалить этого ребёнка и его успехи?",
+        "yes_reset": "Да, заново",
+        "yes_remove": "Да, удалить",
+    },
+}
 PARENT_FORMATS = {
     "en": {"minutes": "{0} min", "percent": "{0} %", "page": "{0} / {1}"},
     "ru": {"minutes": "{0} мин", "percent": "{0} %", "page": "{0} / {1}"},
@@ -691,6 +716,15 @@ STICKERS = {
         "crown", "teddy-bear",
     )
 }
+
+# The pictures a child's profile may show (stickers' animals, recognisable without reading), and
+# the colour of each profile number, as many as there may be profiles.
+PROFILE_PICTURES = (
+    "fox", "lion", "panda", "tiger_face", "koala", "penguin", "frog", "owl", "rabbit_face",
+    "hedgehog", "turtle", "elephant", "giraffe", "monkey_face", "unicorn", "dolphin",
+)
+PROFILE_COLOURS = ("#ff8a65", "#4fc3f7", "#aed581", "#ba68c8", "#ffd54f", "#f06292", "#4db6ac", "#9575cd")
+assert all(p in STICKERS for p in PROFILE_PICTURES)
 
 # ---- Letter sounds and the narration's opening ----------------------------------------------
 

@@ -272,12 +272,27 @@ def stickers():
     }
 
 
+def profiles():
+    return {
+        "about": "How the children who share the device are shown, in the chooser after the splash, on "
+        "the menus' badge and in the parent area: a picture each (the name a profile stores, and its "
+        "sticker) and the colour of each profile number.",
+        "pictures": [{"name": name, "img": f"Pictures/Stickers/{name}"} for name in L.PROFILE_PICTURES],
+        "colours": [rgb(c) for c in L.PROFILE_COLOURS],
+    }
+
+
 def gate(lang):
     return {"digits": L.DIGITS[lang], **L.GATE_TEXTS[lang]}
 
 
 def parents(lang):
-    return {"texts": L.PARENT_TEXTS[lang], "choices": L.PARENT_CHOICES[lang], **L.PARENT_FORMATS[lang]}
+    return {
+        "texts": L.PARENT_TEXTS[lang],
+        "choices": L.PARENT_CHOICES[lang],
+        "profiles": L.PARENT_PROFILE_TEXTS[lang],
+        **L.PARENT_FORMATS[lang],
+    }
 
 
 def rest(lang):
@@ -285,7 +300,7 @@ def rest(lang):
 
 
 def documents():
-    docs = {"Splash": splash(), "Mainmenu": mainmenu(), "Stickers": stickers()}
+    docs = {"Splash": splash(), "Mainmenu": mainmenu(), "Stickers": stickers(), "Profiles": profiles()}
     for lang in L.LANGS:
         docs[f"{lang}Alphabet"] = alphabet(lang)
         docs[f"{lang}Letter"] = letters_doc(lang)

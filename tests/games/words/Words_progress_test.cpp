@@ -27,18 +27,6 @@ void nextWordWithTwoLetters(WordsRun& w) {
     FAIL() << "no word of two different letters came";
 }
 
-// Time passes until the next word is laid out, its letters free to take.
-void nextWord(WordsRun& w) {
-    auto freeLetters = [&] {
-        for (const auto& l : w.letters())
-            if (!w.json(l)["blocked"].b()) return true;
-        return false;
-    };
-    for (int f = 0; f < 20 * 60 && freeLetters(); ++f) w.run.frames(1);
-    for (int f = 0; f < 20 * 60 && !freeLetters(); ++f) w.run.frames(1);
-    ASSERT_TRUE(freeLetters()) << "no next word came";
-}
-
 TEST(WordsRecord, AWrongDropIsAMissOfItsCardAndTheRestAreFirstTryFindsAfterARestart) {
     ASSERT_TRUE(contentGenerated());
     std::string file = (scratchDir() / "progress.json").string();
@@ -98,7 +86,7 @@ TEST(WordsRecord, FiveWordsFillTheStripAndEarnOneStickerThatTheAlbumShowsAfterAR
             w.run.frames(1);
             EXPECT_EQ(marksShown(w), task) << "after word " << task;
             EXPECT_EQ(earned(w.run.engine()).size(), task == 5 ? 1u : 0u) << "after word " << task;
-            nextWord(w);
+            w.nextWord();
         }
         EXPECT_EQ(marksShown(w), 0) << "the strip empties for the next round";
         sticker = earned(w.run.engine()).at(0);

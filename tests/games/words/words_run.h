@@ -95,8 +95,11 @@ class WordsRun {
         run.start("Words");
         run.frames(1);  // frame 0: the scene is built and the first task laid out
     }
-    // The game on another content folder (a real one, say) with these run options.
-    WordsRun(const std::string& contentFolder, RunOptions o) : run(contentFolder, std::move(o)) {
+    // The game on another content folder (a real one, say) with these run options (and stored
+    // settings).
+    WordsRun(const std::string& contentFolder, RunOptions o,
+             std::unique_ptr<SettingsStorage> storage = nullptr)
+        : run(contentFolder, std::move(o), std::move(storage)) {
         run.start("Words");
         run.frames(1);
     }
@@ -180,6 +183,18 @@ class WordsRun {
     }
     // Time passes until the row of cards has arrived (the next button then works).
     void settle() { run.seconds(2.0); }
+
+    // Time passes until the next word is laid out, its letters free to take.
+    void nextWord() {
+        auto freeLetters = [&] {
+            for (const auto& l : letters())
+                if (!json(l)["blocked"].b()) return true;
+            return false;
+        };
+        for (int f = 0; f < 20 * 60 && freeLetters(); ++f) run.frames(1);
+        for (int f = 0; f < 20 * 60 && !freeLetters(); ++f) run.frames(1);
+        ASSERT_TRUE(freeLetters()) << "no next word came";
+    }
 
     std::vector<Json> soundsFrom(std::size_t first) {
         auto all = run.of("sound");
