@@ -7,6 +7,7 @@
 #include "app/script_table.h"
 #include "framework/play_clock.h"
 #include "framework/script_no_analitics.h"
+#include "framework/switch_play.h"
 
 namespace abc {
 
@@ -55,6 +56,7 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
     e->addStartupHook(
         [engine] { ScriptNoAnalitics::OnRuntimeMethodLoad(engine->app().statistics); });
     installParentChoices(*e);
+    installSwitchPlay(*e);
     return e;
 }
 

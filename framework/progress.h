@@ -23,14 +23,15 @@ enum class Mastery { NotMet, Met, Practising, Known };
 
 // A letter's record in one language, summed over the games.
 struct LetterRecord {
-    std::int64_t heard = 0;    // times its page was heard
-    std::int64_t written = 0;  // times it was written to the end in the tracing scene
-    std::int64_t came = 0;     // times a game asked for it
-    std::int64_t first = 0;    // found at the first try
-    std::int64_t missed = 0;   // wrong answers while it was asked for
-    std::int64_t streak = 0;   // days running on which it was found at the first try
-    std::string okDay;         // the last of those days
-    std::string seen;          // the last day a game asked for it
+    std::int64_t heard = 0;            // times its page was heard
+    std::int64_t written = 0;          // times it was written to the end in the tracing scene
+    std::int64_t writtenBySwitch = 0;  // the same, written by switch
+    std::int64_t came = 0;             // times a game asked for it
+    std::int64_t first = 0;            // found at the first try
+    std::int64_t missed = 0;           // wrong answers while it was asked for
+    std::int64_t streak = 0;           // days running on which it was found at the first try
+    std::string okDay;                 // the last of those days
+    std::string seen;                  // the last day a game asked for it
 };
 
 // Days since 1970-01-01 of a "YYYY-MM-DD" date; nothing when it is not one.
@@ -58,7 +59,8 @@ class Progress {
 
     // Events of the letter page, the tracing scene and the games.
     void heard(std::string_view lang, std::string_view letter);
-    void written(std::string_view lang, std::string_view letter);
+    // A letter written by switch counts apart from those written by hand.
+    void written(std::string_view lang, std::string_view letter, bool bySwitch = false);
     void came(std::string_view lang, Game g, std::string_view letter);
     void found(std::string_view lang, Game g, std::string_view letter, bool firstTry);
     void missed(std::string_view lang, Game g, std::string_view letter);

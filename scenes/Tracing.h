@@ -60,6 +60,9 @@ class Tracing : public MySceneScript {
     void update() override;
     void onGui(const GuiEvent& e) override;
     void followFinger();
+    void settle();
+    void offerToSwitch();
+    Routine writeBySwitch();
     void showSlips();
     void judgeTap();
     void strokeFinished();
@@ -93,6 +96,7 @@ class Tracing : public MySceneScript {
     void syncInk();
     void drawDemo(std::size_t stroke, float length);
     void clearDemo();
+    void placeHand(Vec2 tipAt);  // its fingertip at a point of the letter's frame
     void placeGuides();
     void animateGuides();
     void drawStray();
@@ -125,6 +129,9 @@ class Tracing : public MySceneScript {
     double saidAt_ = -100;  // a tap's saying of the letter
     // When each cue began: the dot's pulse, the arrow's nudge, the ring where to come back.
     double dotCueAt_ = -100, arrowCueAt_ = -100, comeBackAt_ = -100;
+    bool writingBySwitch_ = false;  // a stroke is being written by switch
+    bool bySwitch_ = false;         // some stroke of this letter was written by switch
+    RoutineHandle switchRoutine_;
     bool strayTouch_ = false;  // this touch writes nothing; its ink fades
     ObjectRef stray_;
 };
