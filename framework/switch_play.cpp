@@ -73,6 +73,7 @@ void SwitchPlay::readChoices() {
     ParentChoices c = ParentChoices::read(engine_.settings());
     on_ = c.switchPlay;
     pace_ = c.switchPace;
+    settledAt_ = engine_.time();  // a press as the scene comes is no choice in it
     highlighted_ = {};
     index_ = 0;
     restFor_ = 0;
@@ -112,18 +113,23 @@ void SwitchPlay::act() {
     } else {
         index_ = static_cast<std::size_t>(at - targets_.begin());
     }
-    restFor_ += engine_.dt();
-    if (restFor_ >= pace_) step(1);
+    // A key acts on the target on show as it was pressed, before the pace moves the highlight.
+    bool acted = false;
     for (Key k : engine_.input().keys) {
-        if (k == Key::Next) step(1);
-        if (k == Key::Previous) step(-1);
-        if (k != Key::Choose) continue;
+        acted = true;
+        if (k != Key::Choose) {
+            step(k == Key::Next ? 1 : -1);
+            settledAt_ = -kSettle;  // the highlight moved on purpose: the next press is meant
+            continue;
+        }
         if (engine_.time() - settledAt_ < kSettle) {
-            log::debug("switch: a press too soon after the last choice is the same press");
+            log::debug("switch: a press too soon after the last choice or the scene's start");
             continue;
         }
         choose(targets_[index_]);
     }
+    restFor_ += engine_.dt();
+    if (!acted && restFor_ >= pace_) step(1);
     announce();
 }
 

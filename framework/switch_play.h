@@ -16,8 +16,10 @@ namespace abc {
 // pressed and released at its centre through the input queue, as a finger would; a piece of the
 // games' drag helper is taken, and the next choice is where it goes (see Drag).
 //
-// A choice follows the last by at least `kSettle` seconds (a switch's bounce, a child's double
-// press), and nothing is chosen while a fade covers the screen or nothing stands to be chosen.
+// A choice follows the last, and the scene's start, by at least `kSettle` seconds unless the
+// highlight was moved by a key meanwhile (a switch's bounce, a child's double press, a press as
+// the scene changes), and nothing is chosen while a fade covers the screen or nothing stands to
+// be chosen.
 class SwitchPlay {
   public:
     static constexpr double kSettle = 0.35;
