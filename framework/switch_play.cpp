@@ -282,8 +282,15 @@ void SwitchPlay::draw() {
         ui.guiRect({hi.x - width, lo.y + width}, {hi.x, hi.y - width}, c, 1);
     };
     float rim = std::max(2.0f, w * 0.3f);
-    float pad = w / 2 + rim;
-    Vec2 lo{at->min.x - pad, at->min.y - pad}, hi{at->max.x + pad, at->max.y + pad};
+    // Clear of the target by a little, and never smaller than a fingertip's frame around it.
+    float pad = w + 2 * rim + w / 3;
+    Vec2 c = middle(at->min, at->max);
+    Vec2 half{std::max((at->max.x - at->min.x) / 2 + pad, 4 * w),
+              std::max((at->max.y - at->min.y) / 2 + pad, 4 * w)};
+    // Kept on the screen, a target at its edge framed there.
+    Vec2 screen = engine_.view().screen;
+    Vec2 lo{std::max(0.0f, c.x - half.x), std::max(0.0f, c.y - half.y)};
+    Vec2 hi{std::min(screen.x, c.x + half.x), std::min(screen.y, c.y + half.y)};
     ring(lo, hi, w + 2 * rim, kEdgeColor);
     ring({lo.x + rim, lo.y + rim}, {hi.x - rim, hi.y - rim}, w, kOutlineColor);
 }
