@@ -24,7 +24,8 @@ namespace abc {
 // stroke at once. A tap on the letter says it. From a letter page the scene writes that
 // letter, capital then small, and goes back to the page; from the menu it walks through the
 // alphabet, going on where the last visit stopped. A family that chose capitals only, or small
-// letters only, gets only those.
+// letters only, gets only those. Played by switch, the dot is a target: choosing it writes the rest
+// of that stroke as the hand does, and the letter counts as written by switch.
 class Tracing : public MySceneScript {
   public:
     ObjectRef letter;  // the letter's frame: pictures, ink and guides, in the picture's pixels
