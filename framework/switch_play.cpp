@@ -108,11 +108,21 @@ void SwitchPlay::act() {
                            [&](const Target& t) { return t.ref == highlighted_; });
     if (at == targets_.end()) {
         index_ = std::min(index_, targets_.size() - 1);
+        // After a piece was let go the next free piece is outlined, not the way home.
+        if (nextPiece_) {
+            auto piece = std::find_if(targets_.begin(), targets_.end(), [&](const Target& t) {
+                const Object* o = engine_.get(t.ref);
+                return o && o->tag == kPiece;
+            });
+            if (piece != targets_.end())
+                index_ = static_cast<std::size_t>(piece - targets_.begin());
+        }
         highlighted_ = targets_[index_].ref;
         restFor_ = 0;
     } else {
         index_ = static_cast<std::size_t>(at - targets_.begin());
     }
+    nextPiece_ = false;
     // A key acts on the target on show as it was pressed, before the pace moves the highlight.
     bool acted = false;
     for (Key k : engine_.input().keys) {
@@ -160,7 +170,7 @@ void SwitchPlay::choose(const Target& t) {
         t.choose();
     } else if (engine_.world().alive(held_)) {
         drop_ = t.ref;
-        index_ = 0;  // the pieces again, from the first
+        nextPiece_ = true;
     } else if (const Object* o = engine_.get(t.ref); o && o->tag == kPiece && dragStands_) {
         pick_ = t.ref;
         index_ = 0;  // where it may go, from the first

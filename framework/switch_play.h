@@ -79,6 +79,7 @@ class SwitchPlay {
     std::size_t index_ = 0;
     double restFor_ = 0;
     double settledAt_ = -1;
+    bool nextPiece_ = false;  // a piece was let go: the highlight goes to the first free one
     bool dragStands_ = false;
     ObjectRef held_;
     std::vector<ObjectRef> drops_;

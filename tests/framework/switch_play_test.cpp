@@ -98,6 +98,15 @@ TEST_P(SwitchRound, APuzzleRoundOfFiveIsPlayedWithKeysAlone) {
         });
         ASSERT_TRUE(took) << "move " << move;
         ASSERT_TRUE(p.choose("puzzle" + std::to_string(target) + "_1")) << "move " << move;
+        bool freeLeft = false;
+        for (int k = 1; k <= 3; ++k)
+            freeLeft =
+                freeLeft ||
+                freePiece(*p.engine().get(p.engine().find("puzzle" + std::to_string(k) + "_2")));
+        if (freeLeft) {
+            ASSERT_NE(p.highlighted(), nullptr);
+            EXPECT_TRUE(freePiece(*p.highlighted())) << "after a drop, the next free picture";
+        }
         p.run.seconds(0.8);
     }
     EXPECT_EQ(p.stickersEarned(), 1) << "five tasks make a round";
