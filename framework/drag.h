@@ -88,9 +88,10 @@ class Drag {
 
     ObjectRef obj_;
     std::vector<std::pair<ObjectRef, ObjectRef>> grips_;  // handle, piece
-    Vec3 pressedAt_;         // canvas point of the press that took the piece
-    float travel_ = 0;       // the farthest the pointer has been from it since
-    bool bySwitch_ = false;  // the held piece was taken by a switch's choice
+    Vec3 pressedAt_;    // canvas point of the press that took the piece
+    float travel_ = 0;  // the farthest the pointer has been from it since
+    // The held piece was taken by a switch's choice.
+    bool bySwitch_ = false;
 };
 
 }  // namespace abc

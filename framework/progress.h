@@ -23,15 +23,16 @@ enum class Mastery { NotMet, Met, Practising, Known };
 
 // A letter's record in one language, summed over the games.
 struct LetterRecord {
-    std::int64_t heard = 0;            // times its page was heard
-    std::int64_t written = 0;          // times it was written to the end in the tracing scene
-    std::int64_t writtenBySwitch = 0;  // the same, written by switch
-    std::int64_t came = 0;             // times a game asked for it
-    std::int64_t first = 0;            // found at the first try
-    std::int64_t missed = 0;           // wrong answers while it was asked for
-    std::int64_t streak = 0;           // days running on which it was found at the first try
-    std::string okDay;                 // the last of those days
-    std::string seen;                  // the last day a game asked for it
+    std::int64_t heard = 0;    // times its page was heard
+    std::int64_t written = 0;  // times it was written to the end in the tracing scene
+    std::int64_t came = 0;     // times a game asked for it
+    std::int64_t first = 0;    // found at the first try
+    std::int64_t missed = 0;   // wrong answers while it was asked for
+    std::int64_t streak = 0;   // days running on which it was found at the first try
+    std::string okDay;         // the last of those days
+    std::string seen;          // the last day a game asked for it
+    // Times it was written to the end by switch (play by switch), apart from `written`.
+    std::int64_t writtenBySwitch = 0;
 };
 
 // Days since 1970-01-01 of a "YYYY-MM-DD" date; nothing when it is not one.
