@@ -240,7 +240,8 @@ void SwitchPlay::gatherScene(std::vector<Target>& out) const {
             Target t{o.self, {1e9f, 1e9f}, {-1e9f, -1e9f}, {}};
             bool seen = false;
             auto take = [&](const Object& part) {
-                if (!part.image || !part.image->takesHits) return;
+                if (!part.image || !part.image->takesHits || !world.activeInHierarchy(part.self))
+                    return;
                 seen = imageBox(world, view, part, t.min, t.max) || seen;
             };
             if (piece) {
@@ -250,8 +251,9 @@ void SwitchPlay::gatherScene(std::vector<Target>& out) const {
                     if (part.self == o.self || !part.button) take(part);
                 });
             }
-            if (!seen) return;
-            // Off the canvas (parked out of sight) is no target.
+            // Nothing seen, shrunk to nothing (a piece growing in) or off the canvas (parked out
+            // of sight) is no target.
+            if (!seen || t.max.x - t.min.x < 2 || t.max.y - t.min.y < 2) return;
             Vec2 c = middle(t.min, t.max);
             if (c.x < screen.x || c.x > screen.x + screen.w || c.y < screen.y ||
                 c.y > screen.y + screen.h)
