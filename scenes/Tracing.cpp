@@ -355,7 +355,10 @@ Routine Tracing::writeBySwitch() {
         if (along >= length) break;
         co_await seconds(0);
     }
-    if (!isComplete) tracer.release();
+    if (!isComplete) {
+        tracer.release();
+        settle();  // a dot, or a stroke's last stretch, is finished as the finger lifts
+    }
     showHelpCursor(false, 0.2f);
     writingBySwitch_ = false;
     isHelpBlocked = isComplete;

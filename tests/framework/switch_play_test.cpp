@@ -205,6 +205,31 @@ TEST_P(SwitchRound, ALetterPageAndItsTracedLetterAreCompletedWithKeysAlone) {
     EXPECT_TRUE(p.run.errors().empty());
 }
 
+// The whole walk of the alphabet, capital and small letter of each, written by choosing each
+// stroke's dot: strokes of every shape (dots, closed loops, several strokes) are written so.
+TEST_P(SwitchRound, EveryLetterOfTheAlphabetIsWrittenByChoosingItsStrokes) {
+    ASSERT_TRUE(contentGenerated());
+    std::string lang = GetParam();
+    KeyPlay p(lang, "Tracing");
+    p.engine().settings().setInt("trace_walk_" + lang, 0);
+    p.start();
+    p.run.seconds(1.5);
+    Json doc = Json::parse(*p.engine().resources().text("JSON/" + lang + "Tracing"));
+    auto unwritten = [&] {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < doc["letters"].size(); ++i) {
+            std::string l = doc["letters"].at(i)["upper"].str();
+            if (Progress::of(p.engine()).letter(lang, l).writtenBySwitch < 2) out.push_back(l);
+        }
+        return out;
+    };
+    for (int stroke = 0; stroke < 600 && !unwritten().empty(); ++stroke)
+        ASSERT_TRUE(p.chooseWhenThere([](const Object& o) { return o.name == "dot"; }, 10))
+            << "stroke " << stroke << ", still to write: " << unwritten().size();
+    EXPECT_EQ(unwritten(), std::vector<std::string>{});
+    EXPECT_TRUE(p.run.errors().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SwitchRound, ::testing::Values("en", "ru"));
 
 TEST(SwitchPlay, TheSecondKeyMovesOnAtOnceInReadingOrderAndTheBackKeyStillGoesBack) {
