@@ -8,6 +8,7 @@
 #include "framework/play_clock.h"
 #include "framework/profiles.h"
 #include "framework/script_no_analitics.h"
+#include "framework/switch_play.h"
 
 namespace abc {
 
@@ -68,6 +69,7 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
     e->addStartupHook(
         [engine] { ScriptNoAnalitics::OnRuntimeMethodLoad(engine->app().statistics); });
     installParentChoices(*e);
+    installSwitchPlay(*e);
     return e;
 }
 

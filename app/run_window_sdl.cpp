@@ -72,7 +72,12 @@ class WindowLoop {
   public:
     WindowLoop(Engine& engine, SdlVideo& video, AudioOutput& audio, const Options& o,
                Clock::time_point launched)
-        : engine_(engine), video_(video), audio_(audio), options_(o), launched_(launched) {}
+        : engine_(engine), video_(video), audio_(audio), options_(o), launched_(launched) {
+        engine_.setInputQueue(&input_);
+    }
+    ~WindowLoop() { engine_.setInputQueue(nullptr); }
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
 
     // Exit status: 0 when the app quits, 1 when the asked-for screenshot could not be written.
     int run() {

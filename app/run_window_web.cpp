@@ -117,6 +117,7 @@ int runWindow(const Options& o) {
     app.engine->setAudio(&page.audio);
     app.engine->setRenderer(&page.renderer);
     app.engine->setArrivals(&page);
+    app.engine->setInputQueue(&page.input());
     page.setWake([] { endRest(); });
     app.session.begin(*app.engine, 60, page.screenSize());
     int status = app.session.guard([&] {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/saved_sibling_index.h"
+#include "framework/switch_play.h"
 
 namespace abc {
 
@@ -12,6 +13,7 @@ constexpr const char* kDraggable = "DRAGGED";
 }  // namespace
 
 void Drag::step(Engine& engine, DragRules& rules) {
+    if (SwitchPlay::of(engine)) stepBySwitch(engine, rules);
     switch (pointer.click) {
         case ClickState::Began:
             pickUp(engine, rules);
@@ -30,6 +32,10 @@ void Drag::step(Engine& engine, DragRules& rules) {
 // The front-most free piece under the press is taken, by itself or by its handle; placed pieces
 // in front of it are passed.
 void Drag::pickUp(Engine& engine, DragRules& rules) {
+    if (bySwitch_ && engine.get(obj_)) {  // the switch holds a piece: a finger waits
+        pointer.click = ClickState::None;
+        return;
+    }
     rules.onPress();
     for (ObjectRef hit : engine.ui().hitTest({pointer.pos.x, pointer.pos.y})) {
         ObjectRef piece = pieceAt(engine, hit);
@@ -40,14 +46,46 @@ void Drag::pickUp(Engine& engine, DragRules& rules) {
             rules.onPressPlaced();
             continue;
         }
-        obj_ = piece;
-        pressedAt_ = canvasPoint(engine);
-        travel_ = 0;
-        MoveInHierarchy(engine.world(), obj_, true);
-        rules.onPickUp(obj_, d);
+        takeUp(engine, rules, piece);
         break;
     }
     pointer.click = ClickState::None;
+}
+
+void Drag::takeUp(Engine& engine, DragRules& rules, ObjectRef piece) {
+    obj_ = piece;
+    pressedAt_ = canvasPoint(engine);
+    travel_ = 0;
+    bySwitch_ = false;
+    MoveInHierarchy(engine.world(), obj_, true);
+    rules.onPickUp(obj_, engine.get(piece)->userData->json);
+}
+
+// A piece the switch chose is taken while nothing is held; one it holds goes where the switch
+// chose, or offers where it may go. A finger's drag meanwhile is left alone.
+void Drag::stepBySwitch(Engine& engine, DragRules& rules) {
+    SwitchPlay& s = *SwitchPlay::of(engine);
+    if (Object* held = engine.get(obj_); held && bySwitch_) {
+        ObjectRef to = s.dropChosen();
+        if (to == obj_) {
+            letGo(engine, rules, false);
+        } else if (engine.world().alive(to)) {
+            engine.world().setWorldPosition(obj_, engine.world().worldPosition(to));
+            letGo(engine, rules, true);
+        } else {
+            s.dropsFor(obj_, rules.dropPlaces(obj_));
+        }
+        return;
+    }
+    s.dragStands();
+    if (!obj_.empty()) return;
+    ObjectRef piece = pieceAt(engine, s.pieceChosen());
+    Object* p = engine.get(piece);
+    if (!p || p->userData->json["blocked"].b()) return;
+    rules.onPress();
+    takeUp(engine, rules, piece);
+    bySwitch_ = true;
+    s.dropsFor(obj_, rules.dropPlaces(obj_));
 }
 
 ObjectRef Drag::pieceAt(Engine& engine, ObjectRef hit) const {
@@ -83,7 +121,7 @@ bool Drag::liesOn(const World& world, ObjectRef piece, ObjectRef target) {
 
 void Drag::follow(Engine& engine, DragRules& rules) {
     Object* held = engine.get(obj_);
-    if (!held) return;
+    if (!held || bySwitch_) return;
     rules.onDragHeld();
     measureTravel(engine);
     Vec3 p = canvasPoint(engine);
@@ -91,17 +129,26 @@ void Drag::follow(Engine& engine, DragRules& rules) {
 }
 
 void Drag::release(Engine& engine, DragRules& rules) {
+    if (bySwitch_ && engine.get(obj_)) {  // a finger's release is not the switch's piece's
+        pointer.click = ClickState::None;
+        return;
+    }
+    if (engine.get(obj_)) measureTravel(engine);
+    letGo(engine, rules, travel_ >= kTapSlop);
+    pointer.click = ClickState::None;
+}
+
+void Drag::letGo(Engine& engine, DragRules& rules, bool dropped) {
     if (Object* held = engine.get(obj_)) {
         MoveInHierarchy(engine.world(), obj_, false);
-        measureTravel(engine);
         Json d = held->userData ? held->userData->json : Json();
-        if (travel_ < kTapSlop)
-            rules.onTap(obj_, d);
-        else
+        if (dropped)
             rules.onDrop(obj_, d);
+        else
+            rules.onTap(obj_, d);
     }
     obj_ = {};
-    pointer.click = ClickState::None;
+    bySwitch_ = false;
     rules.onRelease();
 }
 

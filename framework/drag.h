@@ -27,6 +27,9 @@ class DragRules {
     virtual void onTap(ObjectRef piece, Json description) = 0;
     // Every release, after onDrop or onTap, also when nothing was held.
     virtual void onRelease() = 0;
+    // Where a piece held by switch may be let go, each a picture it is dropped on the middle
+    // of (free places only; the helper offers them in reading order).
+    virtual std::vector<ObjectRef> dropPlaces(ObjectRef /*piece*/) { return {}; }
 
   protected:
     ~DragRules() = default;
@@ -36,6 +39,9 @@ class DragRules {
 // onGui from its GUI-event step and step from its per-frame step, which consumes the pointer's
 // Began and Ended. A held piece's centre follows the pointer's canvas point, so the pieces'
 // parent must share the canvas frame (origin at the canvas centre, unit scale).
+//
+// Played by switch, a gesture is two choices: a free piece is taken as a press would take it,
+// then it is let go on the middle of the drop place chosen (a drop), or on itself (a tap).
 class Drag {
   public:
     // A gesture whose pointer never goes this many canvas units from its press is a tap: a
@@ -63,11 +69,15 @@ class Drag {
 
   private:
     void pickUp(Engine& engine, DragRules& rules);
+    void takeUp(Engine& engine, DragRules& rules, ObjectRef piece);
+    // The switch's choices, when the family plays by switch.
+    void stepBySwitch(Engine& engine, DragRules& rules);
     // The piece a press on `hit` takes: `hit` itself when it is a piece, the free piece it is
     // the handle of, or nothing.
     ObjectRef pieceAt(Engine& engine, ObjectRef hit) const;
     void follow(Engine& engine, DragRules& rules);
     void release(Engine& engine, DragRules& rules);
+    void letGo(Engine& engine, DragRules& rules, bool dropped);
     // Raises `o` above its siblings, keeping its index in the saved sibling index (top), or
     // puts it back there. Does nothing while no piece is held.
     void MoveInHierarchy(World& world, ObjectRef o, bool top) const;
@@ -80,6 +90,8 @@ class Drag {
     std::vector<std::pair<ObjectRef, ObjectRef>> grips_;  // handle, piece
     Vec3 pressedAt_;    // canvas point of the press that took the piece
     float travel_ = 0;  // the farthest the pointer has been from it since
+    // The held piece was taken by a switch's choice.
+    bool bySwitch_ = false;
 };
 
 }  // namespace abc

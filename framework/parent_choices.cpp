@@ -63,6 +63,9 @@ constexpr std::array<std::string_view, 3> kFormerWordsHelps{"off", "after_miss",
 
 constexpr std::array<std::int64_t, 4> kLimits{0, 10, 20, 30};
 constexpr std::array<std::int64_t, 2> kPractice{0, 1};
+constexpr std::array<std::int64_t, 2> kOffOn{0, 1};
+// Tenths of a second the switch highlight rests on each target.
+constexpr std::array<std::int64_t, 4> kPaces{10, 15, 20, 30};
 constexpr int kVolumeStep = 10;
 
 // The area's rows, in the order it shows them. A new row is one entry here and its labels in the
@@ -118,6 +121,19 @@ constexpr ChoiceKey kKeys[] = {
      .max = 1,
      .offers = kPractice,
      .meaning = "how the games choose: 0 at random, 1 more often the letters the child misses",
+     .perChild = true},
+    {.key = "switchPlay",
+     .max = 1,
+     .offers = kOffOn,
+     .meaning = "play by one switch or the keyboard: 1 highlights the targets in turn, Space or "
+                "Enter chooses, Tab or an arrow moves on",
+     .perChild = true},
+    {.key = "switchPace",
+     .min = 5,
+     .max = 100,
+     .fallback = 15,
+     .offers = kPaces,
+     .meaning = "tenths of a second the switch highlight rests on each target",
      .perChild = true},
 };
 
@@ -205,6 +221,8 @@ ParentChoices ParentChoices::read(const Settings& s) {
     c.timeLimit = static_cast<int>(readNumber(s, row("timeLimit")));
     c.letterVoice = kLetterVoices[readText(s, row("letterVoice"))];
     c.help = kHelps[readText(s, row("gameHelp"))];
+    c.switchPlay = readNumber(s, row("switchPlay")) == 1;
+    c.switchPace = static_cast<float>(readNumber(s, row("switchPace"))) / 10;
     return c;
 }
 

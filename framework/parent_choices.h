@@ -36,6 +36,8 @@ struct ParentChoices {
     int timeLimit = 0;  // minutes of play a day; 0: no limit
     LetterVoice letterVoice = LetterVoice::Names;
     GameHelp help = GameHelp::AsDesigned;
+    bool switchPlay = false;  // targets highlighted in turn, chosen by one key or switch
+    float switchPace = 1.5f;  // seconds the highlight rests on each target
 
     static ParentChoices read(const Settings& s);
 };

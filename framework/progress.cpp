@@ -121,9 +121,9 @@ void Progress::heard(std::string_view lang, std::string_view letter) {
 
 // A letter written to its end is a finished task, its finger already let go: the record is saved
 // at once, as at the end of a game's task.
-void Progress::written(std::string_view lang, std::string_view letter) {
+void Progress::written(std::string_view lang, std::string_view letter, bool bySwitch) {
     if (letter.empty()) return;
-    add(key(lang, letter, "written"), 1);
+    add(key(lang, letter, bySwitch ? "written_switch" : "written"), 1);
     commit();
 }
 
@@ -172,6 +172,7 @@ LetterRecord Progress::letter(std::string_view lang, std::string_view letter) co
     LetterRecord r;
     r.heard = get(key(lang, letter, "heard"));
     r.written = get(key(lang, letter, "written"));
+    r.writtenBySwitch = get(key(lang, letter, "written_switch"));
     for (const SceneScriptRow& row : e_.scripts().rows()) {
         if (row.record.empty()) continue;
         const Game g{row.record};
@@ -193,7 +194,7 @@ Mastery Progress::mastery(std::string_view lang, std::string_view l) const {
     LetterRecord r = letter(lang, l);
     if (r.first >= 3 && r.first >= 3 * r.missed) return Mastery::Known;
     if (r.missed > 0) return Mastery::Practising;
-    if (r.heard > 0 || r.written > 0 || r.came > 0) return Mastery::Met;
+    if (r.heard > 0 || r.written > 0 || r.writtenBySwitch > 0 || r.came > 0) return Mastery::Met;
     return Mastery::NotMet;
 }
 

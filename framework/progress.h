@@ -31,6 +31,8 @@ struct LetterRecord {
     std::int64_t streak = 0;   // days running on which it was found at the first try
     std::string okDay;         // the last of those days
     std::string seen;          // the last day a game asked for it
+    // Times it was written to the end by switch (play by switch), apart from `written`.
+    std::int64_t writtenBySwitch = 0;
 };
 
 // Days since 1970-01-01 of a "YYYY-MM-DD" date; nothing when it is not one.
@@ -56,7 +58,8 @@ class Progress {
 
     // Events of the letter page, the tracing scene and the games.
     void heard(std::string_view lang, std::string_view letter);
-    void written(std::string_view lang, std::string_view letter);
+    // A letter written by switch counts apart from those written by hand.
+    void written(std::string_view lang, std::string_view letter, bool bySwitch = false);
     void came(std::string_view lang, Game g, std::string_view letter);
     void found(std::string_view lang, Game g, std::string_view letter, bool firstTry);
     void missed(std::string_view lang, Game g, std::string_view letter);

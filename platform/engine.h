@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/input_queue.h"
 #include "platform/json.h"
 #include "platform/object.h"
 #include "platform/particles.h"
@@ -103,6 +104,10 @@ class Engine {
     void openRecord(std::unique_ptr<SettingsStorage> storage);
     Resources& resources() { return resources_; }
     InputState& input() { return input_; }
+    // The queue the backend latches each frame's input from: what the app itself presses (play by
+    // switch) goes the same way as the device's input. Nothing when the backend has none.
+    void setInputQueue(InputQueue* q) { inputQueue_ = q; }
+    InputQueue* inputQueue() const { return inputQueue_; }
     AppServices& app() { return app_; }
 
     double time() const { return time_; }  // virtual seconds since start
@@ -205,6 +210,7 @@ class Engine {
     Settings record_;
     Resources resources_;
     InputState input_;
+    InputQueue* inputQueue_ = nullptr;
     AppServices app_;
     const ScriptRegistry& registry_;
     std::vector<std::function<void()>> startupHooks_;

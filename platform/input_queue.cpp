@@ -112,6 +112,10 @@ void InputQueue::back() {
     pushStart(Kind::Back, {});
 }
 
+void InputQueue::key(Key k) {
+    if (pushStart(Kind::Key, {})) queue_.back().key = k;
+}
+
 void InputQueue::letGo() {
     if (finger_) touchCancel(*finger_, touchPos_);
     if (mouseHeld_) mouseUp(mousePos_);
@@ -131,7 +135,7 @@ void InputQueue::latch(InputState& in) {
 void InputQueue::apply(const Entry& e, InputState& in) {
     // The held pointer's points: the touch's, or the mouse's while its button is down.
     bool held = e.kind != Kind::MouseMove || in.mouseHeld;
-    if (held && e.kind != Kind::Back) {
+    if (held && e.kind != Kind::Back && e.kind != Kind::Key) {
         in.trail.insert(in.trail.end(), e.way.begin(), e.way.end());
         in.trail.push_back(e.pos);
     }
@@ -174,6 +178,9 @@ void InputQueue::apply(const Entry& e, InputState& in) {
         case Kind::Back:
             in.backReleased = true;
             in.events.push_back(GuiEvent::Type::KeyUp);
+            break;
+        case Kind::Key:
+            in.keys.push_back(e.key);
             break;
     }
 }

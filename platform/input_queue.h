@@ -20,7 +20,7 @@ namespace abc {
 // - A press while the button is held lost its release: the release comes first. A release
 //   with no press is only a move.
 // - A frame takes at most one edge (a press, a release, a touch beginning, ending or
-//   cancelled, the back key); whatever follows an edge waits for the next frame. So a
+//   cancelled, the back key, a switch key); whatever follows an edge waits for the next frame. So a
 //   mouse-down then a move in one frame is hit-tested where it went down, and a touchstart
 //   then a touchmove keep the touch's beginning.
 // - Moves that follow each other are one move to the latest point; the points on the way are
@@ -30,7 +30,8 @@ namespace abc {
 // - A point that is no number or lies far off any screen (limits::kPointerReach) is dropped: a
 //   press, touch or move there is none, and a release or lift there happens where the pointer
 //   was last. So a hostile or broken driver never hands a scene a point it cannot use.
-// - The queue is bounded: when it holds `kCapacity` entries, new presses, touches and back keys
+// - The queue is bounded: when it holds `kCapacity` entries, new presses, touches, back and switch
+// keys
 //   are dropped (with the moves and lift of what was dropped), so a flood of clicks costs a
 //   fixed amount of memory and the backlog drains one edge a frame.
 class InputQueue {
@@ -49,6 +50,8 @@ class InputQueue {
     // The finger is known to be up though its lift never came: cancelled where it was last.
     void touchGone(FingerId finger);
     void back();
+    // A switch key went down (a key held down repeating is not pressed again).
+    void key(Key k);
     void letGo();
 
     // The finger that is the touch once everything queued is applied.
@@ -71,17 +74,19 @@ class InputQueue {
         TouchMoved,
         TouchEnded,
         TouchCancelled,
-        Back
+        Back,
+        Key
     };
     struct Entry {
         Kind kind;
         Vec2 pos;
         std::vector<Vec2> way;  // a move's points before `pos`
+        abc::Key key = abc::Key::Choose;
     };
     static bool isEdge(Kind k) { return k != Kind::MouseMove && k != Kind::TouchMoved; }
     static void apply(const Entry& e, InputState& in);
     bool full() const { return queue_.size() >= kCapacity; }
-    // A press, a touch or a back key; false when it was dropped for want of room.
+    // A press, a touch, a back or switch key; false when it was dropped for want of room.
     bool pushStart(Kind k, Vec2 p);
     void pushMove(Kind k, Vec2 p);
     // Whether `p` can be used; a point that cannot is counted (and logged the first time).

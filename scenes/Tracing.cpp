@@ -8,6 +8,7 @@
 #include "framework/initiate.h"
 #include "framework/profiles.h"
 #include "framework/progress.h"
+#include "framework/switch_play.h"
 #include "platform/input_queue.h"
 #include "platform/log.h"
 
@@ -178,6 +179,7 @@ void Tracing::createTask() {
     std::string name = currentLetter();
     logCall("createTask " + name);
     isComplete = false;
+    bySwitch_ = false;
     entry = findStrokes(strokes, name);
     Object* frame = engine().get(letter);
     if (!frame) {
@@ -272,6 +274,7 @@ void Tracing::update() {
         helpCoroutine = startRoutine(showHow(kHelpWait));
     }
     followFinger();
+    offerToSwitch();
     animateGuides();
     drawStray();
 }
@@ -283,7 +286,7 @@ void Tracing::followFinger() {
     std::vector<Vec2> way;
     way.swap(trail_);
     if (click == ClickState::Began || click == ClickState::Ended) pointer.click = ClickState::None;
-    if (isComplete || click == ClickState::None) return;
+    if (isComplete || click == ClickState::None || writingBySwitch_) return;
     if (way.empty()) way.push_back({pointer.pos.x, pointer.pos.y});
     std::size_t from = 0;
     if (click == ClickState::Began || (click == ClickState::Moved && !tracer.fingerDown())) {
@@ -308,12 +311,58 @@ void Tracing::followFinger() {
             helpCoroutine = startRoutine(showHow(0, true));
         }
     }
+    settle();
+}
+
+// What the tracer's change shows: slips, ink, a finished stroke or letter, the guides.
+void Tracing::settle() {
     showSlips();
     syncInk();
     if (tracer.stroke() != finishedStrokes_) strokeFinished();
     placeGuides();
     reportState();
     if (tracer.done() && tracer.strokeCount() > 0) completeLetter();
+}
+
+// Played by switch, the dot where the child goes on is a target: choosing it writes the rest of
+// the stroke from there as the hand does, slowly, and the letter counts as written by switch.
+void Tracing::offerToSwitch() {
+    SwitchPlay* s = SwitchPlay::of(engine());
+    if (!s || isComplete || writingBySwitch_ || tracer.done()) return;
+    s->offer(child("dot"), [this] {
+        stopShowing();
+        isHelpBlocked = true;
+        switchRoutine_ = startRoutine(writeBySwitch());
+    });
+}
+
+Routine Tracing::writeBySwitch() {
+    logCall("write by switch");
+    writingBySwitch_ = true;
+    bySwitch_ = true;
+    showHelpCursor(true, 0.2f);
+    std::size_t s = tracer.stroke();
+    float from = tracer.reached(), length = lengthOf(tracer.strokes()[s]);
+    tracer.setBand(band());
+    tracer.press(tracer.pointAlong(s, from));
+    placeHand(tracer.pointAlong(s, from));
+    double began = engine().time();
+    while (!isComplete && tracer.stroke() == s) {
+        float along =
+            std::min(length, from + static_cast<float>(engine().time() - began) * kHandSpeed);
+        tracer.move(tracer.pointAlong(s, along));
+        placeHand(tracer.pointAlong(s, along));
+        settle();
+        if (along >= length) break;
+        co_await seconds(0);
+    }
+    if (!isComplete) {
+        tracer.release();
+        settle();  // a dot, or a stroke's last stretch, is finished as the finger lifts
+    }
+    showHelpCursor(false, 0.2f);
+    writingBySwitch_ = false;
+    isHelpBlocked = isComplete;
 }
 
 // Each slip its own cue: the dot pulses for a press away from it (and that touch's ink fades),
@@ -371,7 +420,7 @@ void Tracing::completeLetter() {
     stopRoutine(helpCoroutine);
     isHelpBlocked = true;
     tracer.release();
-    Progress::of(engine()).written(lang, entry["name"].str());
+    Progress::of(engine()).written(lang, entry["name"].str(), bySwitch_);
     // With practice on, the record just written may choose another letter than the one named.
     if (Progress::of(engine()).practiceOn()) prefetchNextLetter();
     placeGuides();
@@ -506,8 +555,12 @@ void Tracing::drawDemo(std::size_t stroke, float length) {
         demoPieces_.push_back(piece);
     }
     if (Object* o = engine().get(demoPieces_[stroke - tracer.stroke()])) o->line->points = pts;
+    placeHand(pts.back());
+}
+
+void Tracing::placeHand(Vec2 tipAt) {
     if (Object* h = engine().get(child("hand"))) {
-        Vec3 tip = toCanvas(pts.back());
+        Vec3 tip = toCanvas(tipAt);
         h->localPos = {tip.x, tip.y - kHandFingertip * h->localScale.y, 0};
     }
 }

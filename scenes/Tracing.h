@@ -24,7 +24,8 @@ namespace abc {
 // stroke at once. A tap on the letter says it. From a letter page the scene writes that
 // letter, capital then small, and goes back to the page; from the menu it walks through the
 // alphabet, going on where the last visit stopped. A family that chose capitals only, or small
-// letters only, gets only those.
+// letters only, gets only those. Played by switch, the dot is a target: choosing it writes the rest
+// of that stroke as the hand does, and the letter counts as written by switch.
 class Tracing : public MySceneScript {
   public:
     ObjectRef letter;  // the letter's frame: pictures, ink and guides, in the picture's pixels
@@ -60,6 +61,9 @@ class Tracing : public MySceneScript {
     void update() override;
     void onGui(const GuiEvent& e) override;
     void followFinger();
+    void settle();
+    void offerToSwitch();
+    Routine writeBySwitch();
     void showSlips();
     void judgeTap();
     void strokeFinished();
@@ -93,6 +97,7 @@ class Tracing : public MySceneScript {
     void syncInk();
     void drawDemo(std::size_t stroke, float length);
     void clearDemo();
+    void placeHand(Vec2 tipAt);  // its fingertip at a point of the letter's frame
     void placeGuides();
     void animateGuides();
     void drawStray();
@@ -125,6 +130,9 @@ class Tracing : public MySceneScript {
     double saidAt_ = -100;  // a tap's saying of the letter
     // When each cue began: the dot's pulse, the arrow's nudge, the ring where to come back.
     double dotCueAt_ = -100, arrowCueAt_ = -100, comeBackAt_ = -100;
+    bool writingBySwitch_ = false;  // a stroke is being written by switch
+    bool bySwitch_ = false;         // some stroke of this letter was written by switch
+    RoutineHandle switchRoutine_;
     bool strayTouch_ = false;  // this touch writes nothing; its ink fades
     ObjectRef stray_;
 };

@@ -373,6 +373,13 @@ void Puzzle::onRelease() {
     stopRoutine(helpCoroutine);
 }
 
+// A picture held by switch goes to one of the three letters.
+std::vector<ObjectRef> Puzzle::dropPlaces(ObjectRef) {
+    std::vector<ObjectRef> places;
+    for (int k = 1; k <= 3; ++k) places.push_back(container(k, 1));
+    return places;
+}
+
 // Back to its slot, tilted as it rests.
 void Puzzle::sendHome(ObjectRef piece, const Json& d) {
     float rest = static_cast<float>(d["rotate"].i()) * kTiltDegrees;

@@ -89,6 +89,7 @@ class Puzzle : public MySceneScript, private DragRules {
     void onDrop(ObjectRef piece, Json d) override;
     void onTap(ObjectRef piece, Json d) override;
     void onRelease() override;
+    std::vector<ObjectRef> dropPlaces(ObjectRef piece) override;
     void sendHome(ObjectRef piece, const Json& d);
     bool onLetter(ObjectRef piece, int k);
     void recordWrongDrop(ObjectRef piece, int target);

@@ -437,6 +437,18 @@ void Words::onRelease() {
     stopRoutine(helpCoroutine);
 }
 
+// A letter held by switch goes to the slot of one of the word's free cards.
+std::vector<ObjectRef> Words::dropPlaces(ObjectRef) {
+    std::vector<ObjectRef> places;
+    for (int c = 1; c <= shownCards(); ++c) {
+        Object* co = engine().get(named("card" + std::to_string(c)));
+        if (!co || !co->userData || co->userData->json["blocked"].b()) continue;
+        for (ObjectRef child : co->children)
+            if (Object* o = engine().get(child); o && o->name == "slot") places.push_back(child);
+    }
+    return places;
+}
+
 void Words::placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d) {
     k.set("blocked", true);
     d.set("blocked", true);

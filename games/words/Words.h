@@ -89,6 +89,7 @@ class Words : public MySceneScript, private DragRules {
     void onDrop(ObjectRef letter, Json d) override;
     void onTap(ObjectRef letter, Json d) override;
     void onRelease() override;
+    std::vector<ObjectRef> dropPlaces(ObjectRef letter) override;
     ObjectRef cardUnder(ObjectRef letter, const std::function<bool(const Json&)>& takes);
     int shownCards() const;
     void placeLetter(ObjectRef letter, ObjectRef card, Json k, Json d);

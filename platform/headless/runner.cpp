@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "platform/log.h"
@@ -95,6 +96,15 @@ void queueTouch(InputQueue& q, const std::string& phase, Vec2 p) {
     if (phase == "ended") q.touchUp(kScriptFinger, p);
     if (phase == "cancelled") q.touchCancel(kScriptFinger, p);
     // "stationary": a held touch stands still between its moves anyway.
+}
+
+// The keys a script names, as a keyboard reads them for play by switch: Space or Enter chooses,
+// Tab, Right or Down moves on, Left or Up moves back.
+std::optional<Key> switchKey(const std::string& name) {
+    if (name == "space" || name == "enter") return Key::Choose;
+    if (name == "tab" || name == "right" || name == "down") return Key::Next;
+    if (name == "left" || name == "up") return Key::Previous;
+    return std::nullopt;
 }
 
 double number(const std::string& s) {
@@ -222,8 +232,11 @@ struct HeadlessRunner::Verbs {
         double d;
         return readPath(a, points, d) ? "" : "path takes two or more X,Y points, then seconds";
     }
-    static std::string backKey(const Args& a) {
-        return a[0] == "back" ? "" : "the only key is back";
+    static std::string keyName(const Args& a) {
+        return a[0] == "back" || switchKey(a[0])
+                   ? ""
+                   : "key takes back, space, enter, tab, left, right, "
+                     "up or down";
     }
     static std::string lostOrBack(const Args& a) {
         return a[0] == "lost" || a[0] == "back" ? "" : "focus takes lost or back";
@@ -307,8 +320,11 @@ struct HeadlessRunner::Verbs {
         r.advanceFrames(1);
         return true;
     }
-    static bool key(HeadlessRunner& r, const Args&, std::string&) {
-        r.input_.back();
+    static bool key(HeadlessRunner& r, const Args& a, std::string&) {
+        if (std::optional<Key> k = switchKey(a[0]))
+            r.input_.key(*k);
+        else
+            r.input_.back();
         return true;
     }
     static bool set(HeadlessRunner& r, const Args& a, std::string&) {
@@ -365,7 +381,7 @@ const HeadlessRunner::Verb HeadlessRunner::Verbs::kTable[] = {
     {"tap", 1, 1, nullptr, tap},
     {"drag", 2, 3, dragWords, drag},
     {"path", 2, 100000, pathWords, path},
-    {"key", 1, 1, backKey, key},
+    {"key", 1, 1, keyName, key},
     {"focus", 1, 1, lostOrBack, focus},
     {"date", 1, 1, date, setDate},
     {"set", 2, 2, nullptr, set},

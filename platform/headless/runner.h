@@ -25,7 +25,12 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
 // script, 2 for a bad script, 1 for a failure of the app itself.
 class HeadlessRunner {
   public:
-    HeadlessRunner(Engine& engine, int fps) : engine_(engine), fps_(fps) {}
+    HeadlessRunner(Engine& engine, int fps) : engine_(engine), fps_(fps) {
+        engine_.setInputQueue(&input_);
+    }
+    ~HeadlessRunner() { engine_.setInputQueue(nullptr); }
+    HeadlessRunner(const HeadlessRunner&) = delete;
+    HeadlessRunner& operator=(const HeadlessRunner&) = delete;
     int run(const std::vector<ScriptCommand>& commands);
     void advanceFrames(std::int64_t n);
     // Called after every frame (invariant checks of long random runs hook in here).

@@ -1,6 +1,7 @@
 #include "platform/sdl/events.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace abc {
 namespace {
@@ -19,6 +20,25 @@ Vec2 fingerToScreen(const SDL_TouchFingerEvent& f, const SdlGeometry& g) {
 
 bool isBackKey(SDL_Keycode k) {
     return k == SDLK_ESCAPE || k == SDLK_AC_BACK;
+}
+
+// Space or Enter chooses (a switch is wired as one of them), Tab or an arrow moves on or back.
+std::optional<Key> switchKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_SPACE:
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Choose;
+        case SDLK_TAB:
+        case SDLK_RIGHT:
+        case SDLK_DOWN:
+            return Key::Next;
+        case SDLK_LEFT:
+        case SDLK_UP:
+            return Key::Previous;
+        default:
+            return std::nullopt;
+    }
 }
 
 bool losesInput(const SDL_WindowEvent& w) {
@@ -60,6 +80,10 @@ void translateInput(const SDL_Event& e, InputQueue& q, const SdlGeometry& g) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
             finger(e.tfinger, q, g);
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;  // a key held down is one press
+            if (auto k = switchKey(e.key.keysym.sym)) q.key(*k);
             break;
         case SDL_KEYUP:
             if (isBackKey(e.key.keysym.sym)) q.back();

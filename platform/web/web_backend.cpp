@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/limits.h"
 #include "platform/log.h"
@@ -628,8 +629,26 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* page) {
 }
 
 EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* page) {
-    if (std::string_view(e->key) != "Escape") return EM_FALSE;
+    std::string_view key(e->key);
+    if (key != "Escape" && key != "BrowserBack") return EM_FALSE;
     queueOf(page).back();
+    return EM_TRUE;
+}
+
+// Space or Enter chooses (a switch is wired as one of them), Tab or an arrow moves on or back.
+std::optional<Key> switchKey(std::string_view key) {
+    if (key == " " || key == "Enter") return Key::Choose;
+    if (key == "Tab" || key == "ArrowRight" || key == "ArrowDown") return Key::Next;
+    if (key == "ArrowLeft" || key == "ArrowUp") return Key::Previous;
+    return std::nullopt;
+}
+
+// The page keeps these keys: Space does not scroll it, nor Tab move the focus off the canvas. A
+// key held down is one press.
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* page) {
+    std::optional<Key> k = switchKey(e->key);
+    if (!k) return EM_FALSE;
+    if (!e->repeat) queueOf(page).key(*k);
     return EM_TRUE;
 }
 
@@ -664,6 +683,7 @@ WebPage::WebPage() {
     emscripten_set_touchend_callback(canvas, this, EM_TRUE, onTouch);
     emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, onTouch);
     emscripten_set_keyup_callback(window, this, EM_TRUE, onKey);
+    emscripten_set_keydown_callback(window, this, EM_TRUE, onKeyDown);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
     emscripten_set_blur_callback(window, this, EM_TRUE, onBlur);
     emscripten_set_resize_callback(window, this, EM_TRUE, onResize);

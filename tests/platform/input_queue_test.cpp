@@ -23,6 +23,8 @@ std::string describe(const InputState& in) {
     for (auto t : in.events)
         if (t == GuiEvent::Type::MouseDrag) s += "drag ";
     if (in.backReleased) s += "back ";
+    for (Key k : in.keys)
+        s += k == Key::Choose ? "choose " : k == Key::Next ? "next " : "previous ";
     s += "@" + std::to_string(static_cast<int>(in.mousePos.x)) + "," +
          std::to_string(static_cast<int>(in.mousePos.y));
     for (const Touch& t : in.touches)
@@ -34,7 +36,7 @@ std::string describe(const InputState& in) {
 
 // Plays a sequence of raw events, "|" ending each frame, and describes every frame.
 // Events: down X Y, move X Y, up X Y, tdown F X Y, tmove F X Y, tup F X Y, tcancel F X Y,
-// tgone F, back, letgo.
+// tgone F, back, letgo, choose, next, previous.
 std::vector<std::string> play(const std::string& events) {
     InputQueue q;
     InputState in;
@@ -71,6 +73,8 @@ std::vector<std::string> play(const std::string& events) {
             q.touchGone(f);
         } else if (w == "back") {
             q.back();
+        } else if (w == "choose" || w == "next" || w == "previous") {
+            q.key(w == "choose" ? Key::Choose : w == "next" ? Key::Next : Key::Previous);
         } else if (w == "letgo") {
             q.letGo();
         } else {
@@ -131,6 +135,10 @@ TEST(InputQueue, TurnsEventSequencesIntoFrames) {
         {"the back key is an edge of its own frame",
          "down 1 1 back up 1 1 | | | |",
          {"down held @1,1", "held back @1,1", "up @1,1", "@1,1"}},
+        {"each switch key is an edge of its own frame, in order, after a press before it",
+         "down 1 1 choose choose next up 1 1 previous | | | | | | |",
+         {"down held @1,1", "held choose @1,1", "held choose @1,1", "held next @1,1", "up @1,1",
+          "previous @1,1", "@1,1"}},
     };
     for (const Case& c : cases) EXPECT_EQ(play(c.events), c.frames) << c.what;
 }

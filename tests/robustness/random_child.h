@@ -152,6 +152,11 @@ class FrameRules {
 struct EventMix {
     int press = 2, move = 3, release = 2, touch = 4, back = 1, button = 2, drag = 2, wiseDrag = 4;
     bool onButtons = true;  // presses and touches may land on buttons
+    int keys = 0;           // switch keys: Space, Enter, Tab, the arrows, now and then a burst
+
+    // A child playing by switch or keyboard (play by switch chosen), pressing keys fast, slow,
+    // held, and the screen and the back key now and then.
+    static EventMix keyboard() { return {1, 1, 1, 1, 1, 1, 1, 1, true, 16}; }
 
     // A child who presses everything, everywhere, the back key and every button included.
     static EventMix child() { return {}; }
@@ -172,8 +177,8 @@ class RandomChild {
     std::string act(SceneRun& run) {
         std::string what = pause(run);
         const EventMix& m = mix_;
-        int r =
-            pick(m.press + m.move + m.release + m.touch + m.back + m.button + m.drag + m.wiseDrag);
+        int r = pick(m.press + m.move + m.release + m.touch + m.back + m.button + m.drag +
+                     m.wiseDrag + m.keys);
         if ((r -= m.press) < 0) return what + mouse(run, "press", point(run));
         if ((r -= m.move) < 0) return what + mouse(run, "move", point(run));
         if ((r -= m.release) < 0) return what + mouse(run, "release", point(run));
@@ -181,7 +186,8 @@ class RandomChild {
         if ((r -= m.back) < 0) return what + command(run, {0, "key", {"back"}});
         if ((r -= m.button) < 0) return what + tapButton(run);
         if ((r -= m.drag) < 0) return what + dragPiece(run, false);
-        return what + dragPiece(run, true);
+        if ((r -= m.wiseDrag) < 0) return what + dragPiece(run, true);
+        return what + switchKeys(run);
     }
 
   private:
@@ -213,6 +219,16 @@ class RandomChild {
         static const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
         Vec2 p = point(run);
         return command(run, {0, "touch", {kPhases[pick(5)], formatFloat(p.x), formatFloat(p.y)}});
+    }
+
+    // One key, or a burst of presses of one in a single frame's time.
+    std::string switchKeys(SceneRun& run) {
+        static const char* kKeys[] = {"space", "space", "space", "enter", "tab",
+                                      "tab",   "right", "down",  "left",  "up"};
+        std::string key = kKeys[pick(10)];
+        int times = pick(8) == 0 ? 2 + pick(6) : 1;
+        for (int k = 0; k < times; ++k) command(run, {0, "key", {key}});
+        return "key " + key + " x" + std::to_string(times);
     }
 
     std::string tapButton(SceneRun& run) {
@@ -344,8 +360,13 @@ class RandomChild {
 // scene too long, the scene starts afresh in a new app. The rules are checked after every frame.
 class RandomSession {
   public:
-    RandomSession(std::string content, std::string scene, std::uint64_t seed)
-        : content_(std::move(content)), scene_(std::move(scene)), seed_(seed), child_(seed) {
+    RandomSession(std::string content, std::string scene, std::uint64_t seed,
+                  EventMix mix = EventMix::child(), bool bySwitch = false)
+        : content_(std::move(content)),
+          scene_(std::move(scene)),
+          seed_(seed),
+          child_(seed, mix),
+          bySwitch_(bySwitch) {
         startApp();
     }
 
@@ -392,6 +413,7 @@ class RandomSession {
             if (broken_.empty()) broken_ = rules_->check();
         };
         run_->engine().settings().setText("lang", language());
+        if (bySwitch_) run_->engine().settings().setInt("switchPlay", 1);
         run_->start(scene_);
         leftAt_ = 0;
     }
@@ -423,6 +445,7 @@ class RandomSession {
     std::string content_, scene_;
     std::uint64_t seed_;
     RandomChild child_;
+    bool bySwitch_ = false;  // the child plays by switch, as the family chose
     std::unique_ptr<SceneRun> run_;
     std::unique_ptr<FrameRules> rules_;
     std::string broken_;

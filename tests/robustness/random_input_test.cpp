@@ -31,6 +31,26 @@ TEST_P(RandomInput, KeepsTheSceneRunningWithEveryRuleHoldingAfterEveryFrame) {
     RecordProperty("starts", session.starts());
 }
 
+// The same with play by switch chosen and a child mostly on the keys: a highlight, a choice
+// or a piece held by switch never breaks a rule, whatever comes between.
+class RandomKeys : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RandomKeys, KeepsTheSceneRunningWithEveryRuleHoldingWhilePlayedBySwitch) {
+    const std::string scene = GetParam();
+    auto scenes = sceneFiles("content");
+    auto index = std::find(scenes.begin(), scenes.end(), scene) - scenes.begin();
+    const int events =
+        static_cast<int>(std::ceil(double(kEventsInAll) / 4 / double(scenes.size())));
+    const std::uint64_t seed = seedFromEnvironment(2000 + static_cast<std::uint64_t>(index));
+    std::cout << "random keys over " << scene << ": seed " << seed << ", " << events << " events\n";
+
+    RandomSession session("content", scene, seed, EventMix::keyboard(), true);
+    ASSERT_TRUE(session.play(events)) << session.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, RandomKeys, ::testing::ValuesIn(sceneFiles("content")),
+                         [](const auto& info) { return info.param; });
+
 INSTANTIATE_TEST_SUITE_P(EveryScene, RandomInput, ::testing::ValuesIn(sceneFiles("content")),
                          [](const auto& info) { return info.param; });
 

@@ -705,6 +705,62 @@ try {
     await app.context.close();
   }
 
+  // Played by the keyboard alone, with play by switch chosen: Tab moves the outline on, Space
+  // chooses; the puzzle's round of five, each picture taken by one choice and let go on its
+  // letter by another.
+  {
+    const app = await App.open(browser, {width: 844, height: 390, serviceWorkers: 'block'});
+    await app.page.goto(url);
+    await app.load();
+    await app.page.evaluate(() => {
+      const v = JSON.parse(localStorage.getItem('alphabet.settings') || '{}');
+      localStorage.setItem('alphabet.settings', JSON.stringify({...v, switchPlay: 1}));
+    });
+    await app.page.reload();
+    await app.load();
+    const outlined = () => app.trace.filter((e) => e.ev === 'highlight').at(-1)?.target || '';
+    // Tab until the outline is on a target `want` takes, then Space.
+    const choose = async (want, what) => {
+      await app.page.waitForTimeout(400);  // a press at once after a choice is its bounce
+      for (let i = 0; i < 40; i++) {
+        if (await want(outlined())) {
+          const mark = app.trace.length;
+          await app.page.keyboard.press('Space');
+          return waitFor(() => app.trace.slice(mark).some((e) => e.ev === 'switch'), 3000, 'Space chooses ' + what);
+        }
+        const mark = app.trace.length;
+        await app.page.keyboard.press('Tab');
+        await waitFor(() => app.trace.slice(mark).some((e) => e.ev === 'highlight'), 3000, 'Tab moves the outline on');
+      }
+      return check(false, 'the outline comes to ' + what);
+    };
+    await app.page.screenshot({path: path.join(shots, 'browser-switch-menu.png')});
+    if (await choose((t) => t.endsWith('/item2'), 'the puzzle\'s tile') &&
+        await waitFor(() => app.scene('Puzzle'), 10000, 'the keyboard opens the puzzle')) {
+      await app.page.waitForTimeout(1500);
+      const rounds = async () => JSON.parse(await app.page.evaluate(() => localStorage.getItem('alphabet.progress')) || '{}').rounds || 0;
+      for (let move = 0; move < 30 && await rounds() < 1; move++) {
+        let target = 0;
+        const took = await choose(async (t) => {
+          const m = t.match(/pieces\/(puzzle\d_2)$/);
+          const d = m && await app.dump(m[1]);
+          if (!d || !d.json || d.json.blocked !== false) return false;
+          target = d.json.target;
+          return true;
+        }, 'a free picture');
+        if (!took) break;
+        const mark = app.trace.length;
+        if (!await choose((t) => t.endsWith(`targets/puzzle${target}_1`), 'the picture\'s letter')) break;
+        await waitFor(() => app.soundSince(mark, 'correct') || app.soundSince(mark, 'crystal'), 5000,
+                      'a picture let go on its letter by the keyboard is placed');
+        if (move === 0) await app.page.screenshot({path: path.join(shots, 'browser-switch-puzzle.png')});
+        await app.page.waitForTimeout(app.soundSince(mark, 'crystal') ? 4200 : 700);
+      }
+      check(await rounds() >= 1, 'the keyboard alone plays the puzzle\'s round of five to its end');
+    }
+    await app.context.close();
+  }
+
   // A phone and a tablet: backgrounds fill the screen; nothing else is drawn in the margins.
   for (const [width, height, item, sceneName, background, mirrored] of [
     [844, 390, 'item3', 'Words', 'bg_words', false], [1024, 768, 'item4', 'Balloons', 'bg_balloons', true]]) {

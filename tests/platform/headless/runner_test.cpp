@@ -84,7 +84,7 @@ TEST(RunnerScript, RefusesABadLineNamingItsNumber) {
                             "drag card",
                             "drag card 1,2 slow",
                             "drag card 1,2 -1",
-                            "key enter",
+                            "key escape",
                             "key",
                             "set lang",
                             "dump",

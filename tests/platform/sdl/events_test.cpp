@@ -45,6 +45,14 @@ SDL_Event keyUp(SDL_Keycode k) {
     return e;
 }
 
+SDL_Event keyDown(SDL_Keycode k, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
 // Hands events to the input queue as the window does; latches one frame from what is queued,
 // then ends the frame as the engine does.
 struct Frames {
@@ -176,6 +184,27 @@ TEST(SdlEvents, ReleasesTheBackKeyForEscapeAndTheAndroidBackButtonOnly) {
         InputState s = f.next();
         EXPECT_TRUE(s.backReleased) << k;
         EXPECT_EQ(s.events, std::vector<Type>{Type::KeyUp});
+    }
+}
+
+TEST(SdlEvents, GivesTheSwitchKeysAsTheyGoDownOncePerPressHoweverLongTheyAreHeld) {
+    const std::pair<SDL_Keycode, std::vector<Key>> cases[] = {{SDLK_SPACE, {Key::Choose}},
+                                                              {SDLK_RETURN, {Key::Choose}},
+                                                              {SDLK_KP_ENTER, {Key::Choose}},
+                                                              {SDLK_TAB, {Key::Next}},
+                                                              {SDLK_RIGHT, {Key::Next}},
+                                                              {SDLK_DOWN, {Key::Next}},
+                                                              {SDLK_LEFT, {Key::Previous}},
+                                                              {SDLK_UP, {Key::Previous}},
+                                                              {SDLK_a, {}},
+                                                              {SDLK_ESCAPE, {}}};
+    for (const auto& [k, keys] : cases) {
+        Frames f;
+        f.push(keyDown(k));
+        f.push(keyDown(k, true));  // held: the repeats are no presses
+        f.push(keyDown(k, true));
+        EXPECT_EQ(f.next().keys, keys) << k;
+        EXPECT_TRUE(f.next().keys.empty()) << k;
     }
 }
 
