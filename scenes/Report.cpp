@@ -25,6 +25,8 @@ constexpr float kCountRowGap = 46;  // the lines of the counts picture, centred 
 // Today's bar in a colour of its own, apart from every colour of the letters' tiles.
 constexpr Color kTodayBar{0.6f, 0.42f, 0.95f, 1};
 constexpr Color kPastBar{0.36f, 0.6f, 0.95f, 1};
+constexpr Vec2 kWordsAt{-340, 274};  // above the letters, right of the back button
+constexpr float kWordsScale = 0.9f, kWordsNumberAfter = 175;
 
 std::string dayOfMonth(const std::string& date) {
     return date.size() == 10 ? date.substr(8, 2) : "";
@@ -65,6 +67,7 @@ void Report::start() {
     // Under the chart's days, inside the panel.
     image(engine().mainCanvas(), "caption", "Pictures/UI/" + lang + "/report_caption", {338, -288},
           0.8f);
+    showWordsRead();
     readAlphabet();
     layOutGrid();
     drawChart();
@@ -112,6 +115,14 @@ ObjectRef Report::placeTile(int k) {
     engine().userData(tile).data_i = k;
     image(tile, "letter", letters_[k].picture, {0, 4}, kLetterScale / kTileScale);
     return tile;
+}
+
+// Above the letters, the words the child has read in this language, all told.
+void Report::showWordsRead() {
+    image(engine().mainCanvas(), "words_read", "Pictures/UI/" + lang + "/report_words", kWordsAt,
+          kWordsScale);
+    placeNumber(engine().mainCanvas(), Progress::of(engine()).wordsRead(lang),
+                {kWordsAt.x + kWordsNumberAfter, kWordsAt.y}, kPanelDigits, false);
 }
 
 // Fourteen bars, today's last and brightest, each with its minutes above and every other one

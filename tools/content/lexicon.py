@@ -203,6 +203,20 @@ PICTURES = {
     "xmas_tree": "christmas-tree",
     "yarn": "yarn",
     "yoyo": "yo-yo",
+    "bag": "handbag",
+    "bat": "bat",
+    "cactus": "cactus",
+    "hut": "hut",
+    "map": "world-map",
+    "mouth": "mouth",
+    "onion": "onion",
+    "pen": "pen",
+    "pin": "pushpin",
+    "rat": "rat",
+    "ribbon": "ribbon",
+    "soup": "pot-of-food",
+    "spider": "spider",
+    "web": "spider-web",
     "zebra": "zebra",
 }
 
@@ -294,6 +308,15 @@ WORDS = {
             ("wolf", "WOLF", "wolf", "wolf"),
             ("yarn", "YARN", "yarn", "yarn"),
             ("yoyo", "YOYO", "yo-yo", "yoyo"),
+            ("bag", "BAG", "bag", "bag"),
+            ("bat", "BAT", "bat", "bat"),
+            ("cup", "CUP", "cup", "cup"),
+            ("hut", "HUT", "hut", "hut"),
+            ("map", "MAP", "map", "map"),
+            ("pen", "PEN", "pen", "pen"),
+            ("pin", "PIN", "pin", "pin"),
+            ("rat", "RAT", "rat", "rat"),
+            ("web", "WEB", "web", "web"),
             ("zebra", "ZEBRA", "zebra", "zebra"),
         ]
     ),
@@ -398,6 +421,14 @@ WORDS = {
             ("zhiraf", "ЖИРАФ", "жира+ф", "giraffe"),
             ("zhuk", "ЖУК", "жук", "beetle"),
             ("zont", "ЗОНТ", "зонт", "umbrella"),
+            ("bant", "БАНТ", "бант", "ribbon"),
+            ("kaktus", "КАКТУС", "ка+ктус", "cactus"),
+            ("luk", "ЛУК", "лук", "onion"),
+            ("pauk", "ПАУК", "пау+к", "spider"),
+            ("rot", "РОТ", "рот", "mouth"),
+            ("sok", "СОК", "сок", "juice"),
+            ("sumka", "СУМКА", "су+мка", "bag"),
+            ("sup", "СУП", "суп", "soup"),
         ]
     ),
 }
@@ -492,6 +523,23 @@ GAME_WORDS = {
     ).split(),
 }
 
+# The words of the reading game: each said as its letters' sounds run together, so that a child
+# who blends the sounds hears the word. English short-vowel words, three-letter ones first, each
+# letter one sound (no digraphs, no doubled letters); Russian words whose consonants are all hard
+# (none before е, ё, и, ю, я or ь), with no voiced consonant at the end, where it would be said
+# unvoiced. Each picture is one a child names by this word; the other words of the list are the
+# pictures to choose from.
+READ_WORDS = {
+    "en": (
+        "cat dog sun pig bed map hat bus fox cup box bat rat web pen hut bag pin "
+        "ant nest frog drum"
+    ).split(),
+    "ru": (
+        "kot dom syr nos sok luk rot sup shar zhuk tort slon volk zont bant pauk "
+        "kaktus ryba utka sumka banan"
+    ).split(),
+}
+
 # Phrase clips: <lang>_<id>. Several praise clips take turns.
 PHRASES = {
     "en": {
@@ -501,6 +549,8 @@ PHRASES = {
         "words_title_1": "Put the letters on their cards!",
         "words_title_2": "Make the word!",
         "this_is_word": "This is the word",
+        "read_title_1": "Listen to the sounds, then find the picture!",
+        "read_title_2": "Put the sounds together. Which picture is it?",
         "pop_title_1": "Pop the balloons with the letter!",
         "pop_title_2": "Find the right letter!",
         "praise_1": "Well done!",
@@ -522,6 +572,8 @@ PHRASES = {
         "words_title_1": "Собери+ сло+во!",
         "words_title_2": "Положи+ бу+квы на ка+рточки!",
         "this_is_word": "Э+то сло+во",
+        "read_title_1": "Послу+шай и найди+ карти+нку!",
+        "read_title_2": "Что за сло+во? Найди+ карти+нку!",
         "pop_title_1": "Ло+пни ша+рики с ну+жной бу+квой!",
         "pop_title_2": "Найди+ ну+жную бу+кву!",
         "praise_1": "Молоде+ц!",
