@@ -235,8 +235,12 @@ void Read::layOutPictures() {
         f->localPos = {(static_cast<float>(k) - 1) * kPictureSpacing, 0, 0};
         f->localScale = {0, 0, 1};
         f->button = Button{"onPictureClick", {}};
-        engine().userData(frame).data_i = k;
         Json w = cfg["words"].at(static_cast<std::size_t>(task.pictures[k])).copy();
+        // The place, and the word the picture names (for a reader of the scene's dump).
+        UserData& u = engine().userData(frame);
+        u.data_i = k;
+        u.json = Json::object();
+        u.json.set("text", w["text"].str());
         w.set("path", path);
         w.set("pos", "0,0");
         ObjectRef picture = createImageObject(w, "image");
@@ -279,7 +283,6 @@ Routine Read::blend(float after) {
 }
 
 void Read::replayBlend(float after) {
-    stopRoutine(miss_);
     stopRoutine(blend_);
     blend_ = startRoutine(blend(after));
 }
@@ -389,7 +392,6 @@ void Read::wordRead() {
     logCall("wordRead");
     finished_ = true;
     stopRoutine(blend_);
-    stopRoutine(miss_);
     blending_ = false;
     Progress& progress = Progress::of(engine());
     for (const std::string& l : wordLetters())
@@ -419,15 +421,12 @@ void Read::wrongPicture(int place) {
     logCall("wrongPicture " + cfg["words"].at(shown)["text"].str());
     missedNow = true;
     recordMisses(place);
-    stopRoutine(blend_);
-    blending_ = false;
     ObjectRef frame = frames_[static_cast<std::size_t>(place)];
     shake(frame);
     float said = PlayAudioFile(cfg["words"].at(shown)["snd"].str());
     if (hints.missed(currentWord()["text"].str()))
         Hints::glow(*this, frames_[static_cast<std::size_t>(task.answer)], {0, 0}, kGlowSize);
-    stopRoutine(blend_);
-    blend_ = startRoutine(blend(said + kAfterOwnWord));
+    replayBlend(said + kAfterOwnWord);
 }
 
 // A letter of the word is missed where the chosen picture's word has another letter in its

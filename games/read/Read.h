@@ -57,6 +57,8 @@ class Read : public MySceneScript {
     Routine blend(float after);
     void replayBlend(float after);
     bool blending() const { return blending_; }
+    bool taskFinished() const { return finished_; }  // read right, the next word to come
+    bool choosing() const { return picturesShown_ && !finished_ && !blending_; }
 
     // Taps.
     void onLetterClick(ObjectRef o);
@@ -103,7 +105,6 @@ class Read : public MySceneScript {
     std::vector<ObjectRef> letters_;
     std::array<ObjectRef, kPictures> frames_{};
     RoutineHandle blend_;
-    RoutineHandle miss_;
     bool hasWord_ = false;
     bool blending_ = false;
     bool picturesShown_ = false;
