@@ -35,7 +35,7 @@ class ReadRun {
         ASSERT_TRUE(picturesUp()) << "the pictures never came for " << wordText();
     }
     bool picturesUp() {
-        Object* p = get("picture1");
+        Object* p = get("picture3");  // the last to pop in
         return p && p->localScale.x > 0.9f;
     }
     std::string pictureOf(bool right) {
@@ -117,7 +117,7 @@ TEST(ReadPlay, AWrongPictureSaysItsWordAndTheBlendAgainARightOneIsPraisedAndTheN
         int place = wrong.back() - '1';
         other = r.game().cfg["words"].at(r.game().task.pictures[place])["text"].str();
         std::size_t from = r.heard();
-        r.run.run("tap " + wrong + "\n");
+        r.run.run("tap " + wrong + "\nframes 3\n");
         EXPECT_NE(r.get(wrong)->localRot, 0) << "the wrong picture shakes";
         r.untilPictures();
         auto heard = r.soundsFrom(from);
