@@ -8,14 +8,19 @@
 namespace abc {
 namespace {
 
-constexpr float kApartSpacing = 260;     // letters far apart, centre to centre
-constexpr float kApartWidth = 1120;      // the most a spread word may span
-constexpr float kTogetherSpacing = 115;  // letters side by side as a word
-constexpr float kSlide = 0.6f;           // the letters sliding together
-constexpr float kRespread = 0.35f;       // and back apart before the sounds are said again
-constexpr float kLitScale = 1.25f;       // a letter lit up while its sound is said
+constexpr float kApartSpacing = 260;  // letters far apart, centre to centre
+constexpr float kApartWidth = 1120;   // the most a spread word may span
+constexpr float kInkGap = 12;         // between the ink of letters side by side as a word
+constexpr float kInkDefault = 0.65f;  // a letter's ink across its picture, when not given
+constexpr float kLettersIn = 0.5f;    // the letters grow in before they are sounded out
+constexpr float kSlide = 0.6f;        // the letters sliding together
+constexpr float kRespread = 0.35f;    // and back apart before the sounds are said again
+// A letter lit up while its sound is said: a little larger (as large as letters are stored) on
+// a glow.
+constexpr float kLitScale = 1.06f;
 constexpr float kLit = 0.15f;
-constexpr float kPillMargin = 200, kPillHeight = 210;  // the word's ground around its letters
+constexpr float kSpotIn = 0.08f, kSpotOut = 0.45f;
+constexpr float kGroundMargin = 110, kGroundHeight = 170;  // the word's ground around it
 constexpr float kPictureSpacing = 360;
 constexpr float kFrameScale = 1.05f;   // the 220 px picture frames
 constexpr float kChosenScale = 1.35f;  // a picture read right grows
@@ -27,6 +32,8 @@ constexpr float kAfterPraise = 0.6f;  // the read word stays this long after its
 constexpr float kShakeDegrees = 7, kShakeStep = 0.08f;
 constexpr Vec2 kRoundAt{0, 318};  // top centre, clear of the home and ear buttons
 constexpr float kGlowSize = 300;
+constexpr float kLetterScale = 0.33f;  // a letter without its scale in the document
+constexpr std::string_view kSpotName = "spot";
 
 }  // namespace
 
@@ -71,11 +78,12 @@ void Read::createTask() {
         Progress::of(engine()).came(lang, recordedGame(*this), l);
     layOutLetters();
     layOutPictures();
-    float after = 0;
+    float after = kLettersIn;
     if (!titleSaid_) {
         titleSaid_ = true;
         playTitleSound();
-        if (ClipRef c = engine().resources().clip(title)) after = c.length + kAfterTitle;
+        if (ClipRef c = engine().resources().clip(title))
+            after = std::max(after, c.length + kAfterTitle);
     }
     replayBlend(after);
 }
@@ -205,7 +213,7 @@ void Read::layOutLetters() {
                       std::to_string(task.word) + ")");
             d = Json::object();
         }
-        float rest = d["scale"].isNumber() ? d["scale"].f() : 0.5f;
+        float rest = d["scale"].isNumber() ? d["scale"].f() : kLetterScale;
         d.set("letter", chars[i]);
         d.set("in_word", Json::integer(i));
         d.set("path", path);
@@ -215,13 +223,17 @@ void Read::layOutLetters() {
         engine().world().setParent(o, row, false);
         Object* l = engine().get(o);
         l->button = Button{"onLetterClick", {}};
-        tween(tw::scale(o, rest, 0.5f).setEase(Ease::OutBack));
+        // No overshoot: lit up, a letter is as large as letters are stored.
+        tween(tw::scale(o, rest, kLettersIn).setEase(Ease::OutQuad));
         letters_.push_back(o);
     }
-    moveLetters(n > 1 ? std::min(kApartSpacing, kApartWidth / static_cast<float>(n - 1)) : 0, 0);
-    if (Object* pill = engine().get(named("word")); pill && pill->image)
-        pill->image->size = {
-            kTogetherSpacing * static_cast<float>(std::max(0, n - 1)) + kPillMargin, kPillHeight};
+    moveLetters(apartPlaces(), 0);
+    if (Object* ground = engine().get(named("word")); ground && ground->image && n > 0) {
+        std::vector<float> together = togetherPlaces();
+        float width = together.back() - together.front() + inkWidth(0) / 2 + inkWidth(n - 1) / 2;
+        ground->image->size = {width + kGroundMargin, kGroundHeight};
+        ground->image->color.a = 0;
+    }
 }
 
 // The three pictures in their frames, hidden until the word has been said.
@@ -276,7 +288,9 @@ Routine Read::blend(float after) {
     for (int i = 0; i < static_cast<int>(letters_.size()); ++i)
         co_await seconds(sayLetterSound(i) + kTogetherGap);
     float said = PlayAudioFile(currentWord()["snd"].str());
-    lightUp(named("word"), 1);
+    for (ObjectRef o : letters_)
+        if (Object* l = engine().get(o); l && l->userData)
+            lightUp(o, l->userData->json["rest"].f());
     co_await seconds(said);
     blending_ = false;
     showPictures();
@@ -297,38 +311,80 @@ float Read::sayLetterSound(int i) {
     return PlayAudioFile(d["sound"].str());
 }
 
-// Up and back to `rest`, once.
+// Up and back to `rest`, once, over a glow.
 void Read::lightUp(ObjectRef o, float rest) {
-    if (!engine().get(o)) return;
+    Object* l = engine().get(o);
+    if (!l) return;
     tweenSequence()
         .append(tw::scale(o, rest * kLitScale, kLit).setEase(Ease::OutQuad))
         .append(tw::scale(o, rest, kLit * 2).setEase(Ease::InOutSine));
+    ObjectRef spot = engine().world().find(std::string(kSpotName), false);
+    Object* s = engine().get(spot);
+    if (!s) return;
+    // One glow, under the letter said last.
+    s->localPos.x = l->localPos.x;
+    engine().tweens().kill(spot);
+    tweenSequence()
+        .append(tw::fade(spot, 1, kSpotIn))
+        .append(tw::fade(spot, 0, kSpotOut).setEase(Ease::InOutSine));
 }
 
-// How long the letters take to stand apart (nothing when they already do).
+// How long the letters take to stand apart (nothing when they already do); the word's ground
+// goes as they part.
 float Read::spreadLetters(float duration) {
-    int n = static_cast<int>(letters_.size());
-    if (n < 2) return 0;
-    float spacing = std::min(kApartSpacing, kApartWidth / static_cast<float>(n - 1));
-    Object* first = engine().get(letters_.front());
-    float at = -spacing * static_cast<float>(n - 1) / 2;
-    if (first && std::abs(first->localPos.x - at) < 1) return 0;
-    moveLetters(spacing, duration);
+    std::vector<float> apart = apartPlaces();
+    Object* first = letters_.empty() ? nullptr : engine().get(letters_.front());
+    if (!first || std::abs(first->localPos.x - apart.front()) < 1) return 0;
+    moveLetters(apart, duration);
+    tween(tw::fade(named("word"), 0, duration));
     return duration;
 }
 
+// Side by side as a word, on the word's ground.
 void Read::joinLetters(float duration) {
-    moveLetters(kTogetherSpacing, duration);
+    moveLetters(togetherPlaces(), duration);
+    tween(tw::fade(named("word"), 1, duration));
 }
 
-// Each letter to its place in a row `spacing` apart, centred; at once for no duration.
-void Read::moveLetters(float spacing, float duration) {
+// Where the letters stand far apart: evenly, centred, closer for a long word.
+std::vector<float> Read::apartPlaces() const {
     int n = static_cast<int>(letters_.size());
+    float spacing = n > 1 ? std::min(kApartSpacing, kApartWidth / static_cast<float>(n - 1)) : 0;
+    std::vector<float> x;
+    for (int i = 0; i < n; ++i) x.push_back((static_cast<float>(i) - (n - 1) / 2.0f) * spacing);
+    return x;
+}
+
+// Where they stand as a word: each as wide as its ink, a small gap between, centred.
+std::vector<float> Read::togetherPlaces() const {
+    int n = static_cast<int>(letters_.size());
+    std::vector<float> x;
+    float at = 0;
     for (int i = 0; i < n; ++i) {
-        ObjectRef o = letters_[static_cast<std::size_t>(i)];
+        if (i > 0) at += inkWidth(i - 1) / 2 + kInkGap + inkWidth(i) / 2;
+        x.push_back(at);
+    }
+    float middle = n > 0 ? (x.front() + x.back()) / 2 : 0;
+    for (float& v : x) v -= middle;
+    return x;
+}
+
+// How wide letter i's ink is drawn at rest, in the row's units.
+float Read::inkWidth(int i) const {
+    Object* l = engine().get(letters_[static_cast<std::size_t>(i)]);
+    if (!l || !l->image || !l->userData) return 0;
+    const Json& d = l->userData->json;
+    float ink = d["ink"].isNumber() ? d["ink"].f() : kInkDefault;
+    return ink * l->image->size.x * d["rest"].f();
+}
+
+// Each letter to its place in the row; at once for no duration.
+void Read::moveLetters(const std::vector<float>& places, float duration) {
+    for (std::size_t i = 0; i < letters_.size() && i < places.size(); ++i) {
+        ObjectRef o = letters_[i];
         Object* l = engine().get(o);
         if (!l) continue;
-        Vec3 to{(static_cast<float>(i) - static_cast<float>(n - 1) / 2) * spacing, 0, 0};
+        Vec3 to{places[i], 0, 0};
         if (duration <= 0)
             l->localPos = to;
         else
@@ -403,7 +459,7 @@ void Read::wordRead() {
         if (k == task.answer) continue;
         tween(tw::scale(frames_[k], 0, 0.4f));
     }
-    tween(tw::scale(right, kFrameScale * kChosenScale, 0.6f).setEase(Ease::OutBack));
+    tween(tw::scale(right, kFrameScale * kChosenScale, 0.6f).setEase(Ease::OutQuad));
     if (Object* r = engine().get(right)) setEmission(true, r->localPos);
     std::vector<std::string> praise{"crystal", praiseSound(), currentWord()["snd"].str()};
     float length = listLength(praise, kPraiseGap);

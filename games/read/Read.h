@@ -92,7 +92,10 @@ class Read : public MySceneScript {
     void lightUp(ObjectRef o, float rest);
     float spreadLetters(float duration);
     void joinLetters(float duration);
-    void moveLetters(float spacing, float duration);
+    std::vector<float> apartPlaces() const;
+    std::vector<float> togetherPlaces() const;
+    float inkWidth(int i) const;
+    void moveLetters(const std::vector<float>& places, float duration);
     void showPictures();
     void recordMisses(int place);
     void shake(ObjectRef o);

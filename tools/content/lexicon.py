@@ -540,6 +540,19 @@ READ_WORDS = {
     ).split(),
 }
 
+# How wide the ink of each small letter is, as a share of its square picture (measured from the
+# letter pictures: ImageMagick's -trim on the 112 px files), so that the reading game can set a
+# word's letters side by side as a word, each as wide as it is.
+LOWER_INK = {
+    "en": {k: int(v) / 112 for k, v in (p.split("=") for p in (
+        "a=77 b=69 c=64 d=73 e=68 f=58 g=71 h=68 i=31 j=42 k=69 l=28 m=106 n=74 o=72 p=75 q=72 "
+        "r=66 s=64 t=60 u=75 v=78 w=106 x=80 y=80 z=65").split())},
+    "ru": {k: int(v) / 112 for k, v in (p.split("=") for p in (
+        "a=77 b=69 c=88 ch=66 d=100 e=68 ee=63 f=70 g=65 h=80 hard=92 i=76 j=76 k=74 l=80 m=92 "
+        "n=78 o=72 p=74 r=75 s=64 sh=104 shch=106 soft=73 t=76 u=78 v=73 y=102 ya=74 yo=65 "
+        "yu=102 z=66 zh=106").split())},
+}
+
 # Phrase clips: <lang>_<id>. Several praise clips take turns.
 PHRASES = {
     "en": {

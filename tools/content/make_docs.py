@@ -31,7 +31,7 @@ PUZZLE_LETTER_SCALE = 0.47  # a letter fills ~150 px of its 220 px frame
 PUZZLE_PICTURE_SCALE = 0.57  # a picture fills ~170 px of its 220 px frame
 WORD_PICTURE_SCALE = 1.0  # 300 px in the 360 px picture holder
 READ_PICTURE_SCALE = 0.7  # 210 px in the reading game's 230 px picture frames
-READ_LETTER_SCALE = 0.5  # 160 px letters, far apart and then side by side
+READ_LETTER_SCALE = 0.33  # 106 px letters (lit up, 112 px: as large as letters are stored)
 LETTER_ON_APPLE = "0,-8"  # the apple's round body sits a little below the picture's centre (art.APPLE_BODY)
 
 # Apple field of the words game (canvas units): the tree crown right of the picture holder.
@@ -244,6 +244,7 @@ def read_doc(lang):
                 "name": letter.upper,
                 "img": f"Letters/{lang}/lower_{letter.id}",
                 "scale": READ_LETTER_SCALE,
+                "ink": round(L.LOWER_INK[lang][letter.id], 3),
                 "snd": clip(lang, "letter", letter.id),
                 "sound": clip(lang, "sound", letter.id),
             }

@@ -154,6 +154,27 @@ TEST(ReadPlay, AWrongPictureSaysItsWordAndTheBlendAgainARightOneIsPraisedAndTheN
     EXPECT_NE(again.engine().get(again.engine().find("words_read")), nullptr);
 }
 
+TEST(ReadPlay, ALetterSaysItsSoundAndTheWordIsSoundedOutAgain) {
+    ASSERT_TRUE(contentGenerated());
+    ReadRun r("ru");
+    r.untilPictures();
+    std::vector<std::string> sounds = r.letterSounds();
+    std::size_t from = r.heard();
+    r.run.run("tap letter_2\nframes 2\n");
+    auto heard = r.soundsFrom(from);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0]["clip"].str(), sounds[1]);
+    from = r.heard();
+    // The word's ground beyond its last letter.
+    Object* word = r.get("word");
+    std::string edge = std::to_string(640 + word->image->size.x / 2 - 25) + " " +
+                       std::to_string(360 + word->localPos.y);
+    r.run.run("press " + edge + "\nframes 1\nrelease " + edge + "\nframes 2\n");
+    EXPECT_TRUE(r.game().blending());
+    r.untilPictures();
+    EXPECT_EQ(r.soundsFrom(from).size(), 2 * sounds.size() + 1);
+}
+
 TEST(ReadPlay, FiveWordsReadFillTheStripAndEarnASticker) {
     ASSERT_TRUE(contentGenerated());
     std::string file = (scratchDir() / "progress.json").string();
