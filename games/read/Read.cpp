@@ -217,6 +217,7 @@ void Read::layOutLetters() {
         d.set("letter", chars[i]);
         d.set("in_word", Json::integer(i));
         d.set("path", path);
+        d.set("pos", "0,0");
         d.set("scale", 0.0f);
         d.set("rest", rest);
         ObjectRef o = createImageObject(d, "letter_" + std::to_string(i + 1));
