@@ -233,8 +233,8 @@ void Read::layOutLetters() {
         std::vector<float> together = togetherPlaces();
         float width = together.back() - together.front() + inkWidth(0) / 2 + inkWidth(n - 1) / 2;
         ground->image->size = {width + kGroundMargin, kGroundHeight};
-        ground->image->color.a = 0;
     }
+    showGround(false, 0);
 }
 
 // The three pictures in their frames, hidden until the word has been said.
@@ -337,14 +337,27 @@ float Read::spreadLetters(float duration) {
     Object* first = letters_.empty() ? nullptr : engine().get(letters_.front());
     if (!first || std::abs(first->localPos.x - apart.front()) < 1) return 0;
     moveLetters(apart, duration);
-    tween(tw::fade(named("word"), 0, duration));
+    showGround(false, duration);
     return duration;
 }
 
 // Side by side as a word, on the word's ground.
 void Read::joinLetters(float duration) {
     moveLetters(togetherPlaces(), duration);
-    tween(tw::fade(named("word"), 1, duration));
+    showGround(true, duration);
+}
+
+// The word's ground: seen and tapped only while the letters stand together as the word.
+void Read::showGround(bool on, float duration) {
+    ObjectRef ground = named("word");
+    Object* g = engine().get(ground);
+    if (!g || !g->image) return;
+    g->image->takesHits = on;
+    engine().tweens().kill(ground);
+    if (duration <= 0)
+        g->image->color.a = on ? 1 : 0;
+    else
+        tween(tw::fade(ground, on ? 1 : 0, duration));
 }
 
 // Where the letters stand far apart: evenly, centred, closer for a long word.

@@ -92,6 +92,7 @@ class Read : public MySceneScript {
     void lightUp(ObjectRef o, float rest);
     float spreadLetters(float duration);
     void joinLetters(float duration);
+    void showGround(bool on, float duration);
     std::vector<float> apartPlaces() const;
     std::vector<float> togetherPlaces() const;
     float inkWidth(int i) const;
