@@ -25,8 +25,9 @@ constexpr float kCountRowGap = 46;  // the lines of the counts picture, centred 
 // Today's bar in a colour of its own, apart from every colour of the letters' tiles.
 constexpr Color kTodayBar{0.6f, 0.42f, 0.95f, 1};
 constexpr Color kPastBar{0.36f, 0.6f, 0.95f, 1};
-constexpr Vec2 kWordsAt{-340, 274};  // above the letters, right of the back button
-constexpr float kWordsScale = 0.9f, kWordsNumberAfter = 175;
+// Above the letters, right of the back button; the number in the room its picture leaves.
+constexpr Vec2 kWordsAt{-320, 274};
+constexpr float kWordsScale = 0.9f, kWordsPicture = 380, kWordsNumberAt = 92;
 
 std::string dayOfMonth(const std::string& date) {
     return date.size() == 10 ? date.substr(8, 2) : "";
@@ -121,8 +122,9 @@ ObjectRef Report::placeTile(int k) {
 void Report::showWordsRead() {
     image(engine().mainCanvas(), "words_read", "Pictures/UI/" + lang + "/report_words", kWordsAt,
           kWordsScale);
+    float left = kWordsAt.x - kWordsPicture * kWordsScale / 2;
     placeNumber(engine().mainCanvas(), Progress::of(engine()).wordsRead(lang),
-                {kWordsAt.x + kWordsNumberAfter, kWordsAt.y}, kPanelDigits, false);
+                {left + kWordsNumberAt * kWordsScale, kWordsAt.y}, kPanelDigits, true);
 }
 
 // Fourteen bars, today's last and brightest, each with its minutes above and every other one

@@ -62,7 +62,7 @@ SIZES = [
     (r"UI/(en|ru)/report_legend", 640, 56),
     (r"UI/(en|ru)/report_caption", 480, 44),
     (r"UI/(en|ru)/report_counts", 270, 230),
-    (r"UI/(en|ru)/report_words", 320, 48),
+    (r"UI/(en|ru)/report_words", 380, 48),
     (r"UI/confetti", 16, 24),
     (r"Stickers/[a-z0-9_]+", 150, 150),
     (r"UI/item_(puzzle|balloons|tracing)", 260, 260),

@@ -789,14 +789,15 @@ def report_caption(lang):
 
 
 def report_words(lang):
-    """Beside the letters: an open book and "words read"; the app puts the number after it."""
+    """Above the letters: an open book, room for the number of words read (the app puts it
+    centred 92 px from the left), and "words read"."""
     book = (
         '<path d="M6 12 Q 18 6 30 12 V 40 Q 18 34 6 40 Z" fill="#4d96ff" stroke="#1b4fb3" stroke-width="2.5" '
         'stroke-linejoin="round"/>'
         '<path d="M30 12 Q 42 6 54 12 V 40 Q 42 34 30 40 Z" fill="#7fb2ff" stroke="#1b4fb3" stroke-width="2.5" '
         'stroke-linejoin="round"/>'
     )
-    return svg(320, 48, book + plain_text(66, 35, 28, REPORT_TEXT[lang]["words"], anchor="start"))
+    return svg(380, 48, book + plain_text(130, 35, 28, REPORT_TEXT[lang]["words"], anchor="start"))
 
 
 def report_counts(lang):
