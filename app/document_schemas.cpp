@@ -97,6 +97,18 @@ const DocumentSchema& balloons() {
     return s;
 }
 
+// Three pictures to choose from: the word's and two other words'.
+const DocumentSchema& read() {
+    static const DocumentSchema s =
+        make("read",
+             {text("path"),
+              list("letters", 1, {text("name"), picture("img"), sound("snd"), sound("sound")}),
+              list("words", 3, {text("text"), picture("img"), sound("snd"), number("scale")}),
+              object("sounds", {sounds("titles"), sounds("valid")})},
+             languagePath);
+    return s;
+}
+
 const DocumentSchema& stickers() {
     static const DocumentSchema s =
         make("stickers", {list("stickers", 1, {text("name"), picture("img"), picture("outline")}),

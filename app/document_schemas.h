@@ -16,6 +16,7 @@ const DocumentSchema& puzzle();
 const DocumentSchema& words();
 const DocumentSchema& balloonWords();  // the word game's document as the balloons read it
 const DocumentSchema& balloons();
+const DocumentSchema& read();
 const DocumentSchema& stickers();
 const DocumentSchema& tracing();
 const DocumentSchema& strokes();

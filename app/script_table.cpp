@@ -3,6 +3,7 @@
 #include "app/document_schemas.h"
 #include "games/balloons/Balloons.h"
 #include "games/puzzle/Puzzle.h"
+#include "games/read/Read.h"
 #include "games/words/Words.h"
 #include "scenes/Album.h"
 #include "scenes/Alphabet.h"
@@ -84,6 +85,13 @@ const ScriptRegistry& sceneScripts() {
                   .namesAhead(Tracing::picturesAhead)
                   .counts(PlayTime::Play)
                   .menuTile(5, traceFromTheStart));
+        r.add(Row::of<Read>("Read")
+                  .reads("JSON/{%LANG%}Read", schemas::read())
+                  .mayRead("JSON/Stickers", schemas::stickers())
+                  .namesAhead(Read::picturesAhead)
+                  .counts(PlayTime::Play)
+                  .records("read")
+                  .menuTile(6));
         r.add(Row::of<Album>("Album")
                   .reads("JSON/Stickers", schemas::stickers())
                   .counts(PlayTime::Play));

@@ -15,6 +15,7 @@
 #include "bench/bench_stage.h"
 #include "games/balloons/Balloons.h"
 #include "games/puzzle/Puzzle.h"
+#include "games/read/Read.h"
 #include "games/words/Words.h"
 #include "scenes/Tracing.h"
 
@@ -101,6 +102,26 @@ void playWords(Stage& stage) {
             stage.frames(30);  // the finished word's praise, particles and the next word
             played += 30;
         }
+    }
+}
+
+// Each word heard out, then its picture tapped; a wrong one first now and then, which brings the
+// blend again.
+void playRead(Stage& stage) {
+    Engine& e = stage.engine();
+    auto* game = e.findScript<Read>();
+    int taps = 0;
+    for (int played = 0; played < kPlayFrames;) {
+        if (!game->choosing()) {
+            stage.frames(30);  // the blend, or the praise, the confetti and the next word
+            played += 30;
+            continue;
+        }
+        int place = game->task.answer;
+        if (++taps % 3 == 0) place = (place + 1) % Read::kPictures;
+        std::string p = at(stage.screenOf(e.find("picture" + std::to_string(place + 1))));
+        stage.run("press " + p + "\nframes 1\nrelease " + p + "\nframes 10");
+        played += 11;
     }
 }
 
@@ -273,6 +294,7 @@ const bool registered = [] {
     add("BM_GameBusy/Balloons", "Balloons", playBalloons);
     add("BM_GameBusy/Puzzle", "Puzzle", playPuzzle);
     add("BM_GameBusy/Words", "Words", playWords);
+    add("BM_GameBusy/Read", "Read", playRead);
     add("BM_GameBusy/Tracing", "Tracing", playTracing);
     benchmark::RegisterBenchmark("BM_TourWorstFrame", BM_TourWorstFrame)
         ->UseManualTime()

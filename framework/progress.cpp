@@ -146,6 +146,20 @@ void Progress::missed(std::string_view lang, Game g, std::string_view letter) {
     breakStreak(lang, letter);
 }
 
+void Progress::wordRead(std::string_view lang, std::string_view word) {
+    if (word.empty()) return;
+    add(key(lang, word, "read"), 1);
+    add(std::string(lang) + ".wordsRead", 1);
+}
+
+std::int64_t Progress::wordsRead(std::string_view lang) const {
+    return get(std::string(lang) + ".wordsRead");
+}
+
+std::int64_t Progress::timesRead(std::string_view lang, std::string_view word) const {
+    return get(key(lang, word, "read"));
+}
+
 // A first-try find on a new day after yesterday's lengthens the streak; after a gap it starts
 // again at one.
 void Progress::countStreak(std::string_view lang, std::string_view letter) {

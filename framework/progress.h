@@ -63,6 +63,8 @@ class Progress {
     void came(std::string_view lang, Game g, std::string_view letter);
     void found(std::string_view lang, Game g, std::string_view letter, bool firstTry);
     void missed(std::string_view lang, Game g, std::string_view letter);
+    // A word the child read (the reading game's picture chosen right), by its text.
+    void wordRead(std::string_view lang, std::string_view word);
 
     // Rounds: a finished task adds a mark to its game's round; the fifth mark finishes it (the
     // marks then start again) and earns a sticker, whose name is returned (empty when every
@@ -89,6 +91,9 @@ class Progress {
     std::int64_t count(std::string_view lang, Game g, std::string_view letter,
                        std::string_view what) const;
     Mastery mastery(std::string_view lang, std::string_view letter) const;
+    // Words read in a language, all told, and how often one word was.
+    std::int64_t wordsRead(std::string_view lang) const;
+    std::int64_t timesRead(std::string_view lang, std::string_view word) const;
     // The practice weight of a letter: 1 for a letter with nothing recorded, more for misses,
     // less for first-try finds and for a streak of days that has not yet lapsed.
     double weight(std::string_view lang, std::string_view letter) const;

@@ -27,6 +27,9 @@ constexpr float kCountRowGap = 46;  // the lines of the counts picture, centred 
 // Today's bar in a colour of its own, apart from every colour of the letters' tiles.
 constexpr Color kTodayBar{0.6f, 0.42f, 0.95f, 1};
 constexpr Color kPastBar{0.36f, 0.6f, 0.95f, 1};
+// Above the letters, right of the back button; the number in the room its picture leaves.
+constexpr Vec2 kWordsAt{-320, 274};
+constexpr float kWordsScale = 0.9f, kWordsPicture = 380, kWordsNumberAt = 92;
 
 std::string dayOfMonth(const std::string& date) {
     return date.size() == 10 ? date.substr(8, 2) : "";
@@ -68,6 +71,7 @@ void Report::start() {
     image(engine().mainCanvas(), "caption", "Pictures/UI/" + lang + "/report_caption", {338, -288},
           0.8f);
     showWhose();
+    showWordsRead();
     readAlphabet();
     layOutGrid();
     drawChart();
@@ -125,6 +129,15 @@ ObjectRef Report::placeTile(int k) {
     engine().userData(tile).data_i = k;
     image(tile, "letter", letters_[k].picture, {0, 4}, kLetterScale / kTileScale);
     return tile;
+}
+
+// Above the letters, the words the child has read in this language, all told.
+void Report::showWordsRead() {
+    image(engine().mainCanvas(), "words_read", "Pictures/UI/" + lang + "/report_words", kWordsAt,
+          kWordsScale);
+    float left = kWordsAt.x - kWordsPicture * kWordsScale / 2;
+    placeNumber(engine().mainCanvas(), Progress::of(engine()).wordsRead(lang),
+                {left + kWordsNumberAt * kWordsScale, kWordsAt.y}, kPanelDigits, true);
 }
 
 // Fourteen bars, today's last and brightest, each with its minutes above and every other one

@@ -9,8 +9,9 @@ namespace abc {
 
 // The parent report, a page of the parent area: the alphabet of the current language as a grid
 // of tiles coloured by how well each letter is known (not met, met, practising, known), the
-// counts of the letter tapped last, and a bar chart of the minutes played on each of the last
-// fourteen days. Everything is drawn from the child's record, with the engine's pictures.
+// counts of the letter tapped last, the number of words read, and a bar chart of the minutes
+// played on each of the last fourteen days. Everything is drawn from the child's record, with the
+// engine's pictures.
 class Report : public MySceneScript {
   public:
     ObjectRef grid;   // the tiles are laid out on it, centred
@@ -21,6 +22,7 @@ class Report : public MySceneScript {
     void bind(FieldBinder& b) override;
     void start() override;
     void onGui(const GuiEvent& e) override;
+    void showWordsRead();
     void layOutGrid();
     void drawChart();
     void showCounts(int letter);

@@ -312,7 +312,8 @@ class Checker {
         for (const DocumentProblem& p : checkDocument(schema, d, lang, &res_))
             fault(f, p.key, p.what);
         if (&schema == &schemas::puzzle()) checkPuzzleSounds(d, f);
-        if (&schema == &schemas::words() || &schema == &schemas::balloonWords())
+        if (&schema == &schemas::words() || &schema == &schemas::balloonWords() ||
+            &schema == &schemas::read())
             checkWordLetters(d, f);
         if (&schema == &schemas::words()) {
             checkApples(d, f);

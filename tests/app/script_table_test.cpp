@@ -94,8 +94,8 @@ TEST(SceneCatalogue, EveryTileOpensAnExistingSceneAndEveryRecordIsOneGames) {
             EXPECT_EQ(row.play, PlayTime::Play) << row.name << ": a game is play";
         }
     }
-    EXPECT_EQ(records, (std::set<std::string>{"puzzle", "words", "balloons"}));
-    EXPECT_EQ(tiles, (std::set<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(records, (std::set<std::string>{"puzzle", "words", "balloons", "read"}));
+    EXPECT_EQ(tiles, (std::set<int>{1, 2, 3, 4, 5, 6}));
 }
 
 // The schema a row names for a document is the one the scene's own loading warns with.

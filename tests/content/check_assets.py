@@ -63,12 +63,13 @@ SIZES = [
     (r"UI/(en|ru)/report_legend", 640, 56),
     (r"UI/(en|ru)/report_caption", 480, 44),
     (r"UI/(en|ru)/report_counts", 270, 230),
+    (r"UI/(en|ru)/report_words", 380, 48),
     (r"UI/confetti", 16, 24),
     (r"Stickers/[a-z0-9_]+", 150, 150),
     (r"UI/item_(puzzle|balloons|tracing)", 260, 260),
     (r"UI/trace_(dot|arrow)", 80, 80),
     (r"UI/trace_star", 48, 48),
-    (r"UI/(en|ru)/item_(alphabet|words)", 260, 260),
+    (r"UI/(en|ru)/item_(alphabet|words|read)", 260, 260),
     (r"UI/card_board", 100, 120),
     (r"UI/apple", 130, 130),
     (r"UI/slot", 150, 170),
@@ -95,14 +96,14 @@ REQUIRED_PICTURES = (
     [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons album tracing".split()]
     + [f"UI/{n}" for n in "mark_empty mark_full album confetti report_tile report_bar profile_tile".split()]
     + [f"UI/digit_{d}" for d in range(10)]
-    + [f"UI/{lang}/report_{n}" for lang in ALPHABETS for n in ("legend", "caption", "counts")]
+    + [f"UI/{lang}/report_{n}" for lang in ALPHABETS for n in ("legend", "caption", "counts", "words")]
     + [f"UI/{n}" for n in "home next prev play stop lang_en lang_ru hand card_board apple slot "
        "frame_word frame_target frame_piece burst sticker1 sticker2 sticker3 particle icon "
        "pencil trace_dot trace_arrow trace_star "
        "lock close minus plus option option_on panel white sleepy bg_parents bg_rest".split()]
     + [f"UI/key_{d}" for d in range(10)]
     + [f"UI/item_{n}" for n in "puzzle balloons tracing".split()]
-    + [f"UI/{lang}/{n}" for lang in ALPHABETS for n in ("logo", "title_no_words", "item_alphabet", "item_words")]
+    + [f"UI/{lang}/{n}" for lang in ALPHABETS for n in ("logo", "title_no_words", "item_alphabet", "item_words", "item_read")]
     + [f"Balloons/b{k}" for k in range(1, 12)]
     + ["Balloons/cloud"]
 )
@@ -451,6 +452,46 @@ class Checker:
             self.check(letter in used, where, f"no word uses the letter {letter!r}")
         self.apples(where, doc["apples"])
 
+    # Words whose letters' sounds run together into the word as said: in Russian no consonant
+    # softened by the letter after it, none voiced at the end; in English no letter twice running
+    # (one sound each).
+    SOFTENING, VOICED = set("ЕЁИЮЯЬ"), set("БВГДЖЗ")
+
+    def read(self, lang):
+        where = f"{lang}Read"
+        doc = self.document(where)
+        if doc is None or not self.keys(where, doc, "path", "words", "letters", "sounds"):
+            return
+        self.sounds_block(where, doc, "titles", "valid")
+        path = doc["path"].replace("{0}", lang)
+        sounds = {}
+        for i, entry in enumerate(doc["letters"]):
+            at = f"{where}: letters[{i}]"
+            if self.keys(at, entry, "name", "img", "snd", "sound"):
+                sounds[entry["name"]] = entry["sound"]
+                self.picture(at, path + entry["img"])
+                self.letter_voices(at, entry)
+        self.check(len(doc["words"]) >= 20, where, f"only {len(doc['words'])} words (at least 20)")
+        pictures = set()
+        for i, word in enumerate(doc["words"]):
+            at = f"{where}: words[{i}]"
+            if not self.keys(at, word, "text", "img", "snd"):
+                continue
+            text = word["text"]
+            for ch in text:
+                if self.check(ch in sounds, at, f"{text!r}: no letter entry for {ch!r}"):
+                    self.sound(at, sounds[ch])
+            self.picture(at, path + word["img"])
+            self.sound(at, word["snd"])
+            self.check(word["img"] not in pictures, at, f"{text!r}: another word has its picture")
+            pictures.add(word["img"])
+            if lang == "ru":
+                soft = [a for a, b in zip(text, text[1:]) if b in self.SOFTENING and a not in "АОУЫЭЕЁИЮЯ"]
+                self.check(not soft, at, f"{text!r}: a consonant softened by the letter after it")
+                self.check(text[-1] not in self.VOICED, at, f"{text!r}: a voiced consonant at the end")
+            else:
+                self.check(all(a != b for a, b in zip(text, text[1:])), at, f"{text!r}: a letter twice running")
+
     def apples(self, where, layouts):
         self.check(len(layouts) >= 6, where, f"{len(layouts)} apple layouts (at least 6)")
         for i, layout in enumerate(layouts):
@@ -676,6 +717,7 @@ class Checker:
             self.puzzle(lang)
             self.words(lang)
             self.balloons(lang)
+            self.read(lang)
             self.strokes(lang)
             self.tracing(lang)
         return self

@@ -1,7 +1,7 @@
 // End to end in a real browser with a touch screen: the page loads its first pack and shows the
-// splash before the other language's packs are fetched, every activity plays by touch, the page
-// is installable, what the child did is kept in the page's storage, a letter is written stroke by
-// stroke by touch and the album opens by touch;
+// splash before the other language's packs are fetched, every activity plays by touch (the
+// reading game on a phone's screen too), the page is installable, what the child did is kept in
+// the page's storage, a letter is written stroke by stroke by touch and the album opens by touch;
 // after one visit the page plays offline with sound, and offline a parent on an English device
 // opens the parent area through its gate, sees the report, chooses Russian, and after a reload
 // the app starts in Russian; a first visit over a link paced to 1.5 Mbit/s reaches the menu,
@@ -170,8 +170,39 @@ class App {
     check(await this.played() > sounds, label + 'the word game plays its sounds');
   }
 
+  // The reading game: the word's letters are sounded out, then a touch on the picture the word
+  // names is praised.
+  async playRead(label) {
+    const mark = this.trace.length, sounds = await this.played();
+    const first = await this.dump('letter_1');
+    if (!check(first && first.json && first.json.sound, label + 'the reading game shows a word')) return;
+    await waitFor(() => this.soundSince(mark, first.json.sound), 10000, label + 'the first letter is sounded out');
+    let word = '';
+    for (let k = 1; k <= 7; k++) {
+      const d = await this.dump('letter_' + k);
+      if (d && d.json && d.json.letter) word += d.json.letter;
+    }
+    let right = null;
+    await waitFor(async () => {
+      for (let k = 1; k <= 3 && !right; k++) {
+        const d = await this.dump('picture' + k);
+        if (d && d.json && d.json.text === word && d.scale[0] > 0.9) right = 'picture' + k;
+      }
+      return right !== null;
+    }, 15000, label + `the pictures come after "${word}" is said`);
+    if (!right) return;
+    await this.page.waitForTimeout(300);
+    const tapped = this.trace.length;
+    await this.tap(right);
+    await waitFor(() => this.soundSince(tapped, 'crystal'), 5000, label + `a touch on the picture of "${word}" is praised`);
+    check(await this.played() > sounds, label + 'the reading game plays its sounds');
+  }
+
   // Every activity by touch, each with its sound.
   async playEverything(label) {
+    if (await this.open('item6', 'Read')) await this.playRead(label);
+    await this.page.screenshot({path: path.join(shots, 'browser-read.png')});
+
     if (await this.open('item3', 'Words')) await this.playWords(label);
     await this.page.screenshot({path: path.join(shots, 'browser-words.png')});
 
@@ -763,7 +794,8 @@ try {
 
   // A phone and a tablet: backgrounds fill the screen; nothing else is drawn in the margins.
   for (const [width, height, item, sceneName, background, mirrored] of [
-    [844, 390, 'item3', 'Words', 'bg_words', false], [1024, 768, 'item4', 'Balloons', 'bg_balloons', true]]) {
+    [844, 390, 'item3', 'Words', 'bg_words', false], [844, 390, 'item6', 'Read', 'bg_alphabet', false],
+    [1024, 768, 'item4', 'Balloons', 'bg_balloons', true]]) {
     const app = await App.open(browser, {width, height, serviceWorkers: 'block'});
     await app.page.goto(url);
     await app.load();
@@ -773,6 +805,7 @@ try {
       await app.page.screenshot({path: path.join(shots, `browser-${width}x${height}.png`)});
       await marginsShowOnlyTheBackground(app, background, `${width}x${height} ${sceneName}`, mirrored);
       if (sceneName === 'Balloons') await heldUpright(app);
+      if (sceneName === 'Read') await app.playRead(`${width}x${height}: `);
     }
     await app.context.close();
   }

@@ -458,6 +458,28 @@ def item_words(lang):
     return tile("#b2f2bb", "#2b8a3e", content).replace("<defs>", "<defs>" + APPLE_DEFS)
 
 
+TILE_READ = {"en": "SUN", "ru": "СОК"}
+
+
+def item_read(lang):
+    """The reading game's tile: a word's letters far apart, each with its sound's dot beneath,
+    and the arrows that bring the sounds together into the word."""
+    letters = ""
+    for i, (ch, c) in enumerate(zip(TILE_READ[lang], [3, 6, 0])):
+        x = 58 + i * 72
+        f, s = PALETTE[c]
+        letters += outlined_text(x, 130, 78, ch, f, s, 8)
+        letters += f'<circle cx="{x}" cy="158" r="9" fill="{f}" stroke="{s}" stroke-width="4"/>'
+    arrows = (
+        '<path d="M 58 172 Q 70 204 112 212 M 202 172 Q 190 204 148 212" fill="none" stroke="#1b4fb3" '
+        'stroke-width="7" stroke-linecap="round"/>'
+        '<path d="M 104 202 L 116 213 L 102 220 M 156 202 L 144 213 L 158 220" fill="none" stroke="#1b4fb3" '
+        'stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>'
+        '<circle cx="130" cy="214" r="12" fill="#ffd43b" stroke="#b38600" stroke-width="4"/>'
+    )
+    return tile("#a5d8ff", "#1864ab", letters + arrows)
+
+
 def balloon(cx, cy, rx, ry, fill, stroke, string_to=None):
     knot_y = cy + ry
     string = ""
@@ -735,9 +757,9 @@ MASTERY_COLOURS = ("#dde1e6", "#9ecbff", "#ffb85a", "#7fd96f")
 REPORT_INK = "#2f3b52"
 REPORT_TEXT = {
     "en": {"legend": ("not met", "met", "practising", "known"), "chart": "Minutes played, last 14 days",
-           "counts": ("heard", "written", "in games", "first try", "missed")},
+           "counts": ("heard", "written", "in games", "first try", "missed"), "words": "Words read"},
     "ru": {"legend": ("новая", "знакома", "учит", "знает"), "chart": "Минуты игры за 14 дней",
-           "counts": ("слушает", "пишет", "в играх", "сразу", "ошибки")},
+           "counts": ("слушает", "пишет", "в играх", "сразу", "ошибки"), "words": "Прочитано слов"},
 }
 
 
@@ -778,6 +800,18 @@ def report_legend(lang):
 
 def report_caption(lang):
     return svg(480, 44, plain_text(240, 32, 28, REPORT_TEXT[lang]["chart"]))
+
+
+def report_words(lang):
+    """Above the letters: an open book, room for the number of words read (the app puts it
+    centred 92 px from the left), and "words read"."""
+    book = (
+        '<path d="M6 12 Q 18 6 30 12 V 40 Q 18 34 6 40 Z" fill="#4d96ff" stroke="#1b4fb3" stroke-width="2.5" '
+        'stroke-linejoin="round"/>'
+        '<path d="M30 12 Q 42 6 54 12 V 40 Q 42 34 30 40 Z" fill="#7fb2ff" stroke="#1b4fb3" stroke-width="2.5" '
+        'stroke-linejoin="round"/>'
+    )
+    return svg(380, 48, book + plain_text(130, 35, 28, REPORT_TEXT[lang]["words"], anchor="start"))
 
 
 def report_counts(lang):
@@ -1073,6 +1107,8 @@ def pictures():
         "UI/lang_ring": lang_ring(),
         "UI/item_puzzle": item_puzzle(),
         "UI/item_balloons": item_balloons(),
+        "UI/en/item_read": item_read("en"),
+        "UI/ru/item_read": item_read("ru"),
         "UI/card_board": card_board(),
         "UI/apple": apple(),
         "UI/slot": slot(),
@@ -1120,4 +1156,5 @@ def pictures():
         pics[f"UI/{lang}/report_legend"] = report_legend(lang)
         pics[f"UI/{lang}/report_caption"] = report_caption(lang)
         pics[f"UI/{lang}/report_counts"] = report_counts(lang)
+        pics[f"UI/{lang}/report_words"] = report_words(lang)
     return pics

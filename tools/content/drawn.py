@@ -30,6 +30,7 @@ DRAWN_SCALE = [
     (r"UI/(en|ru)/(logo|title_no_words)", 0.8),
     (r"UI/burst", 0.8),
     (r"UI/frame_target", 0.6),
+    (r"UI/frame_piece", 1.5),  # the reading game's picture read right grows to 1.42
     (r"UI/sticker\d", 0.9),
     (r"Balloons/cloud", 0.9),
     (r"UI/card_board", 1.3),

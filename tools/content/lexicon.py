@@ -203,6 +203,20 @@ PICTURES = {
     "xmas_tree": "christmas-tree",
     "yarn": "yarn",
     "yoyo": "yo-yo",
+    "bag": "handbag",
+    "bat": "bat",
+    "cactus": "cactus",
+    "hut": "hut",
+    "map": "world-map",
+    "mouth": "mouth",
+    "onion": "onion",
+    "pen": "pen",
+    "pin": "pushpin",
+    "rat": "rat",
+    "ribbon": "ribbon",
+    "soup": "pot-of-food",
+    "spider": "spider",
+    "web": "spider-web",
     "zebra": "zebra",
 }
 
@@ -294,6 +308,15 @@ WORDS = {
             ("wolf", "WOLF", "wolf", "wolf"),
             ("yarn", "YARN", "yarn", "yarn"),
             ("yoyo", "YOYO", "yo-yo", "yoyo"),
+            ("bag", "BAG", "bag", "bag"),
+            ("bat", "BAT", "bat", "bat"),
+            ("cup", "CUP", "cup", "cup"),
+            ("hut", "HUT", "hut", "hut"),
+            ("map", "MAP", "map", "map"),
+            ("pen", "PEN", "pen", "pen"),
+            ("pin", "PIN", "pin", "pin"),
+            ("rat", "RAT", "rat", "rat"),
+            ("web", "WEB", "web", "web"),
             ("zebra", "ZEBRA", "zebra", "zebra"),
         ]
     ),
@@ -398,6 +421,14 @@ WORDS = {
             ("zhiraf", "ЖИРАФ", "жира+ф", "giraffe"),
             ("zhuk", "ЖУК", "жук", "beetle"),
             ("zont", "ЗОНТ", "зонт", "umbrella"),
+            ("bant", "БАНТ", "бант", "ribbon"),
+            ("kaktus", "КАКТУС", "ка+ктус", "cactus"),
+            ("luk", "ЛУК", "лук", "onion"),
+            ("pauk", "ПАУК", "пау+к", "spider"),
+            ("rot", "РОТ", "рот", "mouth"),
+            ("sok", "СОК", "сок", "juice"),
+            ("sumka", "СУМКА", "су+мка", "bag"),
+            ("sup", "СУП", "суп", "soup"),
         ]
     ),
 }
@@ -492,6 +523,36 @@ GAME_WORDS = {
     ).split(),
 }
 
+# The words of the reading game: each said as its letters' sounds run together, so that a child
+# who blends the sounds hears the word. English short-vowel words, three-letter ones first, each
+# letter one sound (no digraphs, no doubled letters); Russian words whose consonants are all hard
+# (none before е, ё, и, ю, я or ь), with no voiced consonant at the end, where it would be said
+# unvoiced. Each picture is one a child names by this word; the other words of the list are the
+# pictures to choose from.
+READ_WORDS = {
+    "en": (
+        "cat dog sun pig bed map hat bus fox cup box bat rat web pen hut bag pin "
+        "ant nest frog drum"
+    ).split(),
+    "ru": (
+        "kot dom syr nos sok luk rot sup shar zhuk tort slon volk zont bant pauk "
+        "kaktus ryba utka sumka banan"
+    ).split(),
+}
+
+# How wide the ink of each small letter is, as a share of its square picture (measured from the
+# letter pictures: ImageMagick's -trim on the 112 px files), so that the reading game can set a
+# word's letters side by side as a word, each as wide as it is.
+LOWER_INK = {
+    "en": {k: int(v) / 112 for k, v in (p.split("=") for p in (
+        "a=77 b=69 c=64 d=73 e=68 f=58 g=71 h=68 i=31 j=42 k=69 l=28 m=106 n=74 o=72 p=75 q=72 "
+        "r=66 s=64 t=60 u=75 v=78 w=106 x=80 y=80 z=65").split())},
+    "ru": {k: int(v) / 112 for k, v in (p.split("=") for p in (
+        "a=77 b=69 c=88 ch=66 d=100 e=68 ee=63 f=70 g=65 h=80 hard=92 i=76 j=76 k=74 l=80 m=92 "
+        "n=78 o=72 p=74 r=75 s=64 sh=104 shch=106 soft=73 t=76 u=78 v=73 y=102 ya=74 yo=65 "
+        "yu=102 z=66 zh=106").split())},
+}
+
 # Phrase clips: <lang>_<id>. Several praise clips take turns.
 PHRASES = {
     "en": {
@@ -501,6 +562,8 @@ PHRASES = {
         "words_title_1": "Put the letters on their cards!",
         "words_title_2": "Make the word!",
         "this_is_word": "This is the word",
+        "read_title_1": "Listen to the sounds, then find the picture!",
+        "read_title_2": "Put the sounds together. Which picture is it?",
         "pop_title_1": "Pop the balloons with the letter!",
         "pop_title_2": "Find the right letter!",
         "praise_1": "Well done!",
@@ -522,6 +585,8 @@ PHRASES = {
         "words_title_1": "Собери+ сло+во!",
         "words_title_2": "Положи+ бу+квы на ка+рточки!",
         "this_is_word": "Э+то сло+во",
+        "read_title_1": "Послу+шай и найди+ карти+нку!",
+        "read_title_2": "Что за сло+во? Найди+ карти+нку!",
         "pop_title_1": "Ло+пни ша+рики с ну+жной бу+квой!",
         "pop_title_2": "Найди+ ну+жную бу+кву!",
         "praise_1": "Молоде+ц!",

@@ -29,6 +29,8 @@ SYSTEM_LANGUAGES = (
 PUZZLE_LETTER_SCALE = 0.47  # a letter fills ~150 px of its 220 px frame
 PUZZLE_PICTURE_SCALE = 0.57  # a picture fills ~170 px of its 220 px frame
 WORD_PICTURE_SCALE = 1.0  # 300 px in the 360 px picture holder
+READ_PICTURE_SCALE = 0.7  # 210 px in the reading game's 230 px picture frames
+READ_LETTER_SCALE = 0.33  # 106 px letters (lit up, 112 px: as large as letters are stored)
 LETTER_ON_APPLE = "0,-8"  # the apple's round body sits a little below the picture's centre (art.APPLE_BODY)
 
 # Apple field of the words game (canvas units): the tree crown right of the picture holder.
@@ -69,7 +71,7 @@ def splash():
 
 
 def mainmenu():
-    return {"about": "Main menu: the alphabet board, the puzzle, the words game, the balloons and tracing."}
+    return {"about": "Main menu: the alphabet board, the puzzle, the words game, the balloons, tracing and reading."}
 
 
 def alphabet(lang):
@@ -225,6 +227,36 @@ def words_doc(lang):
     }
 
 
+def read_doc(lang):
+    """The reading game: its words, each letter's sound and the pictures to choose from."""
+    words = [L.WORDS[lang][w] for w in L.READ_WORDS[lang]]
+    return {
+        "path": "Pictures/",
+        "words": [
+            {
+                "text": w.text,
+                "img": f"Words/{w.picture}",
+                "scale": READ_PICTURE_SCALE,
+                "snd": clip(lang, "word", w.id),
+            }
+            for w in words
+        ],
+        "letters": [
+            {
+                "name": letter.upper,
+                "img": f"Letters/{lang}/lower_{letter.id}",
+                "scale": READ_LETTER_SCALE,
+                "ink": round(L.LOWER_INK[lang][letter.id], 3),
+                "snd": clip(lang, "letter", letter.id),
+                "sound": clip(lang, "sound", letter.id),
+            }
+            for letter in L.ALPHABETS[lang]
+        ],
+        "sounds": {"titles": titles(lang, "read_title_"), "valid": praise(lang)},
+        "sounds_vol": {},
+    }
+
+
 def balloons(lang):
     return {
         "path": "Pictures/Balloons/",
@@ -307,6 +339,7 @@ def documents():
         docs[f"{lang}Puzzle"] = puzzle(lang)
         docs[f"{lang}Words"] = words_doc(lang)
         docs[f"{lang}Balloons"] = balloons(lang)
+        docs[f"{lang}Read"] = read_doc(lang)
         docs[f"{lang}Tracing"] = tracing(lang)
         docs[f"{lang}Gate"] = gate(lang)
         docs[f"{lang}Parents"] = parents(lang)
@@ -322,17 +355,19 @@ def word_tables():
             for w in L.LETTER_PAGES[lang][letter.id]:
                 pages.setdefault(w, []).append(letter.upper)
         game = set(L.GAME_WORDS[lang])
+        read = set(L.READ_WORDS[lang])
         lines += [
             "",
             f"{L.DEVICE_LANGUAGES[lang][0]} ({lang}):",
             "",
-            "| word | picture | clip | letter page | words game |",
-            "|---|---|---|---|---|",
+            "| word | picture | clip | letter page | words game | reading |",
+            "|---|---|---|---|---|---|",
         ]
         for w in sorted(L.WORDS[lang].values(), key=lambda w: w.text):
             lines.append(
                 f"| {w.text} | Words/{w.picture} | {clip(lang, 'word', w.id)} | "
-                f"{', '.join(pages.get(w.id, [])) or '-'} | {'yes' if w.id in game else '-'} |"
+                f"{', '.join(pages.get(w.id, [])) or '-'} | {'yes' if w.id in game else '-'} | "
+                f"{'yes' if w.id in read else '-'} |"
             )
     lines.append("")
     return "\n".join(lines)
