@@ -159,14 +159,14 @@ int Read::practiceWord(const Json& cfg, Random& random, const Progress& progress
 
 // The task's letters and its three pictures.
 std::vector<std::string> Read::taskPictures(const Json& cfg, const std::string& path, const Task& t,
-                                            LetterCase c) {
+                                            LetterCase c, const LetterCases& cases) {
     std::vector<std::string> pictures;
     for (int w : t.pictures)
         if (w >= 0) pictures.push_back(path + cfg["words"].at(w)["img"].str());
     if (t.word < 0) return pictures;
     std::vector<std::string> chars = utf8Characters(cfg["words"].at(t.word)["text"].str());
     for (std::size_t i = 0; i < chars.size(); ++i)
-        if (Json d = findLetterIn(cfg, chars[i]))
+        if (Json d = findLetterIn(cfg, chars[i], cases))
             pictures.push_back(letterPicture(path + d["img"].str(), c, static_cast<int>(i)));
     return pictures;
 }
@@ -180,7 +180,8 @@ std::vector<std::string> Read::picturesAhead(Engine& engine) {
     std::string lang = shownLanguage(engine);
     std::string path = replaceAll(cfg["path"].str(), "{0}", lang);
     Task first = drawTask(pool, cfg, peek, Progress::of(engine), lang, -1);
-    return withStripPictures(taskPictures(cfg, path, first, chosenCase(engine)));
+    return withStripPictures(
+        taskPictures(cfg, path, first, chosenCase(engine), Languages::of(engine).cases(lang)));
 }
 
 // While the praise plays: the next task's pictures, decoded before it is laid out.
@@ -188,7 +189,8 @@ void Read::prefetchNextTask() {
     Random peek = engine().random();
     std::vector<int> next = pool;
     Task t = drawTask(next, cfg, peek, Progress::of(engine()), lang, task.word);
-    engine().prefetchPictures(taskPictures(cfg, path, t, letterCase));
+    engine().prefetchPictures(
+        taskPictures(cfg, path, t, letterCase, Languages::of(engine()).cases(lang)));
 }
 
 // Three pictures need three words; without them there is nothing to play.
@@ -207,7 +209,7 @@ void Read::layOutLetters() {
     std::vector<std::string> chars = wordLetters();
     int n = static_cast<int>(chars.size());
     for (int i = 0; i < n; ++i) {
-        Json d = findLetterIn(cfg, chars[i]);
+        Json d = findLetterIn(cfg, chars[i], Languages::of(engine()).cases(lang));
         if (!d) {
             log::warn("\"" + cfgName + "\" has no letter \"" + chars[i] + "\" (word " +
                       std::to_string(task.word) + ")");
@@ -573,10 +575,10 @@ Json Read::currentWord() const {
     return cfg["words"].at(static_cast<std::size_t>(task.word));
 }
 
-Json Read::findLetterIn(const Json& cfg, std::string_view s) {
+Json Read::findLetterIn(const Json& cfg, std::string_view s, const LetterCases& cases) {
     Json letters = cfg["letters"];
     for (std::size_t i = 0; i < letters.size(); ++i)
-        if (sameLetter(letters.at(i)["name"].str(), s)) return letters.at(i).copy();
+        if (cases.same(letters.at(i)["name"].str(), s)) return letters.at(i).copy();
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/hints.h"
+#include "framework/languages.h"
 #include "framework/my_scene_script.h"
 #include "framework/progress.h"
 #include "framework/round_strip.h"
@@ -84,8 +85,9 @@ class Read : public MySceneScript {
     static int practiceWord(const Json& cfg, Random& random, const Progress& progress,
                             std::string_view lang, int previous);
     static std::vector<std::string> taskPictures(const Json& cfg, const std::string& path,
-                                                 const Task& t, LetterCase c);
-    static Json findLetterIn(const Json& cfg, std::string_view s);
+                                                 const Task& t, LetterCase c,
+                                                 const LetterCases& cases);
+    static Json findLetterIn(const Json& cfg, std::string_view s, const LetterCases& cases);
     bool documentHasTasks() const;
     void prefetchNextTask();
     float sayLetterSound(int i);

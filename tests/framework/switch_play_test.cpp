@@ -237,22 +237,24 @@ TEST(SwitchPlay, TheSecondKeyMovesOnAtOnceInReadingOrderAndTheBackKeyStillGoesBa
     KeyPlay p("en", "enMainmenu");
     p.start();
     p.run.seconds(0.5);
+    // Once round every target: the frame comes back to the first.
     std::vector<std::string> seen;
-    for (int i = 0; i < 9; ++i) {
+    do {
         ASSERT_NE(p.highlighted(), nullptr);
         seen.push_back(p.highlighted()->name);
         p.run.run("key tab\nframes 1");
-    }
+    } while (p.highlighted() && p.highlighted()->name != seen.front() && seen.size() < 40);
+    ASSERT_EQ(p.highlighted()->name, seen.front()) << "tab comes round again";
     // The logo above the tiles, then the row of tiles from the left.
     EXPECT_EQ(seen[0], "logo");
     auto first = std::find(seen.begin(), seen.end(), "item1");
-    ASSERT_LE(first + 5, seen.end());
-    EXPECT_EQ(std::vector<std::string>(first, first + 5),
-              (std::vector<std::string>{"item1", "item2", "item3", "item4", "item5"}));
+    ASSERT_LE(first + 6, seen.end());
+    EXPECT_EQ(std::vector<std::string>(first, first + 6),
+              (std::vector<std::string>{"item1", "item2", "item3", "item4", "item5", "item6"}));
     p.run.run("key left\nframes 1");
-    EXPECT_EQ(p.highlighted()->name, seen[8]) << "an arrow back";
+    EXPECT_EQ(p.highlighted()->name, seen.back()) << "an arrow back";
     p.run.seconds(1.6);
-    EXPECT_EQ(p.highlighted()->name, seen[9 % seen.size()]) << "the pace moves it on by itself";
+    EXPECT_EQ(p.highlighted()->name, seen.front()) << "the pace moves it on by itself";
     ASSERT_TRUE(p.choose("album"));
     p.run.seconds(1.5);
     ASSERT_EQ(p.engine().sceneName(), "Album");

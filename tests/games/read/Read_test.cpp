@@ -59,7 +59,7 @@ class ReadRun {
         std::vector<std::string> out;
         for (const std::string& ch : game().wordLetters())
             for (const Json& l : game().cfg["letters"].children())
-                if (sameLetter(l["name"].str(), ch)) out.push_back(l["sound"].str());
+                if (game().sameLetter(l["name"].str(), ch)) out.push_back(l["sound"].str());
         return out;
     }
 
