@@ -56,6 +56,8 @@ constexpr Values kLetterVoices{
 constexpr Values kHelps{std::array{pair{std::string_view("as_designed"), GameHelp::AsDesigned},
                                    pair{std::string_view("after_miss"), GameHelp::AfterMiss},
                                    pair{std::string_view("from_start"), GameHelp::FromStart}}};
+constexpr Values kSwitch{
+    std::array{pair{std::string_view("off"), false}, pair{std::string_view("on"), true}}};
 // The former word-game key's texts, each beside the help text it now means.
 constexpr std::array<std::string_view, 3> kFormerWordsHelps{"off", "after_miss", "from_start"};
 
@@ -110,10 +112,19 @@ constexpr ChoiceKey kKeys[] = {
      .max = 1,
      .offers = kPractice,
      .meaning = "how the games choose: 0 at random, 1 more often the letters the child misses"},
+    {.key = "captions",
+     .texts = kSwitch.texts,
+     .meaning = "every spoken line shown as text at the bottom while it plays: \"off\" or \"on\""},
+    {.key = "calmMotion",
+     .texts = kSwitch.texts,
+     .meaning = "no shaking, bursts, confetti or bouncing, and short fades: \"off\" or \"on\""},
+    {.key = "bigTargets",
+     .texts = kSwitch.texts,
+     .meaning = "buttons and pieces larger where there is room: \"off\" or \"on\""},
 };
 
 static_assert(eachOnce(kLangButtons) && eachOnce(kLetters) && eachOnce(kBackKey) &&
-              eachOnce(kLetterVoices) && eachOnce(kHelps));
+              eachOnce(kLetterVoices) && eachOnce(kHelps) && eachOnce(kSwitch));
 
 constexpr bool keysOnce() {
     for (std::size_t i = 0; i < std::size(kKeys); ++i)
@@ -209,6 +220,9 @@ ParentChoices ParentChoices::read(const Settings& s) {
     c.timeLimit = static_cast<int>(readNumber(s, row("timeLimit")));
     c.letterVoice = kLetterVoices[readText(s, row("letterVoice"))];
     c.help = kHelps[readText(s, row("gameHelp"))];
+    c.captions = kSwitch[readText(s, row("captions"))];
+    c.calmMotion = kSwitch[readText(s, row("calmMotion"))];
+    c.bigTargets = kSwitch[readText(s, row("bigTargets"))];
     return c;
 }
 

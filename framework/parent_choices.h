@@ -36,6 +36,9 @@ struct ParentChoices {
     int timeLimit = 0;  // minutes of play a day; 0: no limit
     LetterVoice letterVoice = LetterVoice::Names;
     GameHelp help = GameHelp::AsDesigned;
+    bool captions = false;    // every spoken line shown as text while it plays
+    bool calmMotion = false;  // no shaking, bursts, confetti or bouncing; short fades
+    bool bigTargets = false;  // buttons and pieces larger where the layout has room
 
     static ParentChoices read(const Settings& s);
 };

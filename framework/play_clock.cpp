@@ -137,6 +137,9 @@ void installParentChoices(Engine& e) {
         ParentChoices c = ParentChoices::read(e.settings());
         return static_cast<float>(isVoiceClip(clip) ? c.voiceVolume : c.effectsVolume) / 100.0f;
     });
+    auto calm = [&e] { return ParentChoices::read(e.settings()).calmMotion; };
+    e.tweens().setCalmRule(calm);
+    e.particles().setCalmRule(calm);
     e.addFrameHook([&e] { PlayClock::of(e).step(); });
     e.addAwayHook([&e](bool away) { PlayClock::of(e).goesAway(away); });
 }

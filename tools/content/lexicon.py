@@ -625,6 +625,9 @@ PARENT_CHOICES = {
             "values": {"0": "No limit", "10": "10 min", "20": "20 min", "30": "30 min"},
         },
         "practice": {"label": "Games choose", "values": {"0": "At random", "1": "Hard letters"}},
+        "captions": {"label": "Captions", "values": {"off": "Off", "on": "Shown"}},
+        "calmMotion": {"label": "Calm motion", "values": {"off": "Off", "on": "On"}},
+        "bigTargets": {"label": "Bigger buttons", "values": {"off": "Off", "on": "On"}},
     },
     "ru": {
         "parentLang": {
@@ -655,6 +658,9 @@ PARENT_CHOICES = {
             "values": {"0": "Без предела", "10": "10 мин", "20": "20 мин", "30": "30 мин"},
         },
         "practice": {"label": "Игры выбирают", "values": {"0": "Случайно", "1": "Трудные чаще"}},
+        "captions": {"label": "Субтитры", "values": {"off": "Нет", "on": "Показать"}},
+        "calmMotion": {"label": "Спокойные движения", "values": {"off": "Нет", "on": "Да"}},
+        "bigTargets": {"label": "Крупные кнопки", "values": {"off": "Нет", "on": "Да"}},
     },
 }
 PARENT_FORMATS = {
