@@ -135,7 +135,8 @@ class Tweens {
     void advance(double dt);
     std::size_t count() const;
     bool animating(ObjectRef target) const;
-    // Live tweens whose current step drives `prop`.
+    // Live tweens made before this frame whose current step drives `prop`: what goes on past
+    // the frame it was asked for.
     std::size_t driving(TweenProp prop) const;
     // Calm motion, while the rule says so, for the tweens made from then on: no overshooting or
     // bouncing curves, rotations (wiggles and shakes) at once, a scale that would swell and
