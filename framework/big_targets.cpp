@@ -31,20 +31,23 @@ Box boxOf(const World& w, Object& o) {
             std::fabs(o.image->size.y * s.y) / 2};
 }
 
-// How far two boxes may both grow about their centres before they touch; no limit for boxes
-// that overlap as they are (a piece lying on another).
+// What of the room between two targets they may grow into: a finger still sees a gap.
+constexpr float kKeptApart = 0.94f;
+
+// How far two boxes may both grow about their centres and stay apart; no limit for boxes that
+// overlap as they are (a piece lying on another).
 float roomBetween(const Box& a, const Box& b) {
     float fx = std::fabs(a.x - b.x) / std::max(1e-6f, a.hx + b.hx);
     float fy = std::fabs(a.y - b.y) / std::max(1e-6f, a.hy + b.hy);
     float f = std::max(fx, fy);
-    return f < 1 ? BigTargets::kFactor : f;
+    return f < 1 ? BigTargets::kFactor : f * kKeptApart;
 }
 
-// How far a box may grow and stay within the canvas's half sizes; no limit for one already
-// past an edge (a balloon rising into view).
-float roomInside(const Box& b, float halfW, float halfH) {
-    float fx = (halfW - std::fabs(b.x)) / std::max(1e-6f, b.hx);
-    float fy = (halfH - std::fabs(b.y)) / std::max(1e-6f, b.hy);
+// How far a box may grow and stay on the screen (`lo` to `hi`, world units); no limit for one
+// already past an edge (a balloon rising into view).
+float roomInside(const Box& b, Vec3 lo, Vec3 hi) {
+    float fx = std::min(b.x - lo.x, hi.x - b.x) / std::max(1e-6f, b.hx);
+    float fy = std::min(b.y - lo.y, hi.y - b.y) / std::max(1e-6f, b.hy);
     float f = std::min(fx, fy);
     return f < 1 ? BigTargets::kFactor : f;
 }
@@ -73,9 +76,9 @@ void BigTargets::step() {
     std::vector<Box> boxes;
     for (ObjectRef r : targets(e_)) boxes.push_back(boxOf(w, *w.get(r)));
     const View& v = e_.view();
-    float halfW = v.canvasSize.x * v.worldScale / 2, halfH = v.canvasSize.y * v.worldScale / 2;
+    Vec3 lo = v.screenToWorld({0, 0}), hi = v.screenToWorld(v.screen);
     for (const Box& b : boxes) {
-        float f = std::min(kFactor, roomInside(b, halfW, halfH));
+        float f = std::min(kFactor, roomInside(b, lo, hi));
         for (const Box& other : boxes)
             if (other.ref != b.ref) f = std::min(f, roomBetween(b, other));
         w.get(b.ref)->enlarge = std::max(1.0f, f);
