@@ -72,15 +72,15 @@ Json Captions::entryOf(std::string_view clip) {
     if (lang.empty()) return {};
     auto it = tables_.find(lang);
     if (it == tables_.end()) {
-        Json table;
+        // A table not here yet (a browser's pack still on its way) is looked for again.
         std::string path = "Sounds/" + lang + "/captions";
-        if (auto text = e_.resources().text(path)) {
-            std::string error;
-            table = Json::parse(*text, &error);
-            if (!table.isObject()) {
-                log::warn("captions: " + path + ".json is unreadable: " + error);
-                table = {};
-            }
+        auto text = e_.resources().text(path);
+        if (!text) return {};
+        std::string error;
+        Json table = Json::parse(*text, &error);
+        if (!table.isObject()) {
+            log::warn("captions: " + path + ".json is unreadable: " + error);
+            table = {};
         }
         it = tables_.emplace(lang, std::move(table)).first;
     }
