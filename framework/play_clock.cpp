@@ -137,7 +137,14 @@ void installParentChoices(Engine& e) {
         ParentChoices c = ParentChoices::read(e.settings());
         return static_cast<float>(isVoiceClip(clip) ? c.voiceVolume : c.effectsVolume) / 100.0f;
     });
-    auto calm = [&e] { return ParentChoices::read(e.settings()).calmMotion; };
+    // Read again at each change of scene (the parent area is left by one), not at every tween.
+    auto calm = [&e, scene = ~std::size_t{0}, on = false]() mutable {
+        if (scene != e.sceneChanges()) {
+            scene = e.sceneChanges();
+            on = ParentChoices::read(e.settings()).calmMotion;
+        }
+        return on;
+    };
     e.tweens().setCalmRule(calm);
     e.particles().setCalmRule(calm);
     e.addFrameHook([&e] { PlayClock::of(e).step(); });
