@@ -350,8 +350,7 @@ bool Tweens::animating(ObjectRef target) const {
 
 std::size_t Tweens::driving(TweenProp prop) const {
     return std::count_if(running_.begin(), running_.end(), [&](auto& s) {
-        if (s->dead_ || s->createdFrame_ == frame_ || s->current_ >= s->steps_.size())
-            return false;
+        if (s->dead_ || s->createdFrame_ == frame_ || s->current_ >= s->steps_.size()) return false;
         const auto& now = s->steps_[s->current_].tweeners;
         return std::any_of(now.begin(), now.end(),
                            [&](const Tweener& t) { return t.prop == prop; });

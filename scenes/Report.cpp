@@ -16,7 +16,7 @@ constexpr float kTileScale = 80.0f / 96;  // the tile picture is 96 px
 constexpr float kLetterScale = 0.2f;      // the 320 px letter pictures, 64 px on a tile
 constexpr float kChosenScale = 1.12f;
 constexpr Vec2 kShapeAt{36, -34};            // on the tile picture, past the letter's corner
-constexpr float kShapeScale = 0.9f;          // the 32 px shape pictures, 24 px on a tile
+constexpr float kShapeScale = 1.25f;         // the 32 px shape pictures, 33 px on a tile
 constexpr float kChosenLetterScale = 0.35f;  // 112 px, as large as letters are stored
 constexpr float kBarSpacing = 34, kBarWidth = 24, kBarHeight = 230;
 constexpr double kChartMinutes = 10;  // the chart's top is at least ten minutes

@@ -567,8 +567,8 @@ class Checker {
             std::string error = text ? "" : "does not exist";
             if (text) it->second = Json::parse(*text, &error);
             if (!it->second.isObject())
-                fault(table + ".json", "", "no table of captions: " +
-                                               (error.empty() ? "not an object" : error));
+                fault(table + ".json", "",
+                      "no table of captions: " + (error.empty() ? "not an object" : error));
         }
         auto line = captionLine(it->second[clip], LetterCase::Scene);
         if (!line) {

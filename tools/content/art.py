@@ -757,7 +757,7 @@ def mastery_shape(shape, cx, cy, r):
     """One mastery's shape in the report's ink, edged in white so it shows on every tile colour."""
     edge = 'stroke="#ffffff" stroke-width="3" stroke-linejoin="round"'
     if shape == "dot":
-        return f'<circle cx="{cx}" cy="{cy}" r="{r * 0.55:.1f}" fill="{REPORT_INK}" {edge}/>'
+        return f'<circle cx="{cx}" cy="{cy}" r="{r * 0.7:.1f}" fill="{REPORT_INK}" {edge}/>'
     if shape == "ring":
         return (f'<circle cx="{cx}" cy="{cy}" r="{r * 0.78:.1f}" fill="none" stroke="#ffffff" stroke-width="{r * 0.55:.1f}"/>'
                 f'<circle cx="{cx}" cy="{cy}" r="{r * 0.78:.1f}" fill="none" stroke="{REPORT_INK}" stroke-width="{r * 0.3:.1f}"/>')
