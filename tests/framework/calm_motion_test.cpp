@@ -1,8 +1,11 @@
-// Calm motion over the whole app: a tour of every scene and a finished round, watched frame by
-// frame, with the choice on and (to show the watch sees motion at all) off.
+// Calm motion over the whole app: a tour of every scene (a balloon popped among its steps) and a
+// finished round, watched frame by frame, with the choice on and (to show the watch sees motion at
+// all) off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "games/words/Words.h"
@@ -14,6 +17,7 @@ namespace {
 struct Motion {
     int particleFrames = 0;   // frames with particles in flight
     int turningFrames = 0;    // frames with a rotation (a wiggle, a shake) still going on
+    int burstFrames = 0;      // frames showing a popped balloon's burst
     double longestCover = 0;  // seconds from a fade's start to its scene, the longest
 };
 
@@ -24,6 +28,8 @@ void watch(Engine& e, Motion& m) {
         e.world().forEach([&](Object& o) { flying |= o.particles && !o.particles->live.empty(); });
         m.particleFrames += flying;
         m.turningFrames += e.tweens().driving(TweenProp::LocalRotation) > 0;
+        Object* burst = e.get(e.find("boom"));
+        m.burstFrames += burst && burst->image && burst->image->color.a > 0;
     });
 }
 
@@ -61,6 +67,27 @@ Motion tour(bool calm) {
     run.frames(1);
     for (int task = 0; task < Progress::kRoundTasks; ++task) run.script<Words>()->round.taskDone();
     run.seconds(6);
+    // A balloon popped: its burst.
+    SceneRun balloons("content", onTestDay("", 7));
+    Engine& e = balloons.engine();
+    e.settings().setText("calmMotion", calm ? "on" : "off");
+    watch(e, m);
+    balloons.start("Balloons");
+    balloons.seconds(5);
+    std::optional<Vec2> at;
+    e.world().forEach([&](Object& o) {
+        Vec2 p = e.view().worldToScreen(e.world().worldPosition(o.self));
+        if (!at && o.tag == "DRAGGED" && p.x > 0 && p.y > 100 && p.x < e.view().screen.x &&
+            p.y < e.view().screen.y - 100)
+            at = p;
+    });
+    EXPECT_TRUE(at.has_value()) << "no balloon up";
+    if (at) {
+        std::string x = std::to_string(at->x), y = std::to_string(at->y);
+        balloons.run("press " + x + " " + y + "\nframes 1\nrelease " + x + " " + y + "\nwait 1\n");
+    }
+    auto heard = balloons.sounds();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "ballhlop"), heard.end()) << "nothing popped";
     return m;
 }
 
@@ -69,11 +96,13 @@ TEST(CalmMotion, LeavesNoParticleNorTurningTweenAndFadesQuicklyThroughATourAndAR
     Motion lively = tour(false);
     EXPECT_GT(lively.particleFrames, 0);
     EXPECT_GT(lively.turningFrames, 0);
+    EXPECT_GT(lively.burstFrames, 0);
     EXPECT_GT(lively.longestCover, 0.3);
 
     Motion calm = tour(true);
     EXPECT_EQ(calm.particleFrames, 0);
     EXPECT_EQ(calm.turningFrames, 0);
+    EXPECT_EQ(calm.burstFrames, 0);
     EXPECT_LE(calm.longestCover, 0.2 + 1.0 / 60);
 }
 
