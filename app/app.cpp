@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "app/script_table.h"
+#include "framework/big_targets.h"
+#include "framework/captions.h"
 #include "framework/play_clock.h"
 #include "framework/profiles.h"
 #include "framework/script_no_analitics.h"
@@ -70,6 +72,8 @@ std::unique_ptr<Engine> makeEngine(const RunOptions& o, std::unique_ptr<Settings
         [engine] { ScriptNoAnalitics::OnRuntimeMethodLoad(engine->app().statistics); });
     installParentChoices(*e);
     installSwitchPlay(*e);
+    installCaptions(*e);
+    installBigTargets(*e);
     return e;
 }
 

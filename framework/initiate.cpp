@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "framework/parent_choices.h"
 #include "platform/log.h"
 
 namespace abc {
 
+namespace {
+// The cover closes (and opens) in 2.4 / damp seconds: with calm motion, in at most 0.2 s each.
+constexpr float kCalmDamp = 12.5f;
+}  // namespace
+
 void Initiate::Fade(Engine& engine, std::string_view scene, Color col, float damp) {
     log::debug("call Fade " + std::string(scene));
+    if (ParentChoices::read(engine.settings()).calmMotion) damp = std::max(damp, kCalmDamp);
     ObjectRef o = engine.create("Fader");
     Fader* f = engine.attach<Fader>(o);
     f->fadeDamp = damp;

@@ -106,6 +106,7 @@ void MySceneScript::start() {
     ParentChoices choices = ParentChoices::read(engine().settings());
     letterVoice = choices.letterVoice;
     letterCase = choices.letters;
+    calmMotion = choices.calmMotion;
     cfgName = replaceAll(cfgName, "{%LANG%}", lang);
     audio = &engine().audioChannel(object());
     cfg = loadCfgFile(cfgName);

@@ -21,6 +21,7 @@ class MySceneScript : public ScriptNoAnalitics {
     std::string lang = "en";
     LetterVoice letterVoice = LetterVoice::Names;  // the family's choice, read at scene start
     LetterCase letterCase = LetterCase::Scene;     // the family's choice, read at scene start
+    bool calmMotion = false;                       // the family's choice, read at scene start
 
     void bind(FieldBinder& b) override;
     void start() override;  // the base scene-start step

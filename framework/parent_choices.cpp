@@ -58,6 +58,8 @@ constexpr Values kLetterVoices{
 constexpr Values kHelps{std::array{pair{std::string_view("as_designed"), GameHelp::AsDesigned},
                                    pair{std::string_view("after_miss"), GameHelp::AfterMiss},
                                    pair{std::string_view("from_start"), GameHelp::FromStart}}};
+constexpr Values kSwitch{
+    std::array{pair{std::string_view("off"), false}, pair{std::string_view("on"), true}}};
 // The former word-game key's texts, each beside the help text it now means.
 constexpr std::array<std::string_view, 3> kFormerWordsHelps{"off", "after_miss", "from_start"};
 
@@ -135,10 +137,22 @@ constexpr ChoiceKey kKeys[] = {
      .offers = kPaces,
      .meaning = "tenths of a second the switch highlight rests on each target",
      .perChild = true},
+    {.key = "captions",
+     .texts = kSwitch.texts,
+     .meaning = "every spoken line shown as text at the bottom while it plays: \"off\" or \"on\"",
+     .perChild = true},
+    {.key = "calmMotion",
+     .texts = kSwitch.texts,
+     .meaning = "no shaking, bursts, confetti or bouncing, and short fades: \"off\" or \"on\"",
+     .perChild = true},
+    {.key = "bigTargets",
+     .texts = kSwitch.texts,
+     .meaning = "buttons and pieces larger where there is room: \"off\" or \"on\"",
+     .perChild = true},
 };
 
 static_assert(eachOnce(kLangButtons) && eachOnce(kLetters) && eachOnce(kBackKey) &&
-              eachOnce(kLetterVoices) && eachOnce(kHelps));
+              eachOnce(kLetterVoices) && eachOnce(kHelps) && eachOnce(kSwitch));
 
 constexpr bool keysOnce() {
     for (std::size_t i = 0; i < std::size(kKeys); ++i)
@@ -223,6 +237,9 @@ ParentChoices ParentChoices::read(const Settings& s) {
     c.help = kHelps[readText(s, row("gameHelp"))];
     c.switchPlay = readNumber(s, row("switchPlay")) == 1;
     c.switchPace = static_cast<float>(readNumber(s, row("switchPace"))) / 10;
+    c.captions = kSwitch[readText(s, row("captions"))];
+    c.calmMotion = kSwitch[readText(s, row("calmMotion"))];
+    c.bigTargets = kSwitch[readText(s, row("bigTargets"))];
     return c;
 }
 

@@ -38,6 +38,9 @@ struct ParentChoices {
     GameHelp help = GameHelp::AsDesigned;
     bool switchPlay = false;  // targets highlighted in turn, chosen by one key or switch
     float switchPace = 1.5f;  // seconds the highlight rests on each target
+    bool captions = false;    // every spoken line shown as text while it plays
+    bool calmMotion = false;  // no shaking, bursts, confetti or bouncing; short fades
+    bool bigTargets = false;  // buttons and pieces larger where the layout has room
 
     static ParentChoices read(const Settings& s);
 };

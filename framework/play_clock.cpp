@@ -148,6 +148,16 @@ void installParentChoices(Engine& e) {
                                                                      : c.effectsVolume) /
                100.0f;
     });
+    // Read again at each change of scene (the parent area is left by one), not at every tween.
+    auto calm = [&e, scene = ~std::size_t{0}, on = false]() mutable {
+        if (scene != e.sceneChanges()) {
+            scene = e.sceneChanges();
+            on = ParentChoices::read(e.settings()).calmMotion;
+        }
+        return on;
+    };
+    e.tweens().setCalmRule(calm);
+    e.particles().setCalmRule(calm);
     e.addFrameHook([&e] { PlayClock::of(e).step(); });
     e.addAwayHook([&e](bool away) { PlayClock::of(e).goesAway(away); });
 }

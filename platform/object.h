@@ -124,6 +124,9 @@ class Object {
     Vec3 localPos;
     float localRot = 0;  // degrees about the screen normal
     Vec3 localScale{1, 1, 1};
+    // Drawn and hit this much larger about its place, over whatever its scale is tweened to
+    // (bigger targets); its children with it.
+    float enlarge = 1;
     ObjectRef parent;
     std::vector<ObjectRef> children;
 

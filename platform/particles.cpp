@@ -28,6 +28,14 @@ bool Particles::moving() const {
 
 void Particles::advance(float dt) {
     std::erase_if(emitters_, [&](ObjectRef r) { return !world_.alive(r); });
+    if (!emitters_.empty() && calmRule_ && calmRule_()) {
+        for (ObjectRef r : emitters_) {
+            ParticleEmitter& e = *world_.get(r)->particles;
+            e.live.clear();
+            e.emitting = false;
+        }
+        return;
+    }
     for (ObjectRef r : emitters_) {
         Object& o = *world_.get(r);
         ParticleEmitter& e = *o.particles;

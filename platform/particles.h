@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/object.h"
@@ -21,6 +22,8 @@ class Particles {
     ParticleEmitter* add(ObjectRef r);
     // Whether any emitter still has particles in flight or is emitting.
     bool moving() const;
+    // While the rule says so, no emitter emits (calm motion: no bursts, no confetti).
+    void setCalmRule(std::function<bool()> rule) { calmRule_ = std::move(rule); }
 
   private:
     friend class Engine;
@@ -31,6 +34,7 @@ class Particles {
     const View& view_;
     Random random_{0x5eed};            // its own stream, so effects never change the game's numbers
     std::vector<ObjectRef> emitters_;  // in the order they were added; dead ones drop out
+    std::function<bool()> calmRule_;
 };
 
 }  // namespace abc

@@ -24,6 +24,7 @@ void Sound::play(AudioChannel& ch) {
     float volume =
         ch.volume * (volumeRule_ ? std::clamp(volumeRule_(ch.clip.name), 0.0f, 1.0f) : 1.0f);
     if (backend_.audio) backend_.audio->play(ch.id, ch.clip.id, volume);
+    if (playListener_) playListener_(ch);
     if (!backend_.events) return;
     Json f = Json::object();
     f.set("clip", ch.clip.name);

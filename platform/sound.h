@@ -26,6 +26,11 @@ class Sound {
     void setVolumeRule(std::function<float(std::string_view clip)> rule) {
         volumeRule_ = std::move(rule);
     }
+    // Hears every clip as it starts on its channel, whatever its volume (what is shown while a
+    // clip plays is shown when it is muted too).
+    void setPlayListener(std::function<void(const AudioChannel&)> listener) {
+        playListener_ = std::move(listener);
+    }
 
   private:
     friend class Engine;
@@ -35,6 +40,7 @@ class Sound {
     const Backend& backend_;
     AudioChannel standIn_;
     std::function<float(std::string_view clip)> volumeRule_;
+    std::function<void(const AudioChannel&)> playListener_;
     int nextChannel_ = 1;
 };
 

@@ -174,6 +174,19 @@ void Sequence::append(Tweener t) {
     steps_.back().tweeners.push_back(std::move(t));
 }
 
+void Sequence::appendCalmly(Tweener t) {
+    if (!steps_.empty() && t.prop == TweenProp::Scale) {
+        Step& last = steps_.back();
+        if (last.tweeners.size() == 1 && !last.callback && last.interval == 0 &&
+            last.tweeners[0].prop == TweenProp::Scale && last.tweeners[0].target == t.target) {
+            last.tweeners[0].to = t.to;
+            last.tweeners[0].duration += t.duration;
+            return;
+        }
+    }
+    append(std::move(t));
+}
+
 void Sequence::join(Tweener t) {
     if (steps_.empty()) return append(std::move(t));
     steps_.back().tweeners.push_back(std::move(t));
@@ -335,6 +348,22 @@ bool Tweens::animating(ObjectRef target) const {
                        [&](auto& s) { return !s->dead_ && s->targets(target); });
 }
 
+std::size_t Tweens::driving(TweenProp prop) const {
+    return std::count_if(running_.begin(), running_.end(), [&](auto& s) {
+        if (s->dead_ || s->createdFrame_ == frame_ || s->current_ >= s->steps_.size()) return false;
+        const auto& now = s->steps_[s->current_].tweeners;
+        return std::any_of(now.begin(), now.end(),
+                           [&](const Tweener& t) { return t.prop == prop; });
+    });
+}
+
+Tweener Tweens::calmed(Tweener t) {
+    if (t.ease == Ease::OutBack || t.ease == Ease::InOutBounce) t.ease = Ease::OutCubic;
+    if (t.prop == TweenProp::LocalRotation) t.duration = 0;
+    if (t.prop == TweenProp::Opacity) t.duration = std::min(t.duration, kCalmFade);
+    return t;
+}
+
 bool Tween::alive() const {
     Sequence* s = sequence();
     return s && !s->ownerGone(manager_->world_);
@@ -349,12 +378,18 @@ void Tween::complete() {
 }
 
 Tween& Tween::append(Tweener t) {
-    if (Sequence* s = sequence()) s->append(std::move(t));
+    if (Sequence* s = sequence()) {
+        if (manager_->calm())
+            s->appendCalmly(Tweens::calmed(std::move(t)));
+        else
+            s->append(std::move(t));
+    }
     return *this;
 }
 
 Tween& Tween::join(Tweener t) {
-    if (Sequence* s = sequence()) s->join(std::move(t));
+    if (Sequence* s = sequence())
+        s->join(manager_->calm() ? Tweens::calmed(std::move(t)) : std::move(t));
     return *this;
 }
 

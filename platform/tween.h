@@ -97,6 +97,9 @@ class Sequence {
         double duration() const;
     };
     void append(Tweener t);
+    // A scale step right after another of the same object's scale becomes one step to the
+    // last size: nothing grows past its size and back.
+    void appendCalmly(Tweener t);
     void join(Tweener t);
     void appendInterval(float seconds);
     void appendCallback(std::function<void()> fn);
@@ -132,13 +135,24 @@ class Tweens {
     void advance(double dt);
     std::size_t count() const;
     bool animating(ObjectRef target) const;
+    // Live tweens made before this frame whose current step drives `prop`: what goes on past
+    // the frame it was asked for.
+    std::size_t driving(TweenProp prop) const;
+    // Calm motion, while the rule says so, for the tweens made from then on: no overshooting or
+    // bouncing curves, rotations (wiggles and shakes) at once, a scale that would swell and
+    // settle one smooth step, and fades of at most kCalmFade seconds.
+    void setCalmRule(std::function<bool()> rule) { calmRule_ = std::move(rule); }
+    static constexpr float kCalmFade = 0.2f;
 
   private:
     friend class Tween;
     Sequence* find(std::uint64_t id) const;  // a live tween, or nothing
     void complete(Sequence& s);
+    bool calm() const { return calmRule_ && calmRule_(); }
+    static Tweener calmed(Tweener t);
 
     World& world_;
+    std::function<bool()> calmRule_;
     std::vector<std::unique_ptr<Sequence>> running_;  // in the order they were made
     std::uint64_t nextId_ = 1;
     std::int64_t frame_ = 0;

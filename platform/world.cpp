@@ -136,7 +136,7 @@ Affine World::worldMatrix(ObjectRef ref) const {
     std::vector<const Object*> chain;
     for (Object* o = get(ref); o; o = get(o->parent)) chain.push_back(o);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        m = m * Affine::trs((*it)->localPos, (*it)->localRot, (*it)->localScale);
+        m = m * Affine::trs((*it)->localPos, (*it)->localRot, (*it)->localScale * (*it)->enlarge);
     return m;
 }
 

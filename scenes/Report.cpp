@@ -17,6 +17,8 @@ constexpr float kTileSpacing = 88;
 constexpr float kTileScale = 80.0f / 96;  // the tile picture is 96 px
 constexpr float kLetterScale = 0.2f;      // the 320 px letter pictures, 64 px on a tile
 constexpr float kChosenScale = 1.12f;
+constexpr Vec2 kShapeAt{36, -34};            // on the tile picture, past the letter's corner
+constexpr float kShapeScale = 1.25f;         // the 32 px shape pictures, 33 px on a tile
 constexpr float kChosenLetterScale = 0.35f;  // 112 px, as large as letters are stored
 constexpr float kBarSpacing = 34, kBarWidth = 24, kBarHeight = 230;
 constexpr double kChartMinutes = 10;  // the chart's top is at least ten minutes
@@ -47,6 +49,21 @@ Color masteryColour(int mastery) {
             return {0.5f, 0.85f, 0.44f, 1};
         default:
             return {0.87f, 0.88f, 0.9f, 1};
+    }
+}
+
+// The shape a mastery shows beside its colour, so the grid reads without telling colours apart
+// (the legend carries the same); none while a letter is not met.
+std::string masteryShape(int mastery) {
+    switch (mastery) {
+        case static_cast<int>(Mastery::Met):
+            return "Pictures/UI/mastery_dot";
+        case static_cast<int>(Mastery::Practising):
+            return "Pictures/UI/mastery_ring";
+        case static_cast<int>(Mastery::Known):
+            return "Pictures/UI/mastery_star";
+        default:
+            return "";
     }
 }
 
@@ -128,6 +145,7 @@ ObjectRef Report::placeTile(int k) {
     t->image->takesHits = true;
     engine().userData(tile).data_i = k;
     image(tile, "letter", letters_[k].picture, {0, 4}, kLetterScale / kTileScale);
+    markShape(tile, m);
     return tile;
 }
 
@@ -189,6 +207,7 @@ void Report::showCounts(int k) {
     ObjectRef tile = image(panel, "chosen_tile", "Pictures/UI/report_tile", {-200, 0}, 1.5f);
     engine().get(tile)->image->color = masteryColour(static_cast<int>(m));
     image(tile, "chosen_letter", l.picture, {0, 4}, kChosenLetterScale / 1.5f);
+    markShape(tile, m);
     image(panel, "counts", "Pictures/UI/" + lang + "/report_counts", {10, 0}, 1);
     constexpr int kRows = 5;
     const std::int64_t values[kRows] = {r.heard, r.written, r.came, r.first, r.missed};
@@ -225,6 +244,12 @@ void Report::placeNumber(ObjectRef parent, std::int64_t n, Vec2 at, float scale,
               scale);
         x += step;
     }
+}
+
+// The mastery's shape in the tile's lower right corner, over its edge as a badge.
+void Report::markShape(ObjectRef tile, Mastery m) {
+    std::string shape = masteryShape(static_cast<int>(m));
+    if (!shape.empty()) image(tile, "shape", shape, kShapeAt, kShapeScale);
 }
 
 // A picture that takes no hits: only the tiles answer a tap.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/my_scene_script.h"
+#include "framework/progress.h"
 
 namespace abc {
 
@@ -40,6 +41,7 @@ class Report : public MySceneScript {
     void showWhose();
     void readAlphabet();
     ObjectRef placeTile(int k);
+    void markShape(ObjectRef tile, Mastery m);
     void placeNumber(ObjectRef parent, std::int64_t n, Vec2 at, float scale, bool centred);
     ObjectRef image(ObjectRef parent, const std::string& name, const std::string& picture, Vec2 at,
                     float scale);
@@ -51,5 +53,7 @@ class Report : public MySceneScript {
 
 // The colour of a tile for how well its letter is known (see framework/progress.h).
 Color masteryColour(int mastery);
+// The picture of the shape a tile carries beside that colour; empty for a letter not met.
+std::string masteryShape(int mastery);
 
 }  // namespace abc

@@ -16,6 +16,7 @@
 #endif
 
 #include "app/document_schemas.h"
+#include "framework/captions.h"
 #include "framework/my_scene_script.h"
 #include "framework/parent_choices.h"
 #include "games/finish_sounds.h"
@@ -559,8 +560,34 @@ class Checker {
                 fault(relative(file), "", "the app refuses this sound: " + v.fault);
                 continue;
             }
+            checkCaption(file);
             if (file.extension() != ".ogg") continue;  // PCM: the verdict read all there is
             if (std::string why = decodeClip(file, v); !why.empty()) fault(relative(file), "", why);
+        }
+    }
+
+    // A voice (a clip named after one of the content's languages) has its line in that language's
+    // table of captions, which shows every "{N}" it holds.
+    void checkCaption(const fs::path& file) {
+        std::string clip = file.stem().string();
+        std::string lang = clip.substr(0, clip.find('_'));
+        if (lang == clip || !languages_.count(lang)) return;
+        std::string table = "Sounds/" + lang + "/captions";
+        auto [it, fresh] = captions_.try_emplace(lang);
+        if (fresh) {
+            auto text = res_.text(table);
+            std::string error = text ? "" : "does not exist";
+            if (text) it->second = Json::parse(*text, &error);
+            if (!it->second.isObject())
+                fault(table + ".json", "",
+                      "no table of captions: " + (error.empty() ? "not an object" : error));
+        }
+        auto line = captionLine(it->second[clip], LetterCase::Scene);
+        if (!line) {
+            fault(relative(file), "", "no caption in " + table + ".json");
+        } else if (line->text.find('{') != std::string::npos || !textFits(line->text)) {
+            fault(table + ".json", clip,
+                  "caption \"" + line->text + "\" names a part it lacks or is too long");
         }
     }
 
@@ -603,6 +630,7 @@ class Checker {
     std::map<std::string, Json> docs_;
     std::set<std::pair<std::string, const DocumentSchema*>> checked_;
     std::set<std::string> languages_;
+    std::map<std::string, Json> captions_;  // each language's table, as read
     std::vector<ContentFault> faults_;
 };
 

@@ -448,13 +448,15 @@ void Balloons::pop(ObjectRef b) {
     logCall("pop " + balloon->name);
     if (Object* boom = engine().get(o_boom)) boom->localPos = {x, y + kLetterLift, 0};
     engine().tweens().kill(b);
-    tweenSequence()
-        .append(tw::fade(b, 0, 0.1f))
-        .append(tw::localY(b, kLaunchY, 0))
-        .append(tw::fade(b, 1, 0))
-        .append(tw::fade(o_boom, 1, 0.05f))
-        .appendInterval(0.1f)
-        .append(tw::fade(o_boom, 0, 0.05f));
+    Tween gone = tweenSequence()
+                     .append(tw::fade(b, 0, 0.1f))
+                     .append(tw::localY(b, kLaunchY, 0))
+                     .append(tw::fade(b, 1, 0));
+    // The burst, unless the family chose calm motion.
+    if (!calmMotion)
+        gone.append(tw::fade(o_boom, 1, 0.05f))
+            .appendInterval(0.1f)
+            .append(tw::fade(o_boom, 0, 0.05f));
     tween(tw::scale(b, 0, 0.1f));
 
     engine().get(l)->localPos = {x, y + kLetterLift, 0};

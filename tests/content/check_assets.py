@@ -59,6 +59,8 @@ SIZES = [
     (r"UI/report_tile", 96, 96),
     (r"UI/profile_tile", 240, 240),
     (r"UI/report_bar", 32, 32),
+    (r"UI/mastery_(dot|ring|star)", 32, 32),
+    (r"UI/caption_band", 1200, 120),
     (r"UI/digit_[0-9]", 36, 52),
     (r"UI/(en|ru)/report_legend", 640, 56),
     (r"UI/(en|ru)/report_caption", 480, 44),
@@ -95,6 +97,7 @@ SIZES = [
 REQUIRED_PICTURES = (
     [f"UI/bg_{n}" for n in "splash menu alphabet letter puzzle words balloons album tracing".split()]
     + [f"UI/{n}" for n in "mark_empty mark_full album confetti report_tile report_bar profile_tile".split()]
+    + [f"UI/{n}" for n in "mastery_dot mastery_ring mastery_star caption_band".split()]
     + [f"UI/digit_{d}" for d in range(10)]
     + [f"UI/{lang}/report_{n}" for lang in ALPHABETS for n in ("legend", "caption", "counts", "words")]
     + [f"UI/{n}" for n in "home next prev play stop lang_en lang_ru hand card_board apple slot "

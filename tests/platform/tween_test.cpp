@@ -476,5 +476,53 @@ TEST(TweenPath, MovesAtAnEvenSpeedAlongTheCurve) {
     EXPECT_LT(*hi / *lo, 1.1f);
 }
 
+// A sticker's entrance (swell, shrink, settle, with an overshooting curve), a wiggle and a
+// second-long fade, as calm motion plays them and as they are made.
+struct Lively {
+    float widest = 0;       // the largest scale on the way
+    int turningFrames = 0;  // frames that end with the object turned
+    int fadeFrames = 0;     // frames until the fade is over
+    float scale = 0, rot = 0;
+};
+
+Lively playLively(bool calm) {
+    TweenRig rig;
+    rig.tweens.setCalmRule([calm] { return calm; });
+    rig.o().localScale = {0, 0, 1};
+    ObjectRef faded = rig.world.create("faded");
+    rig.world.get(faded)->image = Image{};
+    rig.tweens.sequence()
+        .append(tw::scale(rig.obj, 1.35f, 0.35f).setEase(Ease::OutBack))
+        .append(tw::scale(rig.obj, 0.9f, 0.15f))
+        .append(tw::scale(rig.obj, 1.15f, 0.15f))
+        .append(tw::scale(rig.obj, 1, 0.2f).setEase(Ease::OutBack))
+        .append(tw::rotate(rig.obj, 12, 0.1f))
+        .append(tw::rotate(rig.obj, -12, 0.2f))
+        .append(tw::rotate(rig.obj, 0, 0.1f));
+    rig.play(tw::fade(faded, 0, 1));
+    Lively seen;
+    for (int f = 0; f < 120; ++f) {
+        rig.advance();
+        seen.widest = std::max(seen.widest, rig.o().localScale.x);
+        if (std::fabs(rig.o().localRot) > 0.01f) ++seen.turningFrames;
+        if (rig.world.get(faded)->image->color.a > 0) seen.fadeFrames = f + 1;
+    }
+    seen.scale = rig.o().localScale.x;
+    seen.rot = rig.o().localRot;
+    return seen;
+}
+
+TEST(CalmTweens, GrowWithoutSwellingTurnAtOnceAndFadeWithinAFifthOfASecond) {
+    Lively lively = playLively(false), calm = playLively(true);
+    EXPECT_GT(lively.widest, 1.3f);
+    EXPECT_GT(lively.turningFrames, 10);
+    EXPECT_GT(lively.fadeFrames, 50);
+    EXPECT_LE(calm.widest, 1.0f + 1e-4f);
+    EXPECT_EQ(calm.turningFrames, 0);
+    EXPECT_LE(calm.fadeFrames, 12);  // 0.2 s at 60 frames a second
+    EXPECT_FLOAT_EQ(calm.scale, 1);  // where each ends is kept
+    EXPECT_FLOAT_EQ(calm.rot, 0);
+}
+
 }  // namespace
 }  // namespace abc

@@ -414,6 +414,10 @@ class RandomSession {
         };
         run_->engine().settings().setText("lang", language());
         if (bySwitch_) run_->engine().settings().setInt("switchPlay", 1);
+        // Every other start with the choices that change what is drawn and how it moves.
+        if ((seed_ + static_cast<std::uint64_t>(starts_)) % 2 == 1)
+            for (const char* key : {"captions", "calmMotion", "bigTargets"})
+                run_->engine().settings().setText(key, "on");
         run_->start(scene_);
         leftAt_ = 0;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "framework/progress.h"
 #include "tests/support/scene_harness.h"
 
@@ -45,11 +47,23 @@ TEST(ParentReport, TilesAreColouredByTheRecordAndATapShowsTheLettersCounts) {
         {"A", Mastery::NotMet}, {"B", Mastery::Met},    {"C", Mastery::Practising},
         {"D", Mastery::Known},  {"Z", Mastery::NotMet},
     };
+    // Beside its colour, the shape of its mastery: none, a dot, a ring, a star.
+    auto shapeOn = [&](ObjectRef tile) {
+        for (ObjectRef c : e.get(tile)->children)
+            if (Object* o = e.get(c); o->name == "shape" && o->image && o->image->texture)
+                return o->image->source;
+        return std::string();
+    };
+    std::set<std::string> shapes;
     for (auto [letter, m] : cases) {
         SCOPED_TRACE(letter);
         Color want = masteryColour(static_cast<int>(m)), got = colourOf(letter);
         EXPECT_EQ(std::tie(got.r, got.g, got.b), std::tie(want.r, want.g, want.b));
+        EXPECT_EQ(shapeOn(e.find("tile_" + std::string(letter))),
+                  masteryShape(static_cast<int>(m)));
+        shapes.insert(masteryShape(static_cast<int>(m)));
     }
+    EXPECT_EQ(shapes.size(), 4u) << "each mastery its own shape (none for a letter not met)";
     EXPECT_EQ(run.script<Report>()->letters().size(), 26u);
 
     run.run("tap tile_C\nframes 1\n");
@@ -61,6 +75,7 @@ TEST(ParentReport, TilesAreColouredByTheRecordAndATapShowsTheLettersCounts) {
     EXPECT_EQ(digitsUnder(e, panel, -46), "1");
     EXPECT_EQ(digitsUnder(e, panel, -92), "2");
     EXPECT_GT(e.get(e.find("tile_C"))->localScale.x, e.get(e.find("tile_A"))->localScale.x);
+    EXPECT_EQ(shapeOn(e.find("panel/chosen_tile")), "Pictures/UI/mastery_ring");
 }
 
 TEST(ParentReport, ShowsTheRussianAlphabetAndTheMinutesOfEachOfTheLastFourteenDays) {

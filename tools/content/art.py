@@ -784,6 +784,31 @@ def profile_tile():
                '<rect x="8" y="6" width="224" height="220" rx="44" fill="#ffffff"/>')
 
 
+# The shape each mastery carries beside its colour, so that the report reads without telling
+# colours apart: none while not met, then a dot, a ring and a star.
+MASTERY_SHAPES = (None, "dot", "ring", "star")
+
+
+def mastery_shape(shape, cx, cy, r):
+    """One mastery's shape in the report's ink, edged in white so it shows on every tile colour."""
+    edge = 'stroke="#ffffff" stroke-width="3" stroke-linejoin="round"'
+    if shape == "dot":
+        return f'<circle cx="{cx}" cy="{cy}" r="{r * 0.7:.1f}" fill="{REPORT_INK}" {edge}/>'
+    if shape == "ring":
+        return (f'<circle cx="{cx}" cy="{cy}" r="{r * 0.78:.1f}" fill="none" stroke="#ffffff" stroke-width="{r * 0.55:.1f}"/>'
+                f'<circle cx="{cx}" cy="{cy}" r="{r * 0.78:.1f}" fill="none" stroke="{REPORT_INK}" stroke-width="{r * 0.3:.1f}"/>')
+    return f'<polygon points="{star_points(cx, cy, r, r * 0.45)}" fill="{REPORT_INK}" {edge}/>'
+
+
+def report_shape(shape):
+    return svg(32, 32, mastery_shape(shape, 16, 16.5, 14))
+
+
+def caption_band():
+    """The ground of the captions: dark and a little clear, so white letters read on any scene."""
+    return svg(1200, 120, '<rect x="0" y="0" width="1200" height="120" rx="28" fill="#1c2233" fill-opacity="0.86"/>')
+
+
 def report_bar():
     return svg(32, 32, '<rect width="32" height="32" rx="6" fill="#ffffff"/>')
 
@@ -791,8 +816,10 @@ def report_bar():
 def report_legend(lang):
     labels = REPORT_TEXT[lang]["legend"]
     body, x = "", 10
-    for colour, label in zip(MASTERY_COLOURS, labels):
+    for colour, shape, label in zip(MASTERY_COLOURS, MASTERY_SHAPES, labels):
         body += f'<rect x="{x}" y="12" width="32" height="32" rx="8" fill="{colour}"/>'
+        if shape:
+            body += mastery_shape(shape, x + 16, 28, 12)
         body += plain_text(x + 42, 38, 26, label, anchor="start")
         x += 42 + 13 * len(label) + 34
     return svg(640, 56, body)
@@ -1087,6 +1114,8 @@ def pictures():
         "UI/report_tile": report_tile(),
         "UI/profile_tile": profile_tile(),
         "UI/report_bar": report_bar(),
+        **{f"UI/mastery_{shape}": report_shape(shape) for shape in MASTERY_SHAPES if shape},
+        "UI/caption_band": caption_band(),
         "UI/mark_empty": round_mark(False),
         "UI/mark_full": round_mark(True),
         "UI/album": album_button(),

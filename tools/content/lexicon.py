@@ -695,6 +695,9 @@ PARENT_CHOICES = {
             "label": "Switch highlight moves",
             "values": {"10": "1 s", "15": "1.5 s", "20": "2 s", "30": "3 s"},
         },
+        "captions": {"label": "Captions", "values": {"off": "Off", "on": "Shown"}},
+        "calmMotion": {"label": "Calm motion", "values": {"off": "Off", "on": "On"}},
+        "bigTargets": {"label": "Bigger buttons", "values": {"off": "Off", "on": "On"}},
     },
     "ru": {
         "parentLang": {
@@ -730,6 +733,9 @@ PARENT_CHOICES = {
             "label": "Шаг подсветки",
             "values": {"10": "1 с", "15": "1,5 с", "20": "2 с", "30": "3 с"},
         },
+        "captions": {"label": "Субтитры", "values": {"off": "Нет", "on": "Показать"}},
+        "calmMotion": {"label": "Спокойные движения", "values": {"off": "Нет", "on": "Да"}},
+        "bigTargets": {"label": "Крупные кнопки", "values": {"off": "Нет", "on": "Да"}},
     },
 }
 # The parent area's rows of the children's profiles: who is chosen, and what to do with them.

@@ -11,6 +11,8 @@ import re
 import sys
 from pathlib import Path
 
+import json
+
 import art
 import drawn
 import lexicon as L
@@ -104,6 +106,7 @@ class Plan:
         self.sizes = drawn.Sizes(build)
         self.ru_voice = ru_voice
         self.russian = []  # (clip, text) of every Russian text spoken
+        self.captions = {lang: {} for lang in L.LANGS}  # clip -> what it says, as shown
 
     def job(self, step, *fields):
         if any("\t" in str(f) or "\n" in str(f) for f in fields):
@@ -205,16 +208,19 @@ class Plan:
         clips = {}
         for lang in L.LANGS:
             for letter in L.ALPHABETS[lang]:
-                clips[(lang, f"{lang}_letter_{letter.id}")] = letter.say
+                clips[(lang, f"{lang}_letter_{letter.id}")] = (letter.say, caption_of_letter(letter))
             for word in L.WORDS[lang].values():
-                clips[(lang, f"{lang}_word_{word.id}")] = word.say
+                clips[(lang, f"{lang}_word_{word.id}")] = (word.say, caption_of_word(word))
             for name, text in L.PHRASES[lang].items():
-                clips[(lang, f"{lang}_{name}")] = text
-        for (lang, clip), text in sorted(clips.items()):
-            self.spoken(lang, clip, text)
+                clips[(lang, f"{lang}_{name}")] = (text, None)
+        for (lang, clip), (text, caption) in sorted(clips.items()):
+            self.spoken(lang, clip, text, caption)
 
-    def spoken(self, lang, clip, text):
-        """A clip of the voice of `lang` saying `text`; a Russian text is read as marked."""
+    def spoken(self, lang, clip, text, caption=None):
+        """A clip of the voice of `lang` saying `text`; a Russian text is read as marked. Its
+        caption (the text as shown, unless one is given) goes into the language's table of what
+        each clip says."""
+        self.captions[lang][clip] = caption or {"text": stress.plain(text)}
         voice = lang
         if lang in L.STRESS_MARKED:
             self.russian.append((clip, text))
@@ -228,15 +234,20 @@ class Plan:
             for letter in L.ALPHABETS[lang]:
                 clip = f"{lang}_sound_{letter.id}"
                 if letter.id in L.LETTER_SOUND_LINES[lang]:
-                    self.spoken(lang, clip, L.LETTER_SOUND_LINES[lang][letter.id])
+                    line = L.LETTER_SOUND_LINES[lang][letter.id]
+                    self.spoken(lang, clip, line, dict(caption_of_letter(letter), text=stress.plain(line)))
                 else:
+                    self.captions[lang][clip] = caption_of_letter(letter)
                     phones, kind = L.LETTER_SOUNDS[lang][letter.id]
                     self.job("voices", "letter_sound", lang, phones, kind, self.out(f"Sounds/{clip}.ogg"),
                              L.VOICE_LOUDNESS)
                 first = L.WORDS[lang][L.LETTER_PAGES[lang][letter.id][0]]
                 if lang in L.STRESS_MARKED:
                     first = first._replace(say=stress.stressed_alone(first.say))
-                self.spoken(lang, f"{lang}_isfor_{first.id}", L.is_for_line(lang, letter, first))
+                line = L.is_for_line(lang, letter, first)
+                shown = "{0} " + stress.plain(L.is_for_line(lang, letter, first._replace(say="{1}")))
+                caption = {"text": shown, "parts": [letter_part(letter), word_part(first)], "pick": 1}
+                self.spoken(lang, f"{lang}_isfor_{first.id}", line, caption)
 
     def check_stress(self):
         """Every Russian text read by the voice with the stress where the lexicon marks it."""
@@ -277,13 +288,41 @@ class Plan:
         for name in L.EFFECTS:
             self.job("effects", "effect", name, self.out(f"Sounds/{name}.ogg"), L.EFFECT_LOUDNESS[name])
 
+    def write_captions(self):
+        """Beside the clips, each language's table of what its clips say (Sounds/<lang>/captions.json):
+        "text" the line as shown, where "{N}" stands for its Nth part in "parts" (a letter or a
+        word, in both cases, which the app shows in the family's chosen case), and "pick" the
+        part the line names, which the app picks out."""
+        for lang, table in self.captions.items():
+            path = self.out(f"Sounds/{lang}/captions.json")
+            path.write_text(json.dumps(dict(sorted(table.items())), ensure_ascii=False, indent=1) + "\n",
+                            encoding="utf-8")
+
     def write(self):
         self.sizes.write()
+        self.write_captions()
         jobs = self.build / "jobs"
         jobs.mkdir(exist_ok=True)
         for step, lines in self.jobs.items():
             (jobs / f"{step}.txt").write_text("\n".join(lines) + "\n", encoding="utf-8")
             print(f"{step} {len(lines)}")
+
+
+def letter_part(letter):
+    return {"kind": "letter", "upper": letter.upper, "lower": letter.lower}
+
+
+def word_part(word):
+    return {"kind": "word", "upper": word.text, "lower": word.text.lower()}
+
+
+def caption_of_letter(letter):
+    """A letter's name or its sound: the caption is the letter itself."""
+    return {"text": "{0}", "parts": [letter_part(letter)], "pick": 0}
+
+
+def caption_of_word(word):
+    return {"text": "{0}", "parts": [word_part(word)], "pick": 0}
 
 
 # The Russian voice: festival's (the default) or espeak-ng's, for comparison.
