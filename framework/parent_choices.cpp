@@ -58,14 +58,14 @@ constexpr Values kLetterVoices{
 constexpr Values kHelps{std::array{pair{std::string_view("as_designed"), GameHelp::AsDesigned},
                                    pair{std::string_view("after_miss"), GameHelp::AfterMiss},
                                    pair{std::string_view("from_start"), GameHelp::FromStart}}};
-constexpr Values kSwitch{
+// Every on/off row of the area: one pair of texts, whatever the row switches.
+constexpr Values kOffOn{
     std::array{pair{std::string_view("off"), false}, pair{std::string_view("on"), true}}};
 // The former word-game key's texts, each beside the help text it now means.
 constexpr std::array<std::string_view, 3> kFormerWordsHelps{"off", "after_miss", "from_start"};
 
 constexpr std::array<std::int64_t, 4> kLimits{0, 10, 20, 30};
 constexpr std::array<std::int64_t, 2> kPractice{0, 1};
-constexpr std::array<std::int64_t, 2> kOffOn{0, 1};
 // Tenths of a second the switch highlight rests on each target.
 constexpr std::array<std::int64_t, 4> kPaces{10, 15, 20, 30};
 constexpr int kVolumeStep = 10;
@@ -125,10 +125,9 @@ constexpr ChoiceKey kKeys[] = {
      .meaning = "how the games choose: 0 at random, 1 more often the letters the child misses",
      .perChild = true},
     {.key = "switchPlay",
-     .max = 1,
-     .offers = kOffOn,
-     .meaning = "play by one switch or the keyboard: 1 highlights the targets in turn, Space or "
-                "Enter chooses, Tab or an arrow moves on",
+     .texts = kOffOn.texts,
+     .meaning = "play by one switch or the keyboard: \"off\" or \"on\" (the targets outlined in "
+                "turn, Space or Enter chooses, Tab or an arrow moves on)",
      .perChild = true},
     {.key = "switchPace",
      .min = 5,
@@ -138,21 +137,21 @@ constexpr ChoiceKey kKeys[] = {
      .meaning = "tenths of a second the switch highlight rests on each target",
      .perChild = true},
     {.key = "captions",
-     .texts = kSwitch.texts,
+     .texts = kOffOn.texts,
      .meaning = "every spoken line shown as text at the bottom while it plays: \"off\" or \"on\"",
      .perChild = true},
     {.key = "calmMotion",
-     .texts = kSwitch.texts,
+     .texts = kOffOn.texts,
      .meaning = "no shaking, bursts, confetti or bouncing, and short fades: \"off\" or \"on\"",
      .perChild = true},
     {.key = "bigTargets",
-     .texts = kSwitch.texts,
+     .texts = kOffOn.texts,
      .meaning = "buttons and pieces larger where there is room: \"off\" or \"on\"",
      .perChild = true},
 };
 
 static_assert(eachOnce(kLangButtons) && eachOnce(kLetters) && eachOnce(kBackKey) &&
-              eachOnce(kLetterVoices) && eachOnce(kHelps) && eachOnce(kSwitch));
+              eachOnce(kLetterVoices) && eachOnce(kHelps) && eachOnce(kOffOn));
 
 constexpr bool keysOnce() {
     for (std::size_t i = 0; i < std::size(kKeys); ++i)
@@ -235,11 +234,11 @@ ParentChoices ParentChoices::read(const Settings& s) {
     c.timeLimit = static_cast<int>(readNumber(s, row("timeLimit")));
     c.letterVoice = kLetterVoices[readText(s, row("letterVoice"))];
     c.help = kHelps[readText(s, row("gameHelp"))];
-    c.switchPlay = readNumber(s, row("switchPlay")) == 1;
+    c.switchPlay = kOffOn[readText(s, row("switchPlay"))];
     c.switchPace = static_cast<float>(readNumber(s, row("switchPace"))) / 10;
-    c.captions = kSwitch[readText(s, row("captions"))];
-    c.calmMotion = kSwitch[readText(s, row("calmMotion"))];
-    c.bigTargets = kSwitch[readText(s, row("bigTargets"))];
+    c.captions = kOffOn[readText(s, row("captions"))];
+    c.calmMotion = kOffOn[readText(s, row("calmMotion"))];
+    c.bigTargets = kOffOn[readText(s, row("bigTargets"))];
     return c;
 }
 

@@ -51,6 +51,7 @@ TEST(ParentChoices, AValueThatCannotBeReadIsTheDefaultWithALogLine) {
         {"voiceVolume", std::string("50")},   {"timeLimit", std::int64_t{-10}},
         {"backKey", std::string("")},         {"letterVoice", std::string("loud")},
         {"gameHelp", std::int64_t{2}},        {"gameHelp", std::string("off")},
+        {"switchPlay", std::int64_t{1}},      {"captions", std::string("1")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -69,6 +70,8 @@ TEST(ParentChoices, AValueThatCannotBeReadIsTheDefaultWithALogLine) {
         EXPECT_EQ(read.backKey, defaults.backKey);
         EXPECT_EQ(read.letterVoice, defaults.letterVoice);
         EXPECT_EQ(read.help, defaults.help);
+        EXPECT_EQ(read.switchPlay, defaults.switchPlay);
+        EXPECT_EQ(read.captions, defaults.captions);
         EXPECT_TRUE(logs.has(std::string("\"") + c.key + "\" cannot be read"));
     }
 }

@@ -23,7 +23,7 @@ class KeyPlay {
         : run("content", onTestDay("", seed)) {
         Settings& s = run.engine().settings();
         s.setText("lang", lang);
-        s.setInt("switchPlay", 1);
+        s.setText("switchPlay", "on");
         s.setInt("autoplay", 0);
         start = [this, scene] { run.start(scene); };
     }

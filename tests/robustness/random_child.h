@@ -413,7 +413,7 @@ class RandomSession {
             if (broken_.empty()) broken_ = rules_->check();
         };
         run_->engine().settings().setText("lang", language());
-        if (bySwitch_) run_->engine().settings().setInt("switchPlay", 1);
+        if (bySwitch_) run_->engine().settings().setText("switchPlay", "on");
         // Every other start with the choices that change what is drawn and how it moves.
         if ((seed_ + static_cast<std::uint64_t>(starts_)) % 2 == 1)
             for (const char* key : {"captions", "calmMotion", "bigTargets"})

@@ -745,7 +745,7 @@ try {
     await app.load();
     await app.page.evaluate(() => {
       const v = JSON.parse(localStorage.getItem('alphabet.settings') || '{}');
-      localStorage.setItem('alphabet.settings', JSON.stringify({...v, switchPlay: 1}));
+      localStorage.setItem('alphabet.settings', JSON.stringify({...v, switchPlay: 'on'}));
     });
     await app.page.reload();
     await app.load();

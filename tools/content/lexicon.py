@@ -690,7 +690,7 @@ PARENT_CHOICES = {
             "values": {"0": "No limit", "10": "10 min", "20": "20 min", "30": "30 min"},
         },
         "practice": {"label": "Games choose", "values": {"0": "At random", "1": "Hard letters"}},
-        "switchPlay": {"label": "Play by switch or keys", "values": {"0": "Off", "1": "On"}},
+        "switchPlay": {"label": "Play by switch or keys", "values": {"off": "Off", "on": "On"}},
         "switchPace": {
             "label": "Switch highlight moves",
             "values": {"10": "1 s", "15": "1.5 s", "20": "2 s", "30": "3 s"},
@@ -728,7 +728,7 @@ PARENT_CHOICES = {
             "values": {"0": "Без предела", "10": "10 мин", "20": "20 мин", "30": "30 мин"},
         },
         "practice": {"label": "Игры выбирают", "values": {"0": "Случайно", "1": "Трудные чаще"}},
-        "switchPlay": {"label": "Игра кнопкой", "values": {"0": "Выкл.", "1": "Вкл."}},
+        "switchPlay": {"label": "Игра кнопкой", "values": {"off": "Выкл.", "on": "Вкл."}},
         "switchPace": {
             "label": "Шаг подсветки",
             "values": {"10": "1 с", "15": "1,5 с", "20": "2 с", "30": "3 с"},
