@@ -399,6 +399,8 @@ class RandomSession {
     SceneRun& run() { return *run_; }
     int events() const { return event_; }
     int starts() const { return starts_; }
+    // Targets the switch outline moved to over the whole session.
+    std::size_t highlights() const { return highlights_ + run_->of("highlight").size(); }
 
   private:
     static constexpr double kSecondsAway = 30;
@@ -442,6 +444,7 @@ class RandomSession {
 
     // The trace and the log are only needed for the last events.
     void forgetTrace() {
+        highlights_ += run_->of("highlight").size();
         run_->clearEvents();
         run_->logs.clear();
     }
@@ -456,6 +459,7 @@ class RandomSession {
     std::deque<std::string> recent_;
     double leftAt_ = 0;
     int event_ = 0, starts_ = 0;
+    std::size_t highlights_ = 0;
 };
 
 }  // namespace abc::testing

@@ -46,6 +46,10 @@ TEST_P(RandomKeys, KeepsTheSceneRunningWithEveryRuleHoldingWhilePlayedBySwitch) 
 
     RandomSession session("content", scene, seed, EventMix::keyboard(), true);
     ASSERT_TRUE(session.play(events)) << session.report();
+    // The rest scene alone offers a child nothing to choose (only a grown-up's way to the gate).
+    if (scene != "Rest") {
+        EXPECT_GT(session.highlights(), 0u) << "the outline never moved: play by switch was off";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, RandomKeys, ::testing::ValuesIn(sceneFiles("content")),
