@@ -6,6 +6,8 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "tests/support/scene_harness.h"
@@ -114,6 +116,7 @@ TEST(Captions, ShowEverySpokenLineWhileItPlaysInBothLanguagesLargeOnAPhone) {
         const char* scene;
         const char* script;
         const char* voice = "names";
+        std::vector<std::string> hears = {};  // kinds of clip this sample must have shown
     };
     const Sample samples[] = {
         {"en", "scene", "enAlphabet", "wait 3\ntap card_2\nwait 9\n"},
@@ -125,16 +128,22 @@ TEST(Captions, ShowEverySpokenLineWhileItPlaysInBothLanguagesLargeOnAPhone) {
         {"en", "scene", "Rest", "wait 5\n"},
         {"ru", "upper", "ruAlphabet", "wait 3\ntap card_1\nwait 2\n", "sounds"},
         {"en", "lower", "enAlphabet", "wait 3\ntap card_1\nwait 2\n", "sounds"},
+        // The blend: each letter's sound shows the letter, the word's clip the word.
+        {"en", "scene", "Read", "wait 12\n", "names", {"read", "sound", "word"}},
+        {"ru", "upper", "Read", "wait 12\n", "names", {"read", "sound", "word"}},
     };
     std::set<std::string> kinds;
     for (const Sample& s : samples) {
         SCOPED_TRACE(std::string(s.lang) + " " + s.scene);
         Heard h = play(s.lang, s.letters, "on", s.scene, s.script, s.voice);
         EXPECT_FALSE(h.framesShown.empty()) << "no voice heard";
+        std::set<std::string> here;
         for (auto [clip, frames] : h.framesShown) {
             EXPECT_GT(frames, 0) << clip;
-            kinds.insert(clip.substr(3, clip.find('_', 3) - 3));
+            here.insert(clip.substr(3, clip.find('_', 3) - 3));
         }
+        for (const std::string& kind : s.hears) EXPECT_TRUE(here.count(kind)) << kind;
+        kinds.insert(here.begin(), here.end());
         EXPECT_TRUE(h.wrong.empty()) << h.wrong.front();
         EXPECT_GE(h.smallestPoints, 16.0f);
     }
