@@ -173,11 +173,16 @@ Box drawnBox(Engine& e, ObjectRef r) {
 }
 
 // The reading game says words while its pictures stand: a wrong picture's own word, and the
-// word sounded out again. The band leaves the pictures and the round's marks clear to see.
+// word sounded out again. The band leaves the pictures and the round's marks clear to see, grown
+// as bigger buttons or not.
 TEST(Captions, LeaveTheReadingGamesPicturesAndRoundClear) {
     ASSERT_TRUE(contentGenerated());
-    for (auto [w, h] : {std::pair{844, 390}, {1280, 720}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    struct Screen {
+        int w, h;
+        const char* bigTargets;
+    };
+    for (auto [w, h, big] : {Screen{844, 390, "off"}, {1280, 720, "off"}, {844, 390, "on"}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + ", bigger buttons " + big);
         RunOptions o = onTestDay("", 3);
         o.width = w;
         o.height = h;
@@ -185,6 +190,7 @@ TEST(Captions, LeaveTheReadingGamesPicturesAndRoundClear) {
         Engine& e = run.engine();
         e.settings().setText("lang", "en");
         e.settings().setText("captions", "on");
+        e.settings().setText("bigTargets", big);
         run.start("Read");
         run.frames(1);
         Read& game = *run.script<Read>();
