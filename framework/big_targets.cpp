@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/captions.h"
 #include "framework/parent_choices.h"
 #include "platform/engine.h"
 
@@ -52,6 +53,13 @@ float roomInside(const Box& b, Vec3 lo, Vec3 hi) {
     return f < 1 ? BigTargets::kFactor : f;
 }
 
+// How far a box above a line may grow and stay clear of it; no limit for one reaching over it
+// as it is.
+float roomAbove(const Box& b, float line) {
+    if (b.y - b.hy < line) return BigTargets::kFactor;
+    return std::max(1.0f, (b.y - line) / std::max(1e-6f, b.hy) * kKeptApart);
+}
+
 }  // namespace
 
 std::vector<ObjectRef> BigTargets::targets(const Engine& e) {
@@ -69,7 +77,9 @@ std::vector<ObjectRef> BigTargets::targets(const Engine& e) {
 void BigTargets::step() {
     if (scene_ != e_.sceneChanges()) {
         scene_ = e_.sceneChanges();
-        on_ = ParentChoices::read(e_.settings()).bigTargets;
+        ParentChoices c = ParentChoices::read(e_.settings());
+        on_ = c.bigTargets;
+        captions_ = c.captions;
     }
     if (!on_) return;
     World& w = e_.world();
@@ -77,8 +87,16 @@ void BigTargets::step() {
     for (ObjectRef r : targets(e_)) boxes.push_back(boxOf(w, *w.get(r)));
     const View& v = e_.view();
     Vec3 lo = v.screenToWorld({0, 0}), hi = v.screenToWorld(v.screen);
+    // The captions' strip along the bottom stays for them.
+    float strip = -1e30f;
+    if (captions_) {
+        View::Rect c = v.viewport();
+        strip = v.screenToWorld(
+                     {0, c.y + Captions::kOneLineBand * c.h / std::max(1.0f, v.canvasSize.y)})
+                    .y;
+    }
     for (const Box& b : boxes) {
-        float f = std::min(kFactor, roomInside(b, lo, hi));
+        float f = std::min({kFactor, roomInside(b, lo, hi), roomAbove(b, strip)});
         for (const Box& other : boxes)
             if (other.ref != b.ref) f = std::min(f, roomBetween(b, other));
         w.get(b.ref)->enlarge = std::max(1.0f, f);

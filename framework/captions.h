@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ class Captions {
     // Where the band sits and how large its letters are, in canvas units.
     static constexpr float kBandWidth = 1200, kBandHeight = 120, kBandMargin = 10;
     static constexpr float kLineSize = 38, kPickSize = 58;
+    // The band of a line that fits on one (most lines), from the bottom: what nothing grows into.
+    static constexpr float kOneLineBand =
+        kBandMargin + std::max(kBandHeight * 0.75f, kPickSize * 1.3f + 2 * kBandMargin);
     // The smallest letters a caption is drawn with, in points (CSS pixels on a phone).
     static constexpr float kMinPoints = 18;
 

@@ -175,9 +175,43 @@ void SwitchPlay::choose(const Target& t) {
         pick_ = t.ref;
         index_ = 0;  // where it may go, from the first
     } else {
-        press(middle(t.min, t.max));
+        press(pressPoint(t));
     }
     highlighted_ = {};
+}
+
+// Where a finger's press reaches the target itself: its centre, unless something of its own
+// that takes presses lies over it there (a letter on its word's ground); then the point of a
+// grid over its box nearest the centre that does.
+Vec2 SwitchPlay::pressPoint(const Target& t) const {
+    const Object* o = engine_.get(t.ref);
+    auto reaches = [&](Vec2 p) {
+        if (o && o->button) return engine_.ui().buttonAt(p) == t.ref;
+        std::vector<ObjectRef> hits = engine_.ui().hitTest(p);
+        for (const Object* h = hits.empty() ? nullptr : engine_.get(hits.front()); h;
+             h = engine_.get(h->parent))
+            if (h->self == t.ref) return true;
+        return false;
+    };
+    Vec2 c = middle(t.min, t.max);
+    if (reaches(c)) return c;
+    constexpr int kSteps = 8;  // each way from the centre
+    Vec2 step{(t.max.x - t.min.x) / (2 * kSteps + 1), (t.max.y - t.min.y) / (2 * kSteps + 1)};
+    Vec2 best = c;
+    float nearest = 0;
+    bool found = false;
+    for (int i = -kSteps; i <= kSteps; ++i)
+        for (int j = -kSteps; j <= kSteps; ++j) {
+            Vec2 p{c.x + static_cast<float>(i) * step.x, c.y + static_cast<float>(j) * step.y};
+            float d = (p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y);
+            if ((!found || d < nearest) && reaches(p)) {
+                found = true;
+                nearest = d;
+                best = p;
+            }
+        }
+    if (!found) log::debug("switch: the target is covered; pressed at its centre");
+    return best;
 }
 
 // A press and its release, a frame apart, as a finger's tap.

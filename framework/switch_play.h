@@ -13,8 +13,9 @@ namespace abc {
 // once. The targets are found in the scene as it stands each frame, in reading order (rows
 // from the top, each from the left): its buttons, the pieces a child moves or pops (objects
 // tagged "DRAGGED") and whatever a scene offers of its own. A chosen button or loose piece is
-// pressed and released at its centre through the input queue, as a finger would; a piece of the
-// games' drag helper is taken, and the next choice is where it goes (see Drag).
+// pressed and released through the input queue, as a finger would, at its centre or, where
+// another target lies over that (a letter on its word), at the point nearest it that reaches it; a
+// piece of the games' drag helper is taken, and the next choice is where it goes (see Drag).
 //
 // A choice follows the last, and the scene's start, by at least `kSettle` seconds unless the
 // highlight was moved by a key meanwhile (a switch's bounce, a child's double press, a press as
@@ -65,6 +66,7 @@ class SwitchPlay {
     void step(int by);
     void announce();
     void choose(const Target& t);
+    Vec2 pressPoint(const Target& t) const;
     void press(Vec2 at);
 
     Engine& engine_;

@@ -26,6 +26,8 @@ class Ui {
 
     // Every image that takes hits and contains the point, front-most first.
     std::vector<ObjectRef> hitTest(Vec2 screenPos) const;
+    // The button a press at the point goes to: the nearest at or above the front-most picture.
+    ObjectRef buttonAt(Vec2 screenPos) const;
 
     // Button clicks are held while `cover` lives, until the next scene is in place: a transition
     // that covers the screen keeps the buttons under it quiet, so a second tap cannot start a
@@ -44,7 +46,6 @@ class Ui {
     void handleClicks(const InputState& input);  // press and release on one button call its handler
     void runGuiEvents(const InputState& input);
     void sceneChanged();  // the old scene's press and covers go with it
-    ObjectRef buttonAt(Vec2 screenPos) const;
     void click(ObjectRef button);
 
     World& world_;

@@ -7,6 +7,7 @@
 #include "framework/parent_choices.h"
 #include "framework/play_clock.h"
 #include "platform/log.h"
+#include "platform/text.h"
 
 namespace abc {
 
@@ -22,6 +23,9 @@ struct Parents::Layout {
     float controlsY;    // the buttons' place in their row
     float controlsX;    // moves a row's buttons across
     float spread;       // widens the spacing of a row's buttons
+    // Where a label's box starts and how wide it is: beside its buttons, up to them; above them,
+    // the row's width, starting clear of the home button.
+    float labelLeft, labelWidth;
 };
 
 namespace {
@@ -33,9 +37,10 @@ constexpr Color kChosenLabel{1, 1, 1, 1};
 constexpr float kOptionStep = 205;
 constexpr float kOptionsWidth = 3 * kOptionStep;
 
-constexpr Parents::Layout kBeside{6, 75, 1, 0, 0, 0, 1};
-constexpr Parents::Layout kAbove{3, 155, 1.45f, 30, -42, -290, 1.4f};
+constexpr Parents::Layout kBeside{6, 75, 1, 0, 0, 0, 1, -600, 370};
+constexpr Parents::Layout kAbove{3, 155, 1.45f, 30, -42, -290, 1.4f, -520, 840};
 constexpr float kMinButtonPoints = 44;
+constexpr float kSmallestLabel = 0.8f;  // of its size, a long label made to fit its line
 constexpr float kFirstControlX = -130;  // the first option's place in the templates
 // The area's own buttons that grow with the rows' (its home button is large enough as it is).
 constexpr std::string_view kAreaButtons[] = {"report",    "reset",       "page_prev",
@@ -150,7 +155,7 @@ void Parents::buildProfileRows() {
     auto label = [&](ObjectRef row, const std::string& name, const std::string& fallback) {
         if (Object* o = engine().get(copyTemplate("label", name, row)); o && o->text) {
             o->text->text = texts[name].isText() ? texts[name].str() : fallback;
-            o->localPos.y = layout->labelY;
+            placeLabel(*o);
         }
     };
     profileRow = engine().create("profiles", rows);
@@ -216,6 +221,18 @@ void Parents::showProfiles() {
                     kShownAt, kCardBeside);
 }
 
+// A row's label, in its place in the row for this layout, on one line: a label longer than its
+// box is drawn a little smaller (the rows are too close for a second line).
+void Parents::placeLabel(Object& label) const {
+    label.localPos = {layout->labelLeft + layout->labelWidth / 2, layout->labelY, 0};
+    if (!label.text) return;
+    Text& t = *label.text;
+    t.box.x = 0;
+    float oneLine = estimateTextSize(t).x;
+    t.box.x = layout->labelWidth;
+    if (oneLine > t.box.x) t.size *= std::max(kSmallestLabel, t.box.x / oneLine);
+}
+
 // A row is its label, then a button per value, or a - and + around the value. A row without
 // its labels in the document still works, showing the stored values themselves.
 void Parents::buildRow(const ChoiceKey& k, ObjectRef row) {
@@ -227,7 +244,7 @@ void Parents::buildRow(const ChoiceKey& k, ObjectRef row) {
     };
     if (Object* o = engine().get(copyTemplate("label", key + "_label", row)); o && o->text) {
         o->text->text = labelOr(labels["label"], key);
-        o->localPos.y = layout->labelY;
+        placeLabel(*o);
     }
 
     std::vector<std::string> values = k.buttonValues();

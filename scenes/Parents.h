@@ -51,6 +51,7 @@ class Parents : public MySceneScript {
     void ask(Asked what);
     void buildRow(const ChoiceKey& k, ObjectRef row);
     ObjectRef copyTemplate(std::string_view name, std::string objectName, ObjectRef parent);
+    void placeLabel(Object& label) const;
     void showPage(int p);
     void showChoices();
     void showChoice(Object& button);

@@ -29,8 +29,9 @@ constexpr float kCountRowGap = 46;  // the lines of the counts picture, centred 
 // Today's bar in a colour of its own, apart from every colour of the letters' tiles.
 constexpr Color kTodayBar{0.6f, 0.42f, 0.95f, 1};
 constexpr Color kPastBar{0.36f, 0.6f, 0.95f, 1};
-// Above the letters, right of the back button; the number in the room its picture leaves.
-constexpr Vec2 kWordsAt{-320, 274};
+// Above the letters, right of the back button and the child's card (where children share the
+// device); the number in the room its picture leaves.
+constexpr Vec2 kWordsAt{-236, 274};
 constexpr float kWordsScale = 0.9f, kWordsPicture = 380, kWordsNumberAt = 92;
 
 std::string dayOfMonth(const std::string& date) {

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "framework/progress.h"
+#include "games/read/Read.h"
 #include "platform/text.h"
 #include "tests/support/scene_harness.h"
 
@@ -114,6 +119,7 @@ TEST(Captions, ShowEverySpokenLineWhileItPlaysInBothLanguagesLargeOnAPhone) {
         const char* scene;
         const char* script;
         const char* voice = "names";
+        std::vector<std::string> hears = {};  // kinds of clip this sample must have shown
     };
     const Sample samples[] = {
         {"en", "scene", "enAlphabet", "wait 3\ntap card_2\nwait 9\n"},
@@ -125,16 +131,22 @@ TEST(Captions, ShowEverySpokenLineWhileItPlaysInBothLanguagesLargeOnAPhone) {
         {"en", "scene", "Rest", "wait 5\n"},
         {"ru", "upper", "ruAlphabet", "wait 3\ntap card_1\nwait 2\n", "sounds"},
         {"en", "lower", "enAlphabet", "wait 3\ntap card_1\nwait 2\n", "sounds"},
+        // The blend: each letter's sound shows the letter, the word's clip the word.
+        {"en", "scene", "Read", "wait 12\n", "names", {"read", "sound", "word"}},
+        {"ru", "upper", "Read", "wait 12\n", "names", {"read", "sound", "word"}},
     };
     std::set<std::string> kinds;
     for (const Sample& s : samples) {
         SCOPED_TRACE(std::string(s.lang) + " " + s.scene);
         Heard h = play(s.lang, s.letters, "on", s.scene, s.script, s.voice);
         EXPECT_FALSE(h.framesShown.empty()) << "no voice heard";
+        std::set<std::string> here;
         for (auto [clip, frames] : h.framesShown) {
             EXPECT_GT(frames, 0) << clip;
-            kinds.insert(clip.substr(3, clip.find('_', 3) - 3));
+            here.insert(clip.substr(3, clip.find('_', 3) - 3));
         }
+        for (const std::string& kind : s.hears) EXPECT_TRUE(here.count(kind)) << kind;
+        kinds.insert(here.begin(), here.end());
         EXPECT_TRUE(h.wrong.empty()) << h.wrong.front();
         EXPECT_GE(h.smallestPoints, 16.0f);
     }
@@ -142,6 +154,64 @@ TEST(Captions, ShowEverySpokenLineWhileItPlaysInBothLanguagesLargeOnAPhone) {
     for (const char* kind : {"alphabet", "letter", "sound", "isfor", "word", "words", "pop",
                              "puzzle", "trace", "rest"})
         EXPECT_TRUE(kinds.count(kind)) << kind;
+}
+
+// A screen rectangle of a drawn picture, however it is placed.
+struct Box {
+    float x0, y0, x1, y1;
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+Box drawnBox(Engine& e, ObjectRef r) {
+    Object& o = *e.get(r);
+    Affine m = e.world().worldMatrix(r);
+    Vec2 c = e.view().worldToScreen({m.tx, m.ty, 0});
+    Vec2 s = m.scale();
+    float ppu = e.view().pixelsPerWorldUnit();
+    float hw = std::fabs(o.image->size.x * s.x) * ppu / 2,
+          hh = std::fabs(o.image->size.y * s.y) * ppu / 2;
+    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+}
+
+// The reading game says words while its pictures stand: a wrong picture's own word, and the
+// word sounded out again. The band leaves the pictures and the round's marks clear to see, grown
+// as bigger buttons or not.
+TEST(Captions, LeaveTheReadingGamesPicturesAndRoundClear) {
+    ASSERT_TRUE(contentGenerated());
+    struct Screen {
+        int w, h;
+        const char* bigTargets;
+    };
+    for (auto [w, h, big] : {Screen{844, 390, "off"}, {1280, 720, "off"}, {844, 390, "on"}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + ", bigger buttons " + big);
+        RunOptions o = onTestDay("", 3);
+        o.width = w;
+        o.height = h;
+        SceneRun run("content", o);
+        Engine& e = run.engine();
+        e.settings().setText("lang", "en");
+        e.settings().setText("captions", "on");
+        e.settings().setText("bigTargets", big);
+        run.start("Read");
+        run.frames(1);
+        Read& game = *run.script<Read>();
+        for (int f = 0; f < 30 * 60 && !game.choosing(); ++f) run.frames(1);
+        run.seconds(1);  // the pictures pop in
+        int wrong = (game.task.answer + 1) % Read::kPictures;
+        run.run("tap picture" + std::to_string(wrong + 1) + "\nwait 0.5\n");
+        std::vector<std::string> clear{"picture1", "picture2", "picture3"};
+        for (int k = 1; k <= Progress::kRoundTasks; ++k)
+            clear.push_back("mark" + std::to_string(k));
+        int checked = 0;
+        for (int f = 0; f < 4 * 60; ++f, run.frames(1)) {
+            ObjectRef band = e.find("Caption/Ground");
+            if (band.empty()) continue;
+            ++checked;
+            for (const std::string& name : clear)
+                ASSERT_FALSE(drawnBox(e, band).overlaps(drawnBox(e, e.find(name))))
+                    << "the caption covers " << name;
+        }
+        EXPECT_GT(checked, 60) << "a caption was shown over the pictures";
+    }
 }
 
 TEST(Captions, AreOffUnlessChosen) {

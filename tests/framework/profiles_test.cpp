@@ -1,14 +1,18 @@
-// Children's profiles on the real content: each child's record, stickers, play time and own
-// choices apart from the others' across a restart, a record from before profiles as the first
-// child's, and a profile removed or started afresh with nothing else touched.
+// Children's profiles on the real content: each child's record (the words they played and read),
+// stickers, play time and own choices apart from the others' across a restart, a record from
+// before profiles as the first child's, and a profile removed or started afresh with nothing else
+// touched.
 #include "framework/profiles.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <string>
 
 #include "framework/parent_choices.h"
 #include "framework/play_clock.h"
 #include "framework/progress.h"
+#include "games/read/Read.h"
 #include "tests/games/words/words_run.h"
 #include "tests/support/scratch.h"
 
@@ -25,9 +29,11 @@ Json readJson(const fs::path& file) {
     return Json::parse(readText(file));
 }
 
-// What one child did: how often each letter came in their words, and the seconds they played.
+// What one child did: how often each letter came in their words, the words they read, and the
+// seconds they played.
 struct Played {
     std::map<std::string, int> letters;
+    std::map<std::string, int> wordsRead;
     double seconds = 0;
 };
 
@@ -38,8 +44,89 @@ std::vector<std::string> stickersIn(const Json& record) {
     return out;
 }
 
-TEST(Profiles, TwoChildrenPlayFiveWordsEachAndARestartKeepsEachOnesRecordStickersAndTime) {
+// A game two children play in turn: what its task laid out now asks of the child, one task
+// played to its end, and what of it the child's record holds, stored and as read back.
+struct ChildGame {
+    const char* scene;
+    std::function<void(WordsRun&, Played&)> laidOut;
+    std::function<void(WordsRun&, Played&)> playTask;
+    std::function<void(const Json& record, const Played&)> stored;
+    std::function<void(Progress&, const Played&)> readBack;
+};
+
+// Each word laid out asks for its letters, the one after the fifth too.
+void wordLetters(WordsRun& w, Played& p) {
+    const Words& game = w.game();
+    for (const auto& c : utf8Characters(game.cfg["words"].at(game.word_n)["text"].str()))
+        ++p.letters[c];
+}
+
+const ChildGame kWords{
+    "Words", wordLetters,
+    [](WordsRun& w, Played& p) {
+        w.settle();
+        w.playWord();
+        w.run.frames(1);
+        w.nextWord();
+        wordLetters(w, p);
+    },
+    [](const Json& r, const Played& p) {
+        int came = 0;
+        for (const std::string& k : r.keys())
+            if (k.ends_with(".words.came")) came += static_cast<int>(r[k].i());
+        int letters = 0;
+        for (const auto& [l, n] : p.letters) letters += n;
+        EXPECT_EQ(came, letters) << "only this child's words are in their record";
+    },
+    [](Progress& progress, const Played& p) {
+        for (const auto& [letter, n] : p.letters)
+            EXPECT_EQ(progress.count("en", Game{"words"}, letter, "came"), n) << letter;
+    }};
+
+// A word read by its picture, chosen once the word has been said.
+const ChildGame kRead{
+    "Read", [](WordsRun&, Played&) {},
+    [](WordsRun& w, Played& p) {
+        Read* game = w.run.script<Read>();
+        ASSERT_NE(game, nullptr);
+        for (int f = 0; f < 30 * 60 && !game->choosing(); ++f) w.run.frames(1);
+        ASSERT_TRUE(game->choosing()) << "the pictures never came";
+        w.run.seconds(1);  // they pop in
+        ++p.wordsRead[game->currentWord()["text"].str()];
+        w.run.run("tap picture" + std::to_string(game->task.answer + 1) + "\nframes 1\n");
+        ASSERT_TRUE(game->taskFinished()) << "the word's picture was not taken";
+        for (int f = 0; f < 20 * 60 && game->taskFinished(); ++f) w.run.frames(1);
+    },
+    [](const Json& r, const Played& p) {
+        int read = 0;
+        for (const auto& [word, n] : p.wordsRead) {
+            EXPECT_EQ(r["en." + word + ".read"].i(), n) << word;
+            read += n;
+        }
+        EXPECT_EQ(r["en.wordsRead"].i(), read);
+        for (const std::string& k : r.keys())
+            if (k.starts_with("en.") && k.ends_with(".read")) {
+                EXPECT_TRUE(p.wordsRead.count(k.substr(3, k.size() - 8))) << k << ", not read";
+            }
+    },
+    [](Progress& progress, const Played& p) {
+        int read = 0;
+        for (const auto& [word, n] : p.wordsRead) {
+            EXPECT_EQ(progress.timesRead("en", word), n) << word;
+            read += n;
+        }
+        EXPECT_EQ(progress.wordsRead("en"), read);
+    }};
+
+void PrintTo(const ChildGame& g, std::ostream* os) {
+    *os << g.scene;
+}
+
+class TwoProfiles : public ::testing::TestWithParam<ChildGame> {};
+
+TEST_P(TwoProfiles, PlayARoundEachAndARestartKeepsEachOnesRecordStickersAndTime) {
     ASSERT_TRUE(contentGenerated());
+    const ChildGame& game = GetParam();
     fs::path dir = scratchDir();
     const fs::path settings = dir / "settings.json", record = dir / "progress.json";
     std::map<int, Played> played;
@@ -48,27 +135,16 @@ TEST(Profiles, TwoChildrenPlayFiveWordsEachAndARestartKeepsEachOnesRecordSticker
         Engine& e = w.run.engine();
         Profiles& profiles = Profiles::of(e);
         ASSERT_EQ(profiles.add("lion"), 2);
-        // Every word laid out asks for its letters, the one after the fifth too.
-        auto laidOut = [&](int child) {
-            const Words& game = w.game();
-            for (const auto& c : utf8Characters(game.cfg["words"].at(game.word_n)["text"].str()))
-                ++played[child].letters[c];
-        };
-        laidOut(1);
+        if (e.sceneName() == game.scene) game.laidOut(w, played[1]);
         for (int child : {1, 2}) {
             SCOPED_TRACE("child " + std::to_string(child));
             ASSERT_TRUE(profiles.choose(child));
-            e.loadScene("Words");
+            e.loadScene(game.scene);
             w.run.frames(2);
-            laidOut(child);
+            game.laidOut(w, played[child]);
             double from = e.wallTime();
-            for (int task = 0; task < Progress::kRoundTasks; ++task) {
-                w.settle();
-                w.playWord();
-                w.run.frames(1);
-                w.nextWord();
-                laidOut(child);
-            }
+            for (int task = 0; task < Progress::kRoundTasks; ++task)
+                ASSERT_NO_FATAL_FAILURE(game.playTask(w, played[child])) << "task " << task;
             played[child].seconds = e.wallTime() - from;
             e.loadScene("Chooser");  // no play: the record is saved as the scene changes
             w.run.frames(2);
@@ -83,12 +159,7 @@ TEST(Profiles, TwoChildrenPlayFiveWordsEachAndARestartKeepsEachOnesRecordSticker
         EXPECT_EQ(r["rounds"].i(), 1);
         EXPECT_EQ(stickersIn(r).size(), 1u);
         EXPECT_NEAR(r["played.2026-03-14"].f(), played[child].seconds, 2);
-        int came = 0;
-        for (const std::string& k : r.keys())
-            if (k.ends_with(".words.came")) came += static_cast<int>(r[k].i());
-        int letters = 0;
-        for (const auto& [l, n] : played[child].letters) letters += n;
-        EXPECT_EQ(came, letters) << "only this child's words are in their record";
+        game.stored(r, played[child]);
     }
 
     SceneRun again("content", onTestDay(record.string(), 3), stored(settings));
@@ -101,11 +172,13 @@ TEST(Profiles, TwoChildrenPlayFiveWordsEachAndARestartKeepsEachOnesRecordSticker
         std::string before = readText(file);
         ASSERT_TRUE(profiles.choose(child));
         EXPECT_EQ(e.record().serialize(), before);
-        for (const auto& [letter, n] : played[child].letters)
-            EXPECT_EQ(Progress::of(e).count("en", Game{"words"}, letter, "came"), n) << letter;
+        game.readBack(Progress::of(e), played[child]);
         EXPECT_NEAR(PlayClock::of(e).playedToday(), played[child].seconds, 2);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WordsAndReading, TwoProfiles, ::testing::Values(kWords, kRead),
+                         [](const auto& info) { return std::string(info.param.scene); });
 
 // Each child has their own letter case, letter voice, help, practice, daily limit and place on
 // the tracing walk; the language and the volumes are the device's whoever plays. The first

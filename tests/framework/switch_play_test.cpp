@@ -12,6 +12,7 @@
 
 #include "framework/progress.h"
 #include "games/balloons/Balloons.h"
+#include "games/read/Read.h"
 #include "tests/support/scene_harness.h"
 
 namespace abc::testing {
@@ -169,6 +170,42 @@ TEST_P(SwitchRound, ABalloonsRoundOfFiveIsPlayedWithKeysAlone) {
         p.run.seconds(1.1);
     }
     EXPECT_EQ(p.stickersEarned(), 1) << "five words make a round";
+    EXPECT_TRUE(p.run.errors().empty());
+}
+
+// Five words read: a letter's sound and the word sounded out again by choice, then a wrong
+// picture and the word's own picture chosen.
+TEST_P(SwitchRound, AReadingRoundOfFiveIsPlayedWithKeysAlone) {
+    ASSERT_TRUE(contentGenerated());
+    KeyPlay p(GetParam(), "Read");
+    p.start();
+    p.run.frames(1);
+    Read* game = p.run.script<Read>();
+    ASSERT_NE(game, nullptr);
+    auto picture = [&](bool right) {
+        return [&, right](const Object& o) {
+            if (!game->choosing() || o.name.rfind("picture", 0) != 0 || !o.userData) return false;
+            return (o.userData->data_i == game->task.answer) == right;
+        };
+    };
+    for (int word = 0; word < Progress::kRoundTasks; ++word) {
+        SCOPED_TRACE("word " + std::to_string(word));
+        ASSERT_TRUE(p.chooseWhenThere(picture(false), 20)) << "a wrong picture";
+        // The letters and the word's ground answer once the word has been sounded out again.
+        std::size_t heard = p.run.sounds().size();
+        ASSERT_TRUE(p.chooseWhenThere(
+            [&](const Object& o) { return game->choosing() && o.name == "letter_1"; }, 20));
+        p.run.frames(3);
+        EXPECT_GT(p.run.sounds().size(), heard) << "the letter's sound";
+        ASSERT_TRUE(p.chooseWhenThere([&](const Object& o) { return o.name == "word"; }, 4));
+        p.run.frames(3);
+        EXPECT_TRUE(game->blending()) << "the word sounded out again";
+        ASSERT_TRUE(p.chooseWhenThere(picture(true), 20)) << "the word's picture";
+        p.run.seconds(0.5);
+    }
+    p.run.seconds(3);
+    EXPECT_EQ(p.stickersEarned(), 1) << "five words make a round";
+    EXPECT_EQ(Progress::of(p.engine()).wordsRead(GetParam()), Progress::kRoundTasks);
     EXPECT_TRUE(p.run.errors().empty());
 }
 

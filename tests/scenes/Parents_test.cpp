@@ -7,6 +7,7 @@
 #include "framework/parent_choices.h"
 #include "framework/play_clock.h"
 #include "framework/profiles.h"
+#include "platform/text.h"
 #include "scenes/Gate.h"
 #include "tests/scenes/nav_support.h"
 #include "tests/support/scratch.h"
@@ -457,8 +458,8 @@ TEST(ParentArea, StoresHowLettersAreSaidAndHowTheGamesHelp) {
 
 // On a phone the area lays its rows out for fingers: every button at least 44 points tall,
 // answering a touch at its drawn edge, and every word at least 16 points, none overlapping
-// another or leaving the screen, fewer rows a page with every choice still on one; a screen as
-// large as the canvas keeps six rows a page.
+// another or leaving the screen, each row's label clear of the buttons, fewer rows a page with
+// every choice still on one; a screen as large as the canvas keeps six rows a page.
 TEST(ParentArea, OnAPhoneEveryButtonAndWordIsLargeEnoughAndEveryChoiceOnAPage) {
     ASSERT_TRUE(contentGenerated());
     struct Screen {
@@ -520,6 +521,29 @@ TEST(ParentArea, OnAPhoneEveryButtonAndWordIsLargeEnoughAndEveryChoiceOnAPage) {
                 float px = c.x / sc.pixelsPerPoint, py = c.y / sc.pixelsPerPoint;
                 buttons.push_back({o.name, px - w / 2, py - h / 2, px + w / 2, py + h / 2});
             });
+            // Each row's label on as many lines as its box holds, clear of every button.
+            for (const std::string& row : rowNames()) {
+                if (!run.dump(row)["active"].b()) continue;
+                for (ObjectRef c : e.get(e.find(row))->children) {
+                    Object* o = e.get(c);
+                    if (!o->text || o->text->text.empty() || o->button) continue;
+                    DrawText d = placeText(e.world(), e.view(), *o);
+                    float toPixels = d.pixelSize / o->text->size;
+                    Vec2 drawn = estimateTextSize(*o->text);
+                    EXPECT_LE(drawn.y * toPixels, d.box.y * 1.01f)
+                        << o->name << " \"" << o->text->text << "\" spills out of its box";
+                    // The letters' height: a line is a quarter taller than its letters.
+                    float w = std::min(drawn.x * toPixels, d.box.x) / sc.pixelsPerPoint,
+                          h = (drawn.y * toPixels - 0.25f * d.pixelSize) / sc.pixelsPerPoint;
+                    float x0 = o->text->align == TextAlign::Left
+                                   ? (d.center.x - d.box.x / 2) / sc.pixelsPerPoint
+                                   : d.center.x / sc.pixelsPerPoint - w / 2;
+                    float y0 = d.center.y / sc.pixelsPerPoint - h / 2;
+                    for (const Box& b : buttons)
+                        EXPECT_FALSE(x0 < b.x1 && b.x0 < x0 + w && y0 < b.y1 && b.y0 < y0 + h)
+                            << o->name << " \"" << o->text->text << "\" overlaps " << b.name;
+                }
+            }
             Vec2 size{sc.pixels.x / sc.pixelsPerPoint, sc.pixels.y / sc.pixelsPerPoint};
             for (std::size_t i = 0; i < buttons.size(); ++i) {
                 const Box& a = buttons[i];

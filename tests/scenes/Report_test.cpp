@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "framework/profiles.h"
 #include "framework/progress.h"
 #include "tests/support/scene_harness.h"
 
@@ -76,6 +80,67 @@ TEST(ParentReport, TilesAreColouredByTheRecordAndATapShowsTheLettersCounts) {
     EXPECT_EQ(digitsUnder(e, panel, -92), "2");
     EXPECT_GT(e.get(e.find("tile_C"))->localScale.x, e.get(e.find("tile_A"))->localScale.x);
     EXPECT_EQ(shapeOn(e.find("panel/chosen_tile")), "Pictures/UI/mastery_ring");
+}
+
+// A screen rectangle of a drawn picture.
+struct Box {
+    std::string name;
+    float x0, y0, x1, y1;
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+Box drawnBox(Engine& e, ObjectRef r) {
+    Object& o = *e.get(r);
+    Affine m = e.world().worldMatrix(r);
+    Vec2 c = e.view().worldToScreen({m.tx, m.ty, 0});
+    Vec2 s = m.scale();
+    float ppu = e.view().pixelsPerWorldUnit();
+    float hw = std::fabs(o.image->size.x * s.x) * ppu / 2,
+          hh = std::fabs(o.image->size.y * s.y) * ppu / 2;
+    return {o.name, c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+}
+
+// Two children, many words read: the child's card, the back button, the row of words read (its
+// picture and number) and the letters' tiles each stand clear of the others, on a phone and a
+// desktop.
+TEST(ParentReport, TheChildsCardTheWordsReadAndTheTilesStandApart) {
+    ASSERT_TRUE(contentGenerated());
+    for (const char* lang : {"en", "ru"})
+        for (auto [w, h] : {std::pair{844, 390}, {1280, 720}}) {
+            SCOPED_TRACE(std::string(lang) + " " + std::to_string(w) + "x" + std::to_string(h));
+            RunOptions o = onTestDay();
+            o.width = w;
+            o.height = h;
+            SceneRun run("content", o);
+            Engine& e = run.engine();
+            e.settings().setText("lang", lang);
+            ASSERT_EQ(Profiles::of(e).add("lion"), 2);
+            ASSERT_TRUE(Profiles::of(e).choose(2));
+            for (int k = 0; k < 128; ++k) Progress::of(e).wordRead(lang, "x");
+            run.start("Report");
+            run.frames(1);
+            std::vector<Box> apart{drawnBox(e, e.find("back")),
+                                   drawnBox(e, e.find("profile_badge")),
+                                   drawnBox(e, e.find("words_read"))};
+            std::vector<Box> tiles;
+            auto wordsRow = [](const Box& b) {
+                return b.name == "words_read" || b.name.starts_with("digit_");
+            };
+            for (ObjectRef c : e.get(e.mainCanvas())->children)
+                if (Object* d = e.get(c); d->name.starts_with("digit_"))
+                    apart.push_back(drawnBox(e, c));
+            ASSERT_EQ(apart.size(), 6u)
+                << "the card, the back button, the words read and three digits";
+            for (ObjectRef c : e.get(e.find("grid"))->children) tiles.push_back(drawnBox(e, c));
+            for (std::size_t i = 0; i < apart.size(); ++i) {
+                for (std::size_t j = i + 1; j < apart.size(); ++j)
+                    if (!wordsRow(apart[i]) || !wordsRow(apart[j])) {
+                        EXPECT_FALSE(apart[i].overlaps(apart[j]))
+                            << apart[i].name << " overlaps " << apart[j].name;
+                    }
+                for (const Box& t : tiles)
+                    EXPECT_FALSE(apart[i].overlaps(t)) << apart[i].name << " overlaps " << t.name;
+            }
+        }
 }
 
 TEST(ParentReport, ShowsTheRussianAlphabetAndTheMinutesOfEachOfTheLastFourteenDays) {
