@@ -20,8 +20,9 @@ namespace {
 
 class KeyPlay {
   public:
-    KeyPlay(const std::string& lang, const std::string& scene, std::uint64_t seed = 3)
-        : run("content", onTestDay("", seed)) {
+    KeyPlay(const std::string& lang, const std::string& scene, bool oneKey = false,
+            std::uint64_t seed = 3)
+        : run("content", onTestDay("", seed)), oneKey(oneKey) {
         Settings& s = run.engine().settings();
         s.setText("lang", lang);
         s.setText("switchPlay", "on");
@@ -40,18 +41,31 @@ class KeyPlay {
         return p ? p->name : "";
     }
 
-    // The second key moves the highlight on until it rests on a target `want` takes, then the
-    // first key chooses it; false when none is wanted in `presses` presses.
-    bool choose(const std::function<bool(const Object&)>& want, int presses = 60) {
+    // The second key (or, for a child with one key, the pace) moves the highlight on until it
+    // rests on a target `want` takes, then the first key chooses it; false when none is wanted
+    // in `moves` moves.
+    bool choose(const std::function<bool(const Object&)>& want, int moves = 60) {
         run.seconds(SwitchPlay::kSettle);  // a press at once after the last choice is its bounce
-        for (int i = 0; i < presses; ++i) {
+        for (int i = 0; i < moves; ++i) {
             if (Object* o = highlighted(); o && want(*o)) {
                 run.run("key space\nframes 2");
                 return true;
             }
-            run.run("key tab\nframes 1");
+            if (oneKey)
+                waitForTheOutlineToMove();
+            else
+                run.run("key tab\nframes 1");
         }
         return false;
+    }
+    // Frame by frame until the pace moves the outline on (a little longer than one pace).
+    void waitForTheOutlineToMove() {
+        SwitchPlay* s = SwitchPlay::of(engine());
+        ObjectRef from = s ? s->highlighted() : ObjectRef();
+        for (int f = 0; f < 120 && (!s || s->highlighted() == from); ++f) {
+            run.frames(1);
+            s = SwitchPlay::of(engine());
+        }
     }
     bool choose(const std::string& name) {
         return choose([&](const Object& o) { return o.name == name; });
@@ -75,6 +89,7 @@ class KeyPlay {
 
     SceneRun run;
     std::function<void()> start;
+    const bool oneKey;  // no second key: only the pace moves the outline
 };
 
 bool freePiece(const Object& o) {
@@ -82,12 +97,23 @@ bool freePiece(const Object& o) {
            !o.userData->json["blocked"].b();
 }
 
-class SwitchRound : public ::testing::TestWithParam<const char*> {};
+// Each game in both languages, by a child with two keys (choose, move on) and by one with a
+// single key, who waits for the outline to come round.
+struct Way {
+    const char* lang;
+    bool oneKey;
+};
+
+class SwitchRound : public ::testing::TestWithParam<Way> {
+  protected:
+    std::string lang() const { return GetParam().lang; }
+    bool oneKey() const { return GetParam().oneKey; }
+};
 
 // Five pictures' tasks, each picture taken by a choice and let go on its letter by another.
 TEST_P(SwitchRound, APuzzleRoundOfFiveIsPlayedWithKeysAlone) {
     ASSERT_TRUE(contentGenerated());
-    KeyPlay p(GetParam(), "Puzzle");
+    KeyPlay p(lang(), "Puzzle", oneKey());
     p.start();
     p.run.seconds(1.5);
     for (int move = 0; move < 40 && p.stickersEarned() == 0; ++move) {
@@ -117,7 +143,7 @@ TEST_P(SwitchRound, APuzzleRoundOfFiveIsPlayedWithKeysAlone) {
 // Five words, each letter taken by a choice and let go on the slot of its card by another.
 TEST_P(SwitchRound, AWordsRoundOfFiveIsPlayedWithKeysAlone) {
     ASSERT_TRUE(contentGenerated());
-    KeyPlay p(GetParam(), "Words");
+    KeyPlay p(lang(), "Words", oneKey());
     p.start();
     p.run.seconds(1.5);
     auto freeCardOf = [&](const std::string& letter) {
@@ -151,7 +177,7 @@ TEST_P(SwitchRound, AWordsRoundOfFiveIsPlayedWithKeysAlone) {
 // Five words of balloons, each needed letter popped by choosing its balloon.
 TEST_P(SwitchRound, ABalloonsRoundOfFiveIsPlayedWithKeysAlone) {
     ASSERT_TRUE(contentGenerated());
-    KeyPlay p(GetParam(), "Balloons");
+    KeyPlay p(lang(), "Balloons", oneKey());
     p.start();
     p.run.frames(1);
     Balloons* game = p.run.script<Balloons>();
@@ -177,7 +203,7 @@ TEST_P(SwitchRound, ABalloonsRoundOfFiveIsPlayedWithKeysAlone) {
 // picture and the word's own picture chosen.
 TEST_P(SwitchRound, AReadingRoundOfFiveIsPlayedWithKeysAlone) {
     ASSERT_TRUE(contentGenerated());
-    KeyPlay p(GetParam(), "Read");
+    KeyPlay p(lang(), "Read", oneKey());
     p.start();
     p.run.frames(1);
     Read* game = p.run.script<Read>();
@@ -205,7 +231,7 @@ TEST_P(SwitchRound, AReadingRoundOfFiveIsPlayedWithKeysAlone) {
     }
     p.run.seconds(3);
     EXPECT_EQ(p.stickersEarned(), 1) << "five words make a round";
-    EXPECT_EQ(Progress::of(p.engine()).wordsRead(GetParam()), Progress::kRoundTasks);
+    EXPECT_EQ(Progress::of(p.engine()).wordsRead(lang()), Progress::kRoundTasks);
     EXPECT_TRUE(p.run.errors().empty());
 }
 
@@ -214,8 +240,8 @@ TEST_P(SwitchRound, AReadingRoundOfFiveIsPlayedWithKeysAlone) {
 // as written by switch, none by hand.
 TEST_P(SwitchRound, ALetterPageAndItsTracedLetterAreCompletedWithKeysAlone) {
     ASSERT_TRUE(contentGenerated());
-    std::string lang = GetParam();
-    KeyPlay p(lang, lang + "Letter");
+    std::string lang = this->lang();
+    KeyPlay p(lang, lang + "Letter", oneKey());
     p.engine().settings().setInt("letter_num", 1);
     p.start();
     p.run.seconds(1.5);
@@ -246,8 +272,8 @@ TEST_P(SwitchRound, ALetterPageAndItsTracedLetterAreCompletedWithKeysAlone) {
 // stroke's dot: strokes of every shape (dots, closed loops, several strokes) are written so.
 TEST_P(SwitchRound, EveryLetterOfTheAlphabetIsWrittenByChoosingItsStrokes) {
     ASSERT_TRUE(contentGenerated());
-    std::string lang = GetParam();
-    KeyPlay p(lang, "Tracing");
+    std::string lang = this->lang();
+    KeyPlay p(lang, "Tracing", oneKey());
     p.engine().settings().setInt("trace_walk_" + lang, 0);
     p.start();
     p.run.seconds(1.5);
@@ -267,7 +293,13 @@ TEST_P(SwitchRound, EveryLetterOfTheAlphabetIsWrittenByChoosingItsStrokes) {
     EXPECT_TRUE(p.run.errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, SwitchRound, ::testing::Values("en", "ru"));
+INSTANTIATE_TEST_SUITE_P(BothLanguages, SwitchRound,
+                         ::testing::Values(Way{"en", false}, Way{"ru", false}, Way{"en", true},
+                                           Way{"ru", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.lang) +
+                                    (info.param.oneKey ? "_one_key" : "_two_keys");
+                         });
 
 TEST(SwitchPlay, TheSecondKeyMovesOnAtOnceInReadingOrderAndTheBackKeyStillGoesBack) {
     ASSERT_TRUE(contentGenerated());
