@@ -212,7 +212,7 @@ PICTURES = {
     "onion": "onion",
     "pen": "pen",
     "pin": "pushpin",
-    "rat": "rat",
+    "leg": "leg-default",
     "ribbon": "ribbon",
     "soup": "pot-of-food",
     "spider": "spider",
@@ -315,7 +315,7 @@ WORDS = {
             ("map", "MAP", "map", "map"),
             ("pen", "PEN", "pen", "pen"),
             ("pin", "PIN", "pin", "pin"),
-            ("rat", "RAT", "rat", "rat"),
+            ("leg", "LEG", "leg", "leg"),
             ("web", "WEB", "web", "web"),
             ("zebra", "ZEBRA", "zebra", "zebra"),
         ]
@@ -531,7 +531,7 @@ GAME_WORDS = {
 # pictures to choose from.
 READ_WORDS = {
     "en": (
-        "cat dog sun pig bed map hat bus fox cup box bat rat web pen hut bag pin "
+        "cat dog sun pig bed map hat bus fox cup box bat leg web pen hut bag pin "
         "ant nest frog drum"
     ).split(),
     "ru": (
