@@ -6,31 +6,14 @@
 
 #include <cmath>
 
+#include "tests/support/drawn_box.h"
 #include "tests/support/scene_harness.h"
 
 namespace abc::testing {
 namespace {
 
-struct Rect {
-    std::string name;
-    float x0, y0, x1, y1;  // screen pixels
-    bool overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
-
-// A target as it is drawn, grown or not.
-Rect drawn(Engine& e, ObjectRef r) {
-    Object& o = *e.get(r);
-    Affine m = e.world().worldMatrix(r);
-    Vec2 c = e.view().worldToScreen({m.tx, m.ty, 0});
-    Vec2 s = m.scale();
-    float ppu = e.view().pixelsPerWorldUnit();
-    float hw = std::fabs(o.image->size.x * s.x) * ppu / 2,
-          hh = std::fabs(o.image->size.y * s.y) * ppu / 2;
-    return {o.name, c.x - hw, c.y - hh, c.x + hw, c.y + hh};
-}
-
 struct Layout {
-    std::vector<Rect> grown, plain;  // each target with and without its growth
+    std::vector<DrawnBox> grown, plain;  // each target with and without its growth
     float largest = 1;
 };
 
@@ -47,11 +30,11 @@ Layout layoutOf(const std::string& scene, int w, int h, const char* choice) {
     Layout l;
     for (ObjectRef r : BigTargets::targets(e)) {
         Object& t = *e.get(r);
-        l.grown.push_back(drawn(e, r));
+        l.grown.push_back(drawnBox(e, r));
         l.largest = std::max(l.largest, t.enlarge);
         float grown = t.enlarge;
         t.enlarge = 1;
-        l.plain.push_back(drawn(e, r));
+        l.plain.push_back(drawnBox(e, r));
         t.enlarge = grown;
     }
     return l;
@@ -74,8 +57,8 @@ TEST(BigTargets, GrowEveryButtonAndPieceOnTheScreenAndClearOfTheOthers) {
             }
             EXPECT_LE(l.largest, BigTargets::kFactor + 1e-4f);
             for (std::size_t i = 0; i < l.grown.size(); ++i) {
-                const Rect& g = l.grown[i];
-                const Rect& p = l.plain[i];
+                const DrawnBox& g = l.grown[i];
+                const DrawnBox& p = l.plain[i];
                 bool onScreenAsMade = p.x0 >= 0 && p.y0 >= 0 && p.x1 <= w && p.y1 <= h;
                 if (onScreenAsMade) {
                     EXPECT_TRUE(g.x0 >= -0.5f && g.y0 >= -0.5f && g.x1 <= w + 0.5f &&

@@ -13,6 +13,7 @@
 #include "framework/progress.h"
 #include "games/read/Read.h"
 #include "platform/text.h"
+#include "tests/support/drawn_box.h"
 #include "tests/support/scene_harness.h"
 
 namespace abc::testing {
@@ -154,22 +155,6 @@ TEST(Captions, ShowEverySpokenLineWhileItPlaysInBothLanguagesLargeOnAPhone) {
     for (const char* kind : {"alphabet", "letter", "sound", "isfor", "word", "words", "pop",
                              "puzzle", "trace", "rest"})
         EXPECT_TRUE(kinds.count(kind)) << kind;
-}
-
-// A screen rectangle of a drawn picture, however it is placed.
-struct Box {
-    float x0, y0, x1, y1;
-    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
-Box drawnBox(Engine& e, ObjectRef r) {
-    Object& o = *e.get(r);
-    Affine m = e.world().worldMatrix(r);
-    Vec2 c = e.view().worldToScreen({m.tx, m.ty, 0});
-    Vec2 s = m.scale();
-    float ppu = e.view().pixelsPerWorldUnit();
-    float hw = std::fabs(o.image->size.x * s.x) * ppu / 2,
-          hh = std::fabs(o.image->size.y * s.y) * ppu / 2;
-    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
 }
 
 // The reading game says words while its pictures stand: a wrong picture's own word, and the

@@ -11,6 +11,7 @@
 
 #include "framework/profiles.h"
 #include "framework/progress.h"
+#include "tests/support/drawn_box.h"
 #include "tests/support/scene_harness.h"
 
 namespace abc::testing {
@@ -82,23 +83,6 @@ TEST(ParentReport, TilesAreColouredByTheRecordAndATapShowsTheLettersCounts) {
     EXPECT_EQ(shapeOn(e.find("panel/chosen_tile")), "Pictures/UI/mastery_ring");
 }
 
-// A screen rectangle of a drawn picture.
-struct Box {
-    std::string name;
-    float x0, y0, x1, y1;
-    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
-Box drawnBox(Engine& e, ObjectRef r) {
-    Object& o = *e.get(r);
-    Affine m = e.world().worldMatrix(r);
-    Vec2 c = e.view().worldToScreen({m.tx, m.ty, 0});
-    Vec2 s = m.scale();
-    float ppu = e.view().pixelsPerWorldUnit();
-    float hw = std::fabs(o.image->size.x * s.x) * ppu / 2,
-          hh = std::fabs(o.image->size.y * s.y) * ppu / 2;
-    return {o.name, c.x - hw, c.y - hh, c.x + hw, c.y + hh};
-}
-
 // Two children, many words read: the child's card, the back button, the row of words read (its
 // picture and number) and the letters' tiles each stand clear of the others, on a phone and a
 // desktop.
@@ -118,11 +102,11 @@ TEST(ParentReport, TheChildsCardTheWordsReadAndTheTilesStandApart) {
             for (int k = 0; k < 128; ++k) Progress::of(e).wordRead(lang, "x");
             run.start("Report");
             run.frames(1);
-            std::vector<Box> apart{drawnBox(e, e.find("back")),
-                                   drawnBox(e, e.find("profile_badge")),
-                                   drawnBox(e, e.find("words_read"))};
-            std::vector<Box> tiles;
-            auto wordsRow = [](const Box& b) {
+            std::vector<DrawnBox> apart{drawnBox(e, e.find("back")),
+                                        drawnBox(e, e.find("profile_badge")),
+                                        drawnBox(e, e.find("words_read"))};
+            std::vector<DrawnBox> tiles;
+            auto wordsRow = [](const DrawnBox& b) {
                 return b.name == "words_read" || b.name.starts_with("digit_");
             };
             for (ObjectRef c : e.get(e.mainCanvas())->children)
@@ -137,7 +121,7 @@ TEST(ParentReport, TheChildsCardTheWordsReadAndTheTilesStandApart) {
                         EXPECT_FALSE(apart[i].overlaps(apart[j]))
                             << apart[i].name << " overlaps " << apart[j].name;
                     }
-                for (const Box& t : tiles)
+                for (const DrawnBox& t : tiles)
                     EXPECT_FALSE(apart[i].overlaps(t)) << apart[i].name << " overlaps " << t.name;
             }
         }
